@@ -2,13 +2,18 @@
 // through the window a clerk uses, and checked in the database.
 #include "programs/ruvexa/tests/OfficeWeek.h"
 
+#include "components/SelDays.h"
+#include "components/ZPCalendar.h"
+#include "planning/routes/FormRoutenplanung.h"
 #include "planning/tours/FormTourenplanung.h"
 
 #include <QDate>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTreeWidget>
 
 using namespace clerk;
 
@@ -102,19 +107,103 @@ void tours(OfficeWeek& week)
     click(save);
     EXPECT_EQ(week.takeBoxes(), QStringList());
 
-    // Its one sweep, in the last month, falls in the last pass (from November): the first tour of pass 6.
-    EXPECT_EQ(officeweektours::passesOf(week, swept), QStringLiteral("111112"));
-    EXPECT_EQ(officeweektours::toursOf(week, swept), QStringLiteral("- - - - - 6001"));
+    // Its one sweep, in this month, falls in the pass whose start month (March, May, July, September,
+    // November) came last: the first tour of that pass, in the pass's thousand.
+    const int month = QDate::currentDate().month();
+    int pass = 1;
+    for (const int start : {3, 5, 7, 9, 11})
+        if (month >= start) ++pass;
+    QString passes(6, u'1');
+    passes[pass - 1] = u'2';
+    QStringList tours(6, QStringLiteral("-"));
+    const int tourNumber = pass * 1000 + 1;
+    tours[pass - 1] = QString::number(tourNumber);
+    EXPECT_EQ(officeweektours::passesOf(week, swept), passes);
+    EXPECT_EQ(officeweektours::toursOf(week, swept), tours.join(u' '));
     // without a sweep of its own the other property takes part in no pass
     EXPECT_EQ(officeweektours::passesOf(week, other), QStringLiteral("111111"));
     EXPECT_EQ(officeweektours::toursOf(week, other), QStringLiteral("- - - - - -"));
-    EXPECT_EQ(week.stored(QStringLiteral("SELECT AKTIVIERT FROM TOUR WHERE ID = 6001")).toString(),
-              QStringLiteral("J"));
+    EXPECT_EQ(
+        week.stored(QStringLiteral("SELECT AKTIVIERT FROM TOUR WHERE ID = %1").arg(tourNumber)).toString(),
+        QStringLiteral("J"));
     EXPECT_EQ(routeType(QStringLiteral("-")), withoutRoute);
     EXPECT_EQ(routeType(week.route), QStringLiteral("8"));
     week.screenshot(QStringLiteral("Tourenplanung"));
     closeWindow(window);
     EXPECT_EQ(week.takeBoxes(), QStringList());
+
+    // The tour gets its day in "Terminplanung": with the year's working days numbered month by month, the
+    // clerk gives the tour the number of the property's sweep day, the dates of all tours come from the
+    // calendar, and the tour's appointments are written: the tour's day replaces the route's.
+    auto* plan = qobject_cast<TFORoutenplanung*>(week.openFromMenu("MENRoutenplanung", "TFORoutenplanung"));
+    ASSERT_NE(plan, nullptr);
+    ASSERT_TRUE(clickTab(plan->PageControl, QStringLiteral("Kehrtage")));
+    click(plan->RBKehrtage2, QPoint(8, plan->RBKehrtage2->height() / 2));
+    ASSERT_TRUE(plan->RBKehrtage2->isChecked());
+    click(plan->BtnKehrtageZuordnen);
+    EXPECT_EQ(week.takeBoxes(), QStringList());
+    // the working day the calendar shows for the 16th, the day after the route's, or for the next one
+    QDate day(QDate::currentDate().year(), month, 16);
+    while (plan->Kalender->Days().ArbeitstagNummer(day) == 0 && day.month() == month)
+        day = day.addDays(1);
+    const int workingDay = plan->Kalender->Days().ArbeitstagNummer(day);
+    ASSERT_GT(workingDay, 0) << "no working day numbered from the 16th on";
+
+    ASSERT_TRUE(clickTab(plan->PageControl, QStringLiteral("Tourenplanung")));
+    click(plan->BtnTourLaden);
+    const auto chooseTour = [&]() -> QTreeWidgetItem* {
+        for (int i = 0; i < plan->LVTouren->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = plan->LVTouren->topLevelItem(i);
+            if (item->text(0) != QString::number(tourNumber)) continue;
+            plan->LVTouren->scrollToItem(item);
+            click(plan->LVTouren->viewport(), plan->LVTouren->visualItemRect(item).center());
+            return item;
+        }
+        return nullptr;
+    };
+    QTreeWidgetItem* tour = chooseTour();
+    ASSERT_NE(tour, nullptr) << "the tour is not listed";
+    ASSERT_TRUE(tour->isSelected());
+    ASSERT_TRUE(plan->CBTourdaten->isVisible());
+    click(plan->CBTourdaten, QPoint(8, plan->CBTourdaten->height() / 2));
+    ASSERT_TRUE(plan->EDTourKehrtag->isVisible());
+    click(plan->EDTourKehrtag);
+    press(Qt::Key_A, Qt::ControlModifier);
+    typeHere(QString::number(workingDay));
+    click(plan->BtnZuordnen[2]);
+    click(plan->BtnDatumFuerAlle);
+    EXPECT_EQ(week.takeBoxes(), QStringList());
+    tour = chooseTour();
+    ASSERT_NE(tour, nullptr);
+    EXPECT_EQ(tour->text(1), QString::number(workingDay));
+    click(plan->BtnTermineSchreiben);
+    bringToFront(plan);
+    click(save);
+    EXPECT_EQ(week.takeBoxes(), QStringList());
+    const int year = QDate::currentDate().year();
+    EXPECT_EQ(week.stored(QStringLiteral("SELECT KEHRTAG FROM TOUR WHERE ID = %1").arg(tourNumber)).toInt(),
+              workingDay);
+    EXPECT_EQ(week.stored(QStringLiteral(
+                              "SELECT CAST(DATUM AS DATE) FROM TOURDATUM WHERE TOURID = %1 AND JAHR = %2")
+                              .arg(tourNumber)
+                              .arg(year))
+                  .toDate(),
+              day);
+    // one sweep appointment, on the tour's day
+    EXPECT_EQ(week.stored(QStringLiteral("SELECT COUNT(*) FROM TERMIN WHERE OBJEKT = '%1' AND TERMINTYP = 1 "
+                                         "AND JAHR = %2")
+                              .arg(swept)
+                              .arg(year))
+                  .toInt(),
+              1);
+    EXPECT_EQ(week.stored(QStringLiteral("SELECT CAST(DATUM AS DATE) FROM TERMIN WHERE OBJEKT = '%1' AND "
+                                         "TERMINTYP = 1 AND JAHR = %2")
+                              .arg(swept)
+                              .arg(year))
+                  .toDate(),
+              day);
+    week.screenshot(QStringLiteral("Tourendatum"));
+    closeWindow(plan);
 }
 
 } // namespace officeweek
