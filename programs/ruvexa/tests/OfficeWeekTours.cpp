@@ -48,7 +48,7 @@ namespace officeweek {
 void tours(OfficeWeek& week)
 {
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
-    // The first property is swept once, in this month, and stands on R1; the second is on no route.
+    // The first property is swept once, in this month, and stands on R1; the second stands on "Ohne Route".
     const QString swept = week.properties.first();
     const QString other = week.properties.last();
     ASSERT_NE(swept, other);
