@@ -3,6 +3,7 @@
 #include "programs/ruvexa/tests/OfficeWeek.h"
 
 #include "components/ZPButton.h"
+#include "components/ZPCheckComponents.h"
 #include "components/ZPDBGrid.h"
 #include "components/ZPEditComponents.h"
 #include "customers/persons/EingabePerson.h"
