@@ -359,7 +359,7 @@ void testReport(OfficeWeek& week)
 }
 
 // "Ausgabelisten" › "Mängelliste": the property with its occupant, under it the defect taken from the
-// catalogue with the day it was found and its deadline.
+// catalogue with its number, the day it was found and its deadline.
 void defectList(OfficeWeek& week)
 {
     const QString property = week.properties[0];
@@ -370,12 +370,15 @@ void defectList(OfficeWeek& week)
     EXPECT_TRUE(text.contains(QRegularExpression(objekt)))
         << objekt.toStdString() << " in " << text.toStdString();
     const QString mangel =
-        QStringLiteral("Rauchrohr undicht +%1 +%2")
+        QStringLiteral("11 +Rauchrohr undicht +%1 +%2")
             .arg(QRegularExpression::escape(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))),
                  QRegularExpression::escape(
                      QDate::currentDate().addDays(30).toString(QStringLiteral("dd.MM.yyyy"))));
     EXPECT_TRUE(text.contains(QRegularExpression(mangel)))
         << mangel.toStdString() << " in " << text.toStdString();
+    // the number printed is the defect's number in the catalogue
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Nr\\. +Mangel +Festgestellt +Frist"))))
+        << text.toStdString();
     // the defect stands under its property
     EXPECT_LT(text.indexOf(QRegularExpression(objekt)), text.indexOf(QRegularExpression(mangel)));
     const QStringList boxes = week.takeBoxes();
