@@ -214,3 +214,16 @@ void PlaceFrameOnScreen(QWidget* Window)
     if (frame.top() < area.top()) frame.moveTop(area.top());
     moveFrameTo(Window, frame.topLeft());
 }
+
+void PlaceFrameAboveScreenBottom(QWidget* Window)
+{
+    if (!Window) return;
+    const QScreen* screen = screenOf(Window);
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    QRect frame(Window->pos(), Window->size().grownBy(FrameMargins(Window)));
+    if (frame.bottom() <= area.bottom()) return;
+    frame.moveBottom(area.bottom());
+    if (frame.top() < area.top()) frame.moveTop(area.top());
+    moveFrameTo(Window, frame.topLeft());
+}
