@@ -250,6 +250,8 @@ private:
     {
         QStringList faults;
         const QRect frame = window->frameGeometry();
+        // a window the window manager has not framed yet shows nothing a person could see
+        if (frame.width() <= 1 || frame.height() <= 1) return faults;
         const QString where = QStringLiteral("(%1,%2 %3x%4)")
                                   .arg(frame.x())
                                   .arg(frame.y())
