@@ -75,6 +75,10 @@ int main(int argc, char** argv)
     schema::testing::SchemaTestDatabase temp(QStringLiteral("mitarbeiterkalenderbench.fdb"));
     std::printf("Filling 4 months of %d employees with %d appointments a day ...\n", kMitarbeiter, kJeTag);
     mkbFuelle(temp.db());
+    // The index statistics stay those of the empty tables, as in a database that was never restored and
+    // where the maintenance task has not run; RUVEXA_BENCH_STATISTIK=1 has them recomputed first.
+    if (!qEnvironmentVariableIsEmpty("RUVEXA_BENCH_STATISTIK"))
+        temp.db().executeImmediate(QStringLiteral("EXECUTE PROCEDURE REFRESH_INDIZES"));
 
     auto connection = std::make_unique<TDMDBConnect>();
     connection->DB().setParams(temp.params());

@@ -75,6 +75,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     schema::testing::SchemaTestDatabase temp(QStringLiteral("tageslistebench.fdb"));
     anlegen(temp.db(), kObjekte);
+    // The index statistics stay those of the empty tables, as in a database that was never restored and
+    // where the maintenance task has not run; RUVEXA_BENCH_STATISTIK=1 has them recomputed first.
+    if (!qEnvironmentVariableIsEmpty("RUVEXA_BENCH_STATISTIK"))
+        temp.db().executeImmediate(QStringLiteral("EXECUTE PROCEDURE REFRESH_INDIZES"));
     TDMDBConnect connection;
     connection.DB().setParams(temp.params());
     connection.DB().attach();

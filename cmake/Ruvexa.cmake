@@ -151,7 +151,9 @@ function(ruvexa_tests lib)
   endif()
   if(ARG_XSERVER)
     add_test(NAME ${exe} COMMAND ${launcher} $<TARGET_FILE:${exe}> --gtest_brief=1)
-    set_tests_properties(${exe} PROPERTIES ENVIRONMENT "${env}")
+    # A window manager frames and places windows in its own time: the walks of a clerk run alone, not
+    # beside the other tests that keep the machine busy.
+    set_tests_properties(${exe} PROPERTIES ENVIRONMENT "${env}" RUN_SERIAL TRUE)
     if(ARG_LABELS)
       set_tests_properties(${exe} PROPERTIES LABELS "${ARG_LABELS}")
     endif()

@@ -43,6 +43,14 @@ bool isInside(const QString& canonicalFolder, const QString& canonicalBase)
            canonicalBase == QLatin1String("/");
 }
 
+QString tooLarge(const QString& entryName, const QString& archiveName, qint64 limit)
+{
+    return QStringLiteral("Die Datei \"%1\" im ZIP-Archiv \"%2\" ist größer als %3 MB und wird nicht "
+                          "entpackt.")
+        .arg(entryName, archiveName)
+        .arg(limit / (1024 * 1024));
+}
+
 } // namespace
 
 TZPUnZipper::TZPUnZipper(QObject* owner) : QObject(owner) {}
@@ -145,6 +153,10 @@ void TZPUnZipper::copyEntry(quint64 index, const QString& entryName, QIODevice& 
             throw EZipError(text);
         }
         if (n == 0) break;
+        if (written + static_cast<zip_uint64_t>(n) > static_cast<zip_uint64_t>(MaxEntrySize)) {
+            zip_fclose(file);
+            throw EZipError(tooLarge(entryName, m_archiveName, MaxEntrySize));
+        }
         if (target.write(buffer, n) != n) {
             zip_fclose(file);
             throw EZipError(QStringLiteral("Die Datei \"%1\" aus dem ZIP-Archiv \"%2\" kann nicht geschrieben werden: %3")
@@ -183,6 +195,11 @@ void TZPUnZipper::ExtractFiles(const QString& Mask)
         // Folder entries are made only when everything is unpacked; the files make their folders anyway.
         const bool folder = relative.endsWith(u'/');
         if (folder ? !everything : !ZipMaskMatches(Mask, QFileInfo(relative).fileName())) continue;
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(m_archive, static_cast<zip_uint64_t>(i), 0, &stat) == 0 &&
+            (stat.valid & ZIP_STAT_SIZE) && stat.size > static_cast<zip_uint64_t>(MaxEntrySize))
+            throw EZipError(tooLarge(names[i], m_archiveName, MaxEntrySize));
         entries.append({static_cast<quint64>(i), names[i], relative});
     }
 

@@ -32,6 +32,10 @@ public:
     // The folder the files go to; empty is the current folder. It must exist.
     QString BaseDirectory;
     QString Password;
+    // The most bytes one entry may unpack to: an archive from outside must not fill the disk. A larger
+    // entry (by its declared size, checked before anything is written, or by what it really unpacks to)
+    // ends the extraction with an error.
+    qint64 MaxEntrySize = qint64(1) << 30;
     // Fired when another archive was opened.
     TNotifyEvent OnChange;
     // Asked before each file entry is written, with its full target path; Confirm false skips the entry.

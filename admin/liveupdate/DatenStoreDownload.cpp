@@ -32,7 +32,8 @@ void TDMStoreDownload::SetConnection(const QString& DatabaseName, const QStringL
     m_db->setParams(params);
 }
 
-bool TDMStoreDownload::StoreFile(int Nr, const QString& Version, const QString& FileName)
+bool TDMStoreDownload::StoreFile(int Nr, const QString& Version, const QString& FileName,
+                                 const TUpdateProof& Proof)
 {
     bool stored = false;
     try {
@@ -60,11 +61,15 @@ bool TDMStoreDownload::StoreFile(int Nr, const QString& Version, const QString& 
                 }
             }
             fb::Statement insert(*m_db, tr);
-            insert.prepare(
-                QStringLiteral("INSERT INTO UPDATES (NR, VERSION, DATEN) VALUES (:NR, :VERSION, :DATEN)"));
+            insert.prepare(QStringLiteral("INSERT INTO UPDATES (NR, VERSION, DATEN, PRUEFLISTE, SIGNATUR, "
+                                          "PRUEFNAME) VALUES (:NR, :VERSION, :DATEN, :PRUEFLISTE, "
+                                          ":SIGNATUR, :PRUEFNAME)"));
             insert.setParam(QStringLiteral("NR"), Nr);
             insert.setParam(QStringLiteral("VERSION"), Version.isEmpty() ? QVariant() : QVariant(Version));
             insert.setParam(QStringLiteral("DATEN"), data);
+            insert.setParam(QStringLiteral("PRUEFLISTE"), Proof.List);
+            insert.setParam(QStringLiteral("SIGNATUR"), Proof.Signature);
+            insert.setParam(QStringLiteral("PRUEFNAME"), Proof.Name);
             insert.execute();
             tr.commit();
             stored = true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "admin/liveupdate/UpdateLists.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -26,9 +28,10 @@ public:
     void SetConnection(const QString& DatabaseName, const QStringList& Params);
 
     // Stores the file as a new row of the component (for 20 and above after deleting the older rows of
-    // that number). True when the row was committed; a failure is rolled back and answers false. The
-    // file is deleted in every case.
-    bool StoreFile(int Nr, const QString& Version, const QString& FileName);
+    // that number), with the proof it was verified by: whoever installs or runs it checks it again.
+    // True when the row was committed; a failure is rolled back and answers false. The file is deleted
+    // in every case.
+    bool StoreFile(int Nr, const QString& Version, const QString& FileName, const TUpdateProof& Proof);
 
 private:
     std::unique_ptr<fb::Database> m_db;

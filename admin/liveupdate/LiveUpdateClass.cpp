@@ -65,6 +65,13 @@ QString TLiveUpdateClass::UpdateKeyFile()
     return configured.isEmpty() ? GetAppPath(apApplication) + QStringLiteral("UpdateKey.pem") : configured;
 }
 
+bool TLiveUpdateClass::PackageProven(const QByteArray& data, const TUpdateProof& proof)
+{
+    QFile keyFile(UpdateKeyFile());
+    const QByteArray key = keyFile.open(QIODevice::ReadOnly) ? keyFile.readAll() : QByteArray();
+    return UpdatePackageProven(data, proof, key);
+}
+
 void TLiveUpdateClass::Synchronize(const std::function<void()>& call)
 {
     QObject* main = QCoreApplication::instance();
@@ -136,6 +143,8 @@ bool TLiveUpdateClass::signedList(const QString& base, const QHash<QString, QByt
             VerifyEd25519(data.data(), signature.data(), key)) {
             list.valid = true;
             list.sums = ParseSha256Sums(data.data());
+            list.data = data.data();
+            list.signature = signature.data();
         }
         found = m_signedLists.insert(base, list);
     }
@@ -226,6 +235,8 @@ void TLiveUpdateClass::DownloadFile(int Nr, const QString& Version, const QStrin
         const QByteArray data = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         file.close();
         bool taken = verified(base, relative, data);
+        const SignedList& list = m_signedLists.value(base);
+        CurrentProof = {list.data, list.signature, relative};
         if (taken && OnFileLoaded) Synchronize([&] { taken = OnFileLoaded(Nr, Version, CurrentLocalFile); });
         // Whoever took the file has its contents; a refused one must not stay behind either.
         QFile::remove(CurrentLocalFile);
@@ -326,8 +337,8 @@ void TRVLiveUpdateClass::BeforeDownload()
     }
     if (!OnFileLoaded) {
         TDMStoreDownload* store = m_store;
-        OnFileLoaded = [store](int Nr, const QString& Version, const QString& FileName) {
-            return store->StoreFile(Nr, Version, FileName);
+        OnFileLoaded = [this, store](int Nr, const QString& Version, const QString& FileName) {
+            return store->StoreFile(Nr, Version, FileName, CurrentProof);
         };
     }
 }

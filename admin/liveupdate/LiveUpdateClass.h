@@ -1,5 +1,7 @@
 #pragma once
 
+#include "admin/liveupdate/UpdateLists.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -41,6 +43,8 @@ public:
     QString CurrentVersion;
     QString CurrentFile;
     QString CurrentLocalFile;
+    // The proof of the file just verified, for the handler of OnFileLoaded to store with it.
+    TUpdateProof CurrentProof;
     int Percent = 0;
     QString Text;
 
@@ -61,6 +65,8 @@ public:
     // "SOFTWARE\Ruvexa\" value "UpdateKey" of the machine registry, else "UpdateKey.pem" in the
     // application folder.
     static QString UpdateKeyFile();
+    // A stored package checked again against the installation's public key (see UpdatePackageProven).
+    static bool PackageProven(const QByteArray& data, const TUpdateProof& proof);
 
 protected:
     void run() override;
@@ -97,6 +103,8 @@ private:
     {
         bool valid = false;
         QHash<QString, QByteArray> sums;
+        QByteArray data;
+        QByteArray signature;
     };
     QHash<QString, SignedList> m_signedLists;
     bool m_signatureFailed = false;

@@ -88,3 +88,11 @@ bool VerifyEd25519(const QByteArray& data, const QByteArray& signature, const QB
                             reinterpret_cast<const unsigned char*>(data.constData()),
                             size_t(data.size())) == 1;
 }
+
+bool UpdatePackageProven(const QByteArray& data, const TUpdateProof& proof, const QByteArray& publicKeyPem)
+{
+    if (proof.Name.isEmpty() || !VerifyEd25519(proof.List, proof.Signature, publicKeyPem)) return false;
+    const QHash<QString, QByteArray> sums = ParseSha256Sums(proof.List);
+    const auto hash = sums.constFind(proof.Name);
+    return hash != sums.constEnd() && *hash == Sha256Hex(data);
+}

@@ -37,3 +37,16 @@ QByteArray Sha256Hex(const QByteArray& data);
 
 // True when the signature is a valid Ed25519 signature of the data under the public key (PEM).
 bool VerifyEd25519(const QByteArray& data, const QByteArray& signature, const QByteArray& publicKeyPem);
+
+// What a downloaded package carries into UPDATES so that it can be checked again wherever it is written
+// or run: the signed hash list it was checked against, the list's signature and its path in the list.
+struct TUpdateProof
+{
+    QByteArray List;
+    QByteArray Signature;
+    QString Name;
+};
+
+// True when the list's signature is valid under the public key (PEM) and the list gives the data's
+// SHA-256 under the proof's name.
+bool UpdatePackageProven(const QByteArray& data, const TUpdateProof& proof, const QByteArray& publicKeyPem);

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -330,14 +331,25 @@ TEST_F(BackupRestoreTest, ADatabaseAnotherProgramHoldsIsNotReplaced)
     sql("INSERT INTO UPDATES (ID, NR, VERSION) VALUES (4, 4, '3.8.4')"); // not in the backup
     source.db().detach();
     // isql, a program of its own, holds the database until its input ends; its lines come at once.
+    // The engine's service thread may still be closing the file after the backup returned; until it has,
+    // isql is refused ("incompatible with current"), so it connects anew then.
     QProcess isql;
     isql.setProcessChannelMode(QProcess::MergedChannels);
-    isql.start(QStringLiteral("stdbuf"), {"-oL", "isql-fb", "-q", "-user", "SYSDBA", source.path()});
-    ASSERT_TRUE(isql.waitForStarted(-1));
-    isql.write("SELECT 'VERBUNDEN' FROM RDB$DATABASE;\n");
     QByteArray output;
-    while (!output.contains("VERBUNDEN ") && isql.state() == QProcess::Running && isql.waitForReadyRead(120000))
-        output += isql.readAll();
+    for (int attempt = 0; attempt < 100 && !output.contains("VERBUNDEN "); ++attempt) {
+        if (attempt > 0) {
+            isql.kill();
+            isql.waitForFinished(-1);
+            QThread::msleep(100);
+        }
+        output.clear();
+        isql.start(QStringLiteral("stdbuf"), {"-oL", "isql-fb", "-q", "-user", "SYSDBA", source.path()});
+        ASSERT_TRUE(isql.waitForStarted(-1));
+        isql.write("SELECT 'VERBUNDEN' FROM RDB$DATABASE;\n");
+        while (!output.contains("VERBUNDEN ") && !output.contains("SQLSTATE") && isql.state() == QProcess::Running
+               && isql.waitForReadyRead(120000))
+            output += isql.readAll();
+    }
     ASSERT_TRUE(output.contains("VERBUNDEN ")) << output.constData();
 
     EXPECT_TRUE(m->IsDatabaseInUse(source.path()));

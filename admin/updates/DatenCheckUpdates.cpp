@@ -1,6 +1,7 @@
 #include "admin/updates/DatenCheckUpdates.h"
 
 #include "admin/liveupdate/ComponentTable.h"
+#include "admin/liveupdate/LiveUpdateClass.h"
 #include "admin/updates/FormUpdateInformation.h"
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/DBConnectRoutines.h"
@@ -40,6 +41,9 @@ bool newerThan(const QString& version, const QString& than)
 }
 
 const QString kInstallerFailed = QStringLiteral("Fehler bei der Installation des Live-Update-Programms !");
+const QString kInstallerUnproven = QStringLiteral(
+    "Die neue Version des Live-Update-Programms ist beschädigt oder nicht signiert und wird nicht "
+    "installiert.");
 
 } // namespace
 
@@ -100,13 +104,17 @@ void TDMCheckUpdates::loadPackages()
     if (!main) return;
     fb::Transaction tr(*main);
     fb::Statement st(*main, tr);
-    st.prepare(QStringLiteral("SELECT ID, NR, VERSION, DATEN FROM UPDATES U WHERE NOT EXISTS (SELECT * FROM "
-                              "ANWENDER_UPDATES AU WHERE AU.ID=U.ID AND AU.Name=:Anwender) ORDER BY ID"));
+    st.prepare(QStringLiteral("SELECT ID, NR, VERSION, DATEN, PRUEFLISTE, SIGNATUR, PRUEFNAME FROM UPDATES U "
+                              "WHERE NOT EXISTS (SELECT * FROM ANWENDER_UPDATES AU WHERE AU.ID=U.ID AND "
+                              "AU.Name=:Anwender) ORDER BY ID"));
     st.setParam(QStringLiteral("Anwender"), Station());
     st.execute();
     while (st.fetch())
-        m_packages << Package{st.value(0).toInt(), st.value(1).toInt(), st.value(2).toString(),
-                              st.value(3).toByteArray()};
+        m_packages << Package{st.value(0).toInt(),
+                              st.value(1).toInt(),
+                              st.value(2).toString(),
+                              st.value(3).toByteArray(),
+                              {st.value(4).toByteArray(), st.value(5).toByteArray(), st.value(6).toString()}};
     st.close();
     tr.commit();
 }
@@ -181,6 +189,12 @@ void TDMCheckUpdates::UpdateInstallerProgram()
         MarkInstalled(package->id);
         return;
     }
+    // Anyone who could write UPDATES could put a program here: only a package whose signed proof holds
+    // under the installation's key is written and started.
+    if (!TLiveUpdateClass::PackageProven(package->data, package->proof)) {
+        MessageDlg(kInstallerUnproven, TMsgDlgType::Error);
+        return;
+    }
     if (MessageDlg(
             QStringLiteral("Es gibt eine neue Version des Live-Update-Programms.\r\nWollen Sie diese nun "
                            "installieren ? "),
@@ -195,8 +209,7 @@ void TDMCheckUpdates::UpdateInstallerProgram()
         if (!file.open(QIODevice::WriteOnly) || file.write(package->data) != package->data.size() ||
             !file.commit())
             throw std::runtime_error("setup not written");
-        // It came through the signed download (or an administrator's manual package): only its owner
-        // may run it.
+        // Only its owner may run it.
         QFile::setPermissions(setup,
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         MarkInstalled(package->id);

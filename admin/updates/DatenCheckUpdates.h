@@ -1,5 +1,7 @@
 #pragma once
 
+#include "admin/liveupdate/UpdateLists.h"
+
 #include "admin/DatenCheckUpdatesBasis.h"
 
 #include <QByteArray>
@@ -64,6 +66,7 @@ private:
         int nr = 0;
         QString version;
         QByteArray data;
+        TUpdateProof proof;
     };
     void loadPackages();
 

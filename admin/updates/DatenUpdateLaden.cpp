@@ -1,13 +1,43 @@
 #include "admin/updates/DatenUpdateLaden.h"
 
+#include "admin/liveupdate/LiveUpdateClass.h"
 #include "foundation/ERuVexaError.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
 #include "foundation/ZPTransaction.h"
 #include "platform/data/Field.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+
+namespace {
+
+QByteArray fileBytes(const QString& name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A package copied from the update server comes with the signed hash list of its base folder: the
+// first folder upwards whose "SHA256SUMS" and "SHA256SUMS.sig" prove the data gives the proof.
+bool findProof(const QString& fileName, const QByteArray& data, TUpdateProof& proof)
+{
+    const QString file = QFileInfo(fileName).absoluteFilePath();
+    for (QDir folder = QFileInfo(file).absoluteDir();;) {
+        const QString list = folder.filePath(QStringLiteral("SHA256SUMS"));
+        if (QFileInfo::exists(list)) {
+            proof = {fileBytes(list), fileBytes(list + QStringLiteral(".sig")),
+                     folder.relativeFilePath(file)};
+            if (TLiveUpdateClass::PackageProven(data, proof)) return true;
+        }
+        if (!folder.cdUp()) break;
+    }
+    return false;
+}
+
+} // namespace
 
 TDMUpdateLaden::TDMUpdateLaden(QObject* owner) : TDMVaterMaster(owner)
 {
@@ -15,13 +45,17 @@ TDMUpdateLaden::TDMUpdateLaden(QObject* owner) : TDMVaterMaster(owner)
     Transaction = new TZPTransaction(this);
     Transaction->setObjectName(QStringLiteral("Transaction"));
 
-    TAMaster->SetSelectSQL(QStringLiteral("SELECT ID, NR, VERSION, DATEN FROM UPDATES ORDER BY ID DESC"));
-    TAMaster->SetInsertSQL(
-        QStringLiteral("INSERT INTO UPDATES (ID, NR, VERSION, DATEN) VALUES (:ID, :NR, :VERSION, :DATEN)"));
-    TAMaster->SetUpdateSQL(
-        QStringLiteral("UPDATE UPDATES SET NR = :NR, VERSION = :VERSION, DATEN = :DATEN WHERE ID = :OLD_ID"));
+    TAMaster->SetSelectSQL(QStringLiteral(
+        "SELECT ID, NR, VERSION, DATEN, PRUEFLISTE, SIGNATUR, PRUEFNAME FROM UPDATES ORDER BY ID DESC"));
+    TAMaster->SetInsertSQL(QStringLiteral(
+        "INSERT INTO UPDATES (ID, NR, VERSION, DATEN, PRUEFLISTE, SIGNATUR, PRUEFNAME) VALUES (:ID, :NR, "
+        ":VERSION, :DATEN, :PRUEFLISTE, :SIGNATUR, :PRUEFNAME)"));
+    TAMaster->SetUpdateSQL(QStringLiteral(
+        "UPDATE UPDATES SET NR = :NR, VERSION = :VERSION, DATEN = :DATEN, PRUEFLISTE = :PRUEFLISTE, "
+        "SIGNATUR = :SIGNATUR, PRUEFNAME = :PRUEFNAME WHERE ID = :OLD_ID"));
     TAMaster->SetDeleteSQL(QStringLiteral("DELETE FROM UPDATES WHERE ID = :OLD_ID"));
-    TAMaster->SetRefreshSQL(QStringLiteral("SELECT ID, NR, VERSION, DATEN FROM UPDATES WHERE ID = :ID"));
+    TAMaster->SetRefreshSQL(QStringLiteral(
+        "SELECT ID, NR, VERSION, DATEN, PRUEFLISTE, SIGNATUR, PRUEFNAME FROM UPDATES WHERE ID = :ID"));
     TAMaster->KeyFromGenerator();
     BindErrorEvents(TAMaster);
     BindStateChange(TAMaster);
@@ -69,11 +103,23 @@ void TDMUpdateLaden::LoadFile(const QString& FileName)
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw ERuVexaError(QStringLiteral("Die Datei konnte nicht gelesen werden:\r\n") + FileName);
+    TUpdateProof proof;
+    if (!findProof(FileName, data, proof))
+        throw ERuVexaError(
+            QStringLiteral("Die Datei ist beschädigt oder nicht signiert:\r\n") + FileName +
+            QStringLiteral("\r\nEin Update wird mit der Prüfliste \"SHA256SUMS\" und ihrer Signatur "
+                           "\"SHA256SUMS.sig\" aus seinem Ordner des Update-Servers geladen."));
     TAMaster->Edit();
     try {
         auto* daten = dynamic_cast<data::BlobField*>(TAMaster->FieldByName(QStringLiteral("DATEN")));
-        if (!daten) throw ERuVexaError(QStringLiteral("Das Feld DATEN kann keine Datei aufnehmen."));
+        auto* list = dynamic_cast<data::BlobField*>(TAMaster->FieldByName(QStringLiteral("PRUEFLISTE")));
+        auto* signature = dynamic_cast<data::BlobField*>(TAMaster->FieldByName(QStringLiteral("SIGNATUR")));
+        if (!daten || !list || !signature)
+            throw ERuVexaError(QStringLiteral("Das Feld DATEN kann keine Datei aufnehmen."));
         daten->SetAsBytes(data);
+        list->SetAsBytes(proof.List);
+        signature->SetAsBytes(proof.Signature);
+        TAMaster->FieldByName(QStringLiteral("PRUEFNAME"))->SetAsString(proof.Name);
         TAMaster->Post();
     } catch (...) {
         TAMaster->Cancel();

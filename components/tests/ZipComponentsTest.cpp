@@ -242,6 +242,37 @@ TEST_F(ZipComponentsTest, EntriesLeadingOutOfTheTargetAreRefusedBeforeAnythingIs
     EXPECT_FALSE(QFile::exists(dir.filePath("basis/x")));
 }
 
+// An entry that unpacks to more than the limit ends the extraction: into a folder before anything is
+// written, into a stream before more than the limit is.
+TEST_F(ZipComponentsTest, AnEntryLargerThanTheLimitIsNotUnpacked)
+{
+    const QString base = dir.filePath("ziel");
+    QDir().mkpath(base);
+    const QByteArray big(3 * 1024 * 1024, '\0');
+    const QByteArray archive = rawZipArchive({{"klein.txt", "klein"}, {"gross.bin", big}}, dir);
+    ASSERT_LT(archive.size(), 64 * 1024) << "zeros pack small";
+    TZPUnZipper unzipper;
+    unzipper.BaseDirectory = base;
+    unzipper.MaxEntrySize = 2 * 1024 * 1024;
+    try {
+        unzipper.ExtractAllFromStream(archive);
+        ADD_FAILURE() << "not refused";
+    } catch (const EZipError& e) {
+        EXPECT_EQ(e.message(), "Die Datei \"gross.bin\" im ZIP-Archiv \"Stream.zip\" ist größer als 2 MB und "
+                               "wird nicht entpackt.");
+    }
+    EXPECT_EQ(filesBelow(base), QStringList());
+
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    EXPECT_THROW(unzipper.ExtractToStream("gross.bin", archive, out), EZipError);
+    EXPECT_LE(out.data().size(), unzipper.MaxEntrySize);
+
+    unzipper.MaxEntrySize = big.size();
+    unzipper.ExtractAllFromStream(archive);
+    EXPECT_EQ(filesBelow(base), QStringList({"gross.bin", "klein.txt"}));
+}
+
 TEST_F(ZipComponentsTest, AStreamWithoutAnArchiveOrAWrongPasswordRaises)
 {
     TZPUnZipper unzipper;

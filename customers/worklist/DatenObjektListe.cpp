@@ -22,6 +22,8 @@
 #include "platform/firebird/SqlText.h"
 
 #include <QFile>
+#include <QHash>
+#include <QSet>
 #include <cmath>
 
 static void initObjektListeResources()
@@ -195,17 +197,35 @@ const char* const kLeistungSpaltenListe =
     "L.Brennstoff, L.Text, L.Bezeichnung, f_GetAnzahlKehrungen(L.Kehrung) AnzahlKehrungen, L.SortFang, L.SortFeuer, "
     "L.Geloescht, L.Rechnungstext";
 
-const char* const kLeistungParameter[] = {
-    "RAUCHFANG", "FEUERSTAETTE", "OBJEKT", "KUNDE", "PARTEIID", "AKTIVIERT", "JAHRESMODUS", "JAHRNEXT",
-    "KEHRUNGPLAN", "KBID", "TARIF", "JAHR", "STK", "GM", "ZUSCHLAG", "GEBZUSCHLAG", "PAUSCHALE", "KEHRUNG",
-    "KEHRINFO", "MITARBEITER", "PLANTAG", "KEHRTAG", "VERSUCHE", "LFDNR", "ERSCHWERNIS", "BRENNSTOFF", "TEXT",
-    "RECHNUNGSTEXT", "BEZEICHNUNG", "EXTRA"};
+// The parameters of Insert_Leistung and Update_Leistung with the types Update_Leistung declares them with.
+struct LstLeistungParameter
+{
+    const char* name;
+    const char* typ;
+};
+const LstLeistungParameter kLeistungParameter[] = {
+    {"RAUCHFANG", "VARCHAR(10)"},      {"FEUERSTAETTE", "VARCHAR(10)"},
+    {"OBJEKT", "VARCHAR(10)"},         {"KUNDE", "VARCHAR(10)"},
+    {"PARTEIID", "INTEGER"},           {"AKTIVIERT", "VARCHAR(1)"},
+    {"JAHRESMODUS", "SMALLINT"},       {"JAHRNEXT", "SMALLINT"},
+    {"KEHRUNGPLAN", "VARCHAR(12)"},    {"KBID", "INTEGER"},
+    {"TARIF", "VARCHAR(20)"},          {"JAHR", "SMALLINT"},
+    {"STK", "DOUBLE PRECISION"},       {"GM", "DOUBLE PRECISION"},
+    {"ZUSCHLAG", "DOUBLE PRECISION"},  {"GEBZUSCHLAG", "DOUBLE PRECISION"},
+    {"PAUSCHALE", "DOUBLE PRECISION"}, {"KEHRUNG", "VARCHAR(12)"},
+    {"KEHRINFO", "VARCHAR(12)"},       {"MITARBEITER", "VARCHAR(12)"},
+    {"PLANTAG", "VARCHAR(60)"},        {"KEHRTAG", "VARCHAR(60)"},
+    {"VERSUCHE", "VARCHAR(36)"},       {"LFDNR", "SMALLINT"},
+    {"ERSCHWERNIS", "VARCHAR(2)"},     {"BRENNSTOFF", "VARCHAR(2)"},
+    {"TEXT", "VARCHAR(255)"},          {"RECHNUNGSTEXT", "VARCHAR(255)"},
+    {"BEZEICHNUNG", "VARCHAR(80)"},    {"EXTRA", "VARCHAR(1)"}};
 
 // Insert_Leistung takes OBJEKT first, Update_Leistung the flue and fireplace first.
 QString lstLeistungAufruf(const char* name, bool objektZuerst)
 {
     QStringList params;
-    for (const char* p : kLeistungParameter) params << u':' + QString::fromLatin1(p);
+    for (const LstLeistungParameter& p : kLeistungParameter)
+        params << u':' + QString::fromLatin1(p.name);
     if (objektZuerst) params.move(2, 0);
     return QStringLiteral("EXECUTE PROCEDURE %1(%2)").arg(QString::fromLatin1(name), params.join(QStringLiteral(", ")));
 }
@@ -444,6 +464,8 @@ TDMObjektListe::TDMObjektListe(QObject* owner) : TDMVaterMaster(owner)
     SPAddToChangePool = NamedQuery(this, "SPAddToChangePool",
                                  QStringLiteral("UPDATE OR INSERT INTO POOLOBJEKT (POOLID, OBJEKT, SORTNR) VALUES (5, "
                                                 ":OBJEKT, :SORTNR) MATCHING (POOLID, OBJEKT)"));
+    SPKehrungenListe = NamedQuery(this, "SPKehrungenListe", QString());
+    SPKehrungenSchreiben = NamedQuery(this, "SPKehrungenSchreiben", QString());
     SPUpdObjektstatus =
         NamedQuery(this, "SPUpdObjektstatus", QStringLiteral("EXECUTE PROCEDURE UPDATE_ObjektStatus(:Objekt, :Jahr)"));
 }
@@ -929,6 +951,264 @@ void TDMObjektListe::ChangeKehrmonate(int Modus, const QString& Text)
     lstExec(SPUpdObjektstatus);
     SetModified(true);
     refreshRow();
+}
+
+namespace {
+
+// The values handed to the blocks below, packed into one text: each with its length in four digits
+// ("9999" for Null) before it. The blocks read them back in the same order.
+constexpr int kGepacktMax = 8000;
+constexpr qsizetype kGepacktBlock = 7000;
+constexpr qsizetype kLeseZeilen = 200;
+
+void lstPacke(QString& Ziel, const QVariant& Wert)
+{
+    if (lstIsNull(Wert)) {
+        Ziel += QStringLiteral("9999");
+        return;
+    }
+    const QString text = Wert.toString();
+    Ziel += QStringLiteral("%1").arg(text.size(), 4, 10, QLatin1Char('0')) + text;
+}
+
+// PSQL that takes the next packed value of S at POS into the variable.
+QString lstEntpacke(const QString& Variable)
+{
+    return QStringLiteral("N = CAST(SUBSTRING(S FROM POS FOR 4) AS INTEGER); POS = POS + 4;\n"
+                          "IF (N = 9999) THEN %1 = NULL; ELSE BEGIN %1 = SUBSTRING(S FROM POS FOR N); POS = "
+                          "POS + N; END\n")
+        .arg(Variable);
+}
+
+// The block that writes services, for records of the packed text: "L" with a service's key and its new
+// sweep months, set through Update_Leistung with the service's other values as the service list shows
+// them; "O" with an object, whose state is updated and which is entered in the change log (whose
+// failure, as row by row, stops nothing).
+QString lstSchreibBlock()
+{
+    QStringList variablen;
+    QStringList spalten;
+    QStringList ziele;
+    QStringList aufruf;
+    for (const LstLeistungParameter& p : kLeistungParameter) {
+        const QString name = QString::fromLatin1(p.name);
+        if (name == QLatin1String("KBID")) {
+            aufruf << QStringLiteral(":KBID");
+        } else if (name == QLatin1String("KEHRUNG")) {
+            aufruf << QStringLiteral(":K");
+        } else if (name == QLatin1String("KEHRUNGPLAN")) {
+            aufruf << QStringLiteral(":P");
+        } else {
+            variablen << QStringLiteral("DECLARE V_%1 %2;").arg(name, QString::fromLatin1(p.typ));
+            spalten << QStringLiteral("L.") + name;
+            ziele << QStringLiteral(":V_") + name;
+            aufruf << QStringLiteral(":V_") + name;
+        }
+    }
+    return QStringLiteral(
+               "EXECUTE BLOCK (S VARCHAR(%5) = :S, AJAHR INTEGER = :AJAHR, AAKTION INTEGER = :AAKTION) AS\n"
+               "DECLARE PROCEDURE LS (KBID INTEGER, K VARCHAR(12), P VARCHAR(12)) AS\n%1\nBEGIN\n"
+               "  SELECT %2 FROM VW_Leistung L WHERE L.KBID = :KBID INTO %3;\n"
+               "  EXECUTE PROCEDURE UPDATE_LEISTUNG(%4);\nEND\n"
+               "DECLARE PROCEDURE O (OBJEKT VARCHAR(10), JAHR INTEGER, AKTION INTEGER) AS\nBEGIN\n"
+               "  EXECUTE PROCEDURE UPDATE_ObjektStatus(:OBJEKT, :JAHR);\n"
+               "  BEGIN\n"
+               "    UPDATE OR INSERT INTO POOLOBJEKT (POOLID, OBJEKT, SORTNR) VALUES (5, :OBJEKT, :AKTION) "
+               "MATCHING (POOLID, OBJEKT);\n"
+               "    WHEN ANY DO BEGIN END\n"
+               "  END\nEND\n"
+               "DECLARE POS INTEGER = 1;\nDECLARE N INTEGER;\nDECLARE ART CHAR(1);\n"
+               "DECLARE W_KBID INTEGER;\nDECLARE W_K VARCHAR(12);\nDECLARE W_P VARCHAR(12);\n"
+               "DECLARE W_OBJEKT VARCHAR(10);\n"
+               "BEGIN\n"
+               "WHILE (POS <= CHAR_LENGTH(S)) DO\nBEGIN\n"
+               "ART = SUBSTRING(S FROM POS FOR 1); POS = POS + 1;\n"
+               "IF (ART = 'L') THEN\nBEGIN\n%6%7%8"
+               "EXECUTE PROCEDURE LS(:W_KBID, :W_K, :W_P);\nEND\nELSE\nBEGIN\n%9"
+               "EXECUTE PROCEDURE O(:W_OBJEKT, :AJAHR, :AAKTION);\nEND\nEND\nEND")
+        .arg(variablen.join(u'\n'), spalten.join(QStringLiteral(", ")), ziele.join(QStringLiteral(", ")),
+             aufruf.join(QStringLiteral(", ")))
+        .arg(kGepacktMax)
+        .arg(lstEntpacke(QStringLiteral("W_KBID")), lstEntpacke(QStringLiteral("W_K")),
+             lstEntpacke(QStringLiteral("W_P")), lstEntpacke(QStringLiteral("W_OBJEKT")));
+}
+
+// The block that reads the sweep months of the services of list rows, numbered by the row: the service
+// list's select (from its FROM part on, with these parameters and types) as its procedure, called once
+// for the parameter values of each row in the packed text.
+QString lstLeseBlock(const QString& AusWo, const QStringList& Namen, const QStringList& Typen)
+{
+    QStringList eingaben;
+    QStringList variablen;
+    QStringList werte;
+    QString entpacken;
+    for (qsizetype i = 0; i < Namen.size(); ++i) {
+        eingaben << Namen.at(i) + u' ' + Typen.at(i);
+        variablen << QStringLiteral("DECLARE W_%1 %2;").arg(i).arg(Typen.at(i));
+        werte << QStringLiteral(":W_%1").arg(i);
+        entpacken += lstEntpacke(QStringLiteral("W_%1").arg(i));
+    }
+    const auto klammern = [](const QStringList& l) {
+        return l.isEmpty() ? QString() : u'(' + l.join(QStringLiteral(", ")) + u')';
+    };
+    return QStringLiteral(
+               "EXECUTE BLOCK (S VARCHAR(%1) = :S) RETURNS (ZEILE INTEGER, LKBID INTEGER, LKEHRUNG "
+               "VARCHAR(12), LPLAN VARCHAR(12)) AS\n"
+               "DECLARE PROCEDURE LST %2 RETURNS (LKBID INTEGER, LKEHRUNG VARCHAR(12), LPLAN VARCHAR(12)) "
+               "AS\nBEGIN\n"
+               "  FOR SELECT L.KBID, L.KEHRUNG, L.KEHRUNGPLAN %3\n"
+               "  INTO :LKBID, :LKEHRUNG, :LPLAN DO SUSPEND;\nEND\n"
+               "DECLARE POS INTEGER = 1;\nDECLARE N INTEGER;\n%4\n"
+               "BEGIN\nZEILE = 0;\n"
+               "WHILE (POS <= CHAR_LENGTH(S)) DO\nBEGIN\n%5"
+               "FOR SELECT LKBID, LKEHRUNG, LPLAN FROM LST%6 INTO :LKBID, :LKEHRUNG, :LPLAN DO SUSPEND;\n"
+               "ZEILE = ZEILE + 1;\nEND\nEND")
+        .arg(kGepacktMax)
+        .arg(klammern(eingaben), AusWo, variablen.join(u'\n'), entpacken, klammern(werte));
+}
+
+} // namespace
+
+int TDMObjektListe::ChangeKehrmonateZeilen(int Modus, const QString& Text, const QList<quint64>& Zeilen,
+                                           int Aktion)
+{
+    if (Zeilen.isEmpty()) return 0;
+    // The service list's select from its FROM part on, with its parameters taken from the list row as the
+    // list takes them.
+    const QString detail = TALeistung->SelectSQL();
+    const qsizetype von = detail.indexOf(QStringLiteral("FROM VW_Leistung "), 0, Qt::CaseInsensitive);
+    if (von < 0) return -1;
+    const QString ausWo = detail.mid(von);
+    QStringList namen;
+    for (const fb::sql::SqlToken& t : fb::sql::Tokenize(ausWo)) {
+        if (t.kind != fb::sql::SqlToken::Parameter) continue;
+        const QString name = ausWo.mid(t.begin + 1, t.end - t.begin - 1).toUpper();
+        if (ausWo.at(t.begin) != u':' || name.isEmpty()) return -1;
+        if (!namen.contains(name)) namen << name;
+    }
+    auto wert = [this](const QString& name) -> QVariant {
+        if (data::Field* f = TAMaster->FindField(name)) return f->Value();
+        if (const fb::SqlVar* p = TALeistung->Params().Find(name)) return p->AsVariant();
+        return {};
+    };
+
+    // The rows of this call: their parameter values, packed, and their objects.
+    QStringList objekte;
+    QSet<QString> gelesen;
+    QString gepackt;
+    QStringList typen(namen.size());
+    for (const quint64 bookmark : Zeilen) {
+        if (objekte.size() == kLeseZeilen) break;
+        TAMaster->GotoBookmark(bookmark);
+        QString zeile;
+        QStringList zeilenTypen;
+        for (const QString& name : namen) {
+            const QVariant v = wert(name);
+            // Whole numbers go in as INTEGER, the widest the dialect knows; texts as they are.
+            QString typ;
+            switch (v.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+                typ = QStringLiteral("INTEGER");
+                break;
+            case QMetaType::LongLong:
+            case QMetaType::UInt:
+            case QMetaType::ULongLong:
+                if (v.toLongLong() == v.toInt()) typ = QStringLiteral("INTEGER");
+                break;
+            case QMetaType::QString:
+                typ = QStringLiteral("VARCHAR(255)");
+                break;
+            default:
+                break;
+            }
+            if (lstIsNull(v))
+                typ = QStringLiteral("*");
+            else if (typ.isEmpty() || (typ == QLatin1String("VARCHAR(255)") && v.toString().size() > 255))
+                return objekte.isEmpty() ? -1 : int(objekte.size());
+            zeilenTypen << typ;
+            lstPacke(zeile, v);
+        }
+        // The types come from the first row with a value; a row of other types waits for another call.
+        bool passt = true;
+        for (qsizetype i = 0; i < namen.size(); ++i)
+            passt = passt &&
+                    (zeilenTypen.at(i) == u'*' || typen.at(i).isEmpty() || typen.at(i) == zeilenTypen.at(i));
+        if (!passt) break;
+        // A row with the services of a row before it reads them after that row's change.
+        if (gelesen.contains(zeile)) break;
+        if (!objekte.isEmpty() && gepackt.size() + zeile.size() > kGepacktBlock) break;
+        for (qsizetype i = 0; i < namen.size(); ++i)
+            if (typen.at(i).isEmpty() && zeilenTypen.at(i) != u'*') typen[i] = zeilenTypen.at(i);
+        gelesen.insert(zeile);
+        gepackt += zeile;
+        objekte << objekt();
+    }
+    for (QString& typ : typen)
+        if (typ.isEmpty()) typ = QStringLiteral("VARCHAR(255)");
+
+    struct Leistung
+    {
+        int zeile;
+        int kbid;
+        QString kehrung;
+        QString plan;
+    };
+    QList<Leistung> leistungen;
+    SPKehrungenListe->Close();
+    SPKehrungenListe->SetSQL(lstLeseBlock(ausWo, namen, typen));
+    SPKehrungenListe->ParamByName(QStringLiteral("S")).SetValue(gepackt);
+    try {
+        for (SPKehrungenListe->ExecQuery(); !SPKehrungenListe->Eof(); SPKehrungenListe->Next())
+            leistungen.append(
+                {SPKehrungenListe->Fields(0).AsInteger(), SPKehrungenListe->Fields(1).AsInteger(),
+                 SPKehrungenListe->Fields(2).AsString(), SPKehrungenListe->Fields(3).AsString()});
+    } catch (...) {
+        SPKehrungenListe->Close();
+        throw;
+    }
+    SPKehrungenListe->Close();
+
+    // Writing: the new months of each service, then the row's object, in the order of the rows.
+    SPKehrungenSchreiben->SetSQL(lstSchreibBlock());
+    QHash<int, std::pair<QString, QString>> neu;
+    QString schreiben;
+    auto ausfuehren = [&] {
+        SPKehrungenSchreiben->ParamByName(QStringLiteral("S")).SetValue(schreiben);
+        SPKehrungenSchreiben->ParamByName(QStringLiteral("AJAHR")).SetValue(Arbeitsjahr());
+        SPKehrungenSchreiben->ParamByName(QStringLiteral("AAKTION")).SetValue(Aktion);
+        lstExec(SPKehrungenSchreiben);
+        schreiben.clear();
+    };
+    auto anfuegen = [&](const QString& satz) {
+        if (!schreiben.isEmpty() && schreiben.size() + satz.size() > kGepacktBlock) ausfuehren();
+        schreiben += satz;
+    };
+    qsizetype l = 0;
+    for (qsizetype z = 0; z < objekte.size(); ++z) {
+        for (; l < leistungen.size() && leistungen.at(l).zeile == z; ++l) {
+            const Leistung& s = leistungen.at(l);
+            auto [kehrung, plan] = neu.value(s.kbid, {s.kehrung, s.plan});
+            objektliste::Kehrmonate(Modus, Text, kehrung, plan);
+            neu.insert(s.kbid, {kehrung, plan});
+            QString satz = QStringLiteral("L");
+            lstPacke(satz, s.kbid);
+            lstPacke(satz, kehrung);
+            lstPacke(satz, plan);
+            anfuegen(satz);
+        }
+        QString satz = QStringLiteral("O");
+        lstPacke(satz, objekte.at(z));
+        anfuegen(satz);
+    }
+    if (!schreiben.isEmpty()) ausfuehren();
+    SetModified(true);
+    for (qsizetype z = 0; z < objekte.size(); ++z) {
+        TAMaster->GotoBookmark(Zeilen.at(z));
+        refreshRow();
+    }
+    return int(objekte.size());
 }
 
 void TDMObjektListe::ChangeTarif(const QString& Tarif, const QString& Bezeichnung)

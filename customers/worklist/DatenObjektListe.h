@@ -90,6 +90,8 @@ public:
     TZPQuery* SPGetKehrzeit = nullptr;
     TZPQuery* SPDeleteTermin = nullptr;
     TZPQuery* SPAddToChangePool = nullptr;
+    TZPQuery* SPKehrungenListe = nullptr;
+    TZPQuery* SPKehrungenSchreiben = nullptr;
     TZPQuery* SPUpdObjektstatus = nullptr;
 
     // Results of the appointment operations that the tools window shows.
@@ -156,6 +158,12 @@ public:
     void ChangeObjekt(int Code, const QVariant& Wert);
     QVariant MergeSelektion(const QString& Stichworte, bool Hinzufuegen);
     void ChangeKehrmonate(int Modus, const QString& Text);
+    // ChangeKehrmonate with the change log's entry (Aktion) for the list rows of these bookmarks in their
+    // order, as row by row, but the services of a batch of rows read by one statement and written by
+    // another. Returns how many of the first rows were done (a row whose services a row before it in the
+    // batch reads again waits for the next call); -1 when the service list's parameters cannot be written
+    // into a statement, so that the rows are to be done one by one.
+    int ChangeKehrmonateZeilen(int Modus, const QString& Text, const QList<quint64>& Zeilen, int Aktion);
     void ChangeTarif(const QString& Tarif, const QString& Bezeichnung);
     void SetHdbStatus(int Status);
     void SetMessintervall(int Monate);

@@ -56,6 +56,8 @@
 namespace {
 
 const QString kListeSavepoint = QStringLiteral("GLOBCH");
+// List rows per batch of "Kehrungen ändern".
+constexpr int kKehrungenBlock = 200;
 const QString kListeErfolg = QStringLiteral("Vorgang erfolgreich abgeschlossen! - Bitte jetzt speichern!");
 const QString kListeKeineBearbeitung =
     QStringLiteral("Keine Bearbeitung! - Eventuell passt die geladene Liste nicht zur geplanten Aktion!?");
@@ -1166,10 +1168,14 @@ bool TFOObjektListe::RunAction(int Code, const QVariant& Value, bool All)
     bool failed = false;
     try {
         DM->Transaction->savepoint(kListeSavepoint);
-        for (ds->First(); !ds->Eof(); ds->Next()) {
-            if (m_cancel) break;
-            if ((All || markedSet.contains(ds->GetBookmark())) && RowAction(Code, Value)) done = true;
-            QCoreApplication::processEvents();
+        if (Code == 13 || Code == 14 || Code == 26) {
+            done = kehrungenListe(Code, Value.toString(), All, markedSet);
+        } else {
+            for (ds->First(); !ds->Eof(); ds->Next()) {
+                if (m_cancel) break;
+                if ((All || markedSet.contains(ds->GetBookmark())) && RowAction(Code, Value)) done = true;
+                QCoreApplication::processEvents();
+            }
         }
     } catch (const std::exception& e) {
         failed = true;
@@ -1205,6 +1211,43 @@ bool TFOObjektListe::RunAction(int Code, const QVariant& Value, bool All)
     else
         MessageDlg(kListeKeineBearbeitung, TMsgDlgType::Warning, mbOK);
     return done;
+}
+
+// "Kehrungen ändern" over many rows: the rows' services are read and written a batch at a time instead of
+// row by row through the service list, which a clerk would otherwise wait minutes for.
+bool TFOObjektListe::kehrungenListe(int Code, const QString& Text, bool All, const QSet<quint64>& Marked)
+{
+    data::DataSet* ds = DM->TAMaster;
+    const int modus = Code == 13 ? 0 : Code == 14 ? 1 : 2;
+    QList<quint64> zeilen;
+    qsizetype i = 0;
+    ds->DisableControls();
+    try {
+        for (ds->First(); !ds->Eof(); ds->Next())
+            if (All || Marked.contains(ds->GetBookmark())) zeilen << ds->GetBookmark();
+        while (i < zeilen.size() && !m_cancel) {
+            const int n = DM->ChangeKehrmonateZeilen(modus, Text, zeilen.mid(i, kKehrungenBlock), Code);
+            if (n < 0) break;
+            i += n;
+            QCoreApplication::processEvents();
+        }
+    } catch (...) {
+        ds->EnableControls();
+        throw;
+    }
+    ds->EnableControls();
+    // Rows whose service list cannot be read in one statement go one by one, the service list following.
+    for (; i < zeilen.size() && !m_cancel; ++i) {
+        ds->GotoBookmark(zeilen.at(i));
+        RowAction(Code, Text);
+        QCoreApplication::processEvents();
+    }
+    // The service list of the current row shows the months now stored.
+    if (DM->TALeistung->Active()) {
+        DM->TALeistung->Close();
+        DM->TALeistung->Open();
+    }
+    return !zeilen.isEmpty();
 }
 
 bool TFOObjektListe::RowAction(int Code, const QVariant& Value)

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
@@ -99,6 +100,7 @@ public:
     // --- bulk runs
     bool RunAction(int Code, const QVariant& Value, bool All);
     bool RowAction(int Code, const QVariant& Value);
+    bool kehrungenListe(int Code, const QString& Text, bool All, const QSet<quint64>& Marked);
     bool Running() const { return m_running; }
     bool CancelFlag() const { return m_cancel; }
 

@@ -9,9 +9,11 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
+#include <unistd.h>
 
 namespace {
 
@@ -94,11 +96,23 @@ QString TDMEdifactXML::ExtractFolder()
     try {
         folder = GetAppPath(apTemp);
     } catch (const std::exception&) {
-        // Without the program's settings a folder of its own below the system's temporary folder serves:
-        // the entries' fixed names must not meet other programs' files.
+        // Without the program's settings a folder of this user's own below the system's temporary folder
+        // serves: the entries' fixed names must not meet other programs' or other users' files.
     }
-    if (folder.isEmpty()) folder = QDir::tempPath() + QStringLiteral("/Ruvexa/");
-    QDir().mkpath(folder);
+    if (!folder.isEmpty()) {
+        QDir().mkpath(folder);
+        return folder;
+    }
+    folder = QDir::tempPath() + QStringLiteral("/Ruvexa-%1/").arg(getuid());
+    QDir().mkdir(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // Anyone may make a folder of that name first, or a link of that name, and read or swap what lands
+    // there: it must be a real folder of this user that only this user can enter.
+    const QFileInfo info(folder.chopped(1));
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (info.isSymLink() || !info.isDir() || info.ownerId() != getuid() || (info.permissions() & others))
+        throw EXmlDocError(
+            QStringLiteral("Der temporäre Ordner \"%1\" gehört nicht Ihnen allein.").arg(folder));
     return folder;
 }
 

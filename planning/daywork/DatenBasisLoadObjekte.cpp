@@ -57,6 +57,9 @@ QString ohneKontaktauswahl(QString Sql)
     return Sql;
 }
 
+// The services of one object. "PL.ID+0" keeps the engine from walking the whole sweep book and looking up
+// each service's plan row where the index statistics are old (a database never restored and without the
+// maintenance task): the services are found through the object's plan rows.
 const QString kLeistungSQL = QStringLiteral(
     "SELECT K.KBID, K.PLANLEISTUNG, K.JAHR, K.TARIF, PL.KEHRUNGPLAN, K.KEHRUNG, K.MITARBEITER, K.KEHRINFO, "
     "K.PLANTAG, K.KEHRTAG, K.VERSUCHE, K.ERSCHWERNIS, K.BRENNSTOFF, K.STK, K.GM, K.PAUSCHALE, K.ZUSCHLAG, "
@@ -66,7 +69,7 @@ const QString kLeistungSQL = QStringLiteral(
     "T.SCHMUTZARBEIT, T.HAUPTZEIT, T.NEBENZEIT, T.SONDERZEIT, T.NAME, T.NAMEKEHRBUCH, T.NAMERECH, "
     "T.KATEGORIE, PL.SORTFANG, PL.SORTFEUER, T.GRUPPENTEXT, T.FILTERNR, T.MobilePflicht, W.wgsnr, "
     "W.stiege, W.Geschoss, W.sortwgsnr, W.lfdnr Wh, W.Kehrkarte, B.Text BrennstoffBezeichnung, E.Text "
-    "ErschwernisBezeichnung FROM Planleistung PL JOIN Kehrbuch K ON K.Planleistung=PL.ID LEFT JOIN "
+    "ErschwernisBezeichnung FROM Planleistung PL JOIN Kehrbuch K ON K.Planleistung=PL.ID+0 LEFT JOIN "
     "Brennstoff B ON K.Brennstoff=B.Kennung LEFT JOIN Erschwernis E ON K.Erschwernis=E.Kennung JOIN Tarif T "
     "ON K.Tarif=T.TarifNr LEFT JOIN Partei W ON PL.ParteiID=W.ID WHERE PL.Objekt=:Objekt AND "
     "K.Aktiviert='J' ORDER BY LfdNr, KBID");

@@ -2207,7 +2207,8 @@ void TFOTourenplanung::BtnDeleteAllClick(char Funktion, bool Alle)
 void TFOTourenplanung::BtnRoutenClick()
 {
     TMSRoutenAufTouren dialog(this);
-    dialog.Fill(m_dm->TAListe, m_dm->SPRoutePlantyp);
+    // the in-memory work list carries no route: the routes are read from the list's source rows
+    dialog.Fill(m_dm->TAMaster, m_dm->SPRoutePlantyp);
     if (dialog.exec() == QDialog::Accepted) m_dm->SetModified(true);
 }
 

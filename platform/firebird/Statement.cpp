@@ -71,13 +71,11 @@ bool takesParameters(const QString& sql)
 
 } // namespace
 
-ParsedParams parseParams(const QString& sql)
+namespace {
+
+// The parameters of a statement's text: ":NAME", "?NAME" and "?" become "?".
+void parseInto(const QString& sql, ParsedParams& out)
 {
-    ParsedParams out;
-    if (!takesParameters(sql)) {
-        out.sql = sql;
-        return out;
-    }
     out.sql.reserve(sql.size());
     const qsizetype n = sql.size();
     for (qsizetype i = 0; i < n;) {
@@ -115,6 +113,48 @@ ParsedParams parseParams(const QString& sql)
             ++i;
         }
     }
+}
+
+// EXECUTE BLOCK declares its input parameters in brackets before its body: "(X INTEGER = ?)"; the
+// body's ":NAME" are its own variables. The end of that declaration, or -1 when there is none.
+qsizetype blockInputsEnd(const QString& sql)
+{
+    const qsizetype block = sql.indexOf(QLatin1String("BLOCK"), 0, Qt::CaseInsensitive);
+    if (block < 0) return -1;
+    qsizetype i = block + 5;
+    while (i < sql.size() && sql.at(i).isSpace())
+        ++i;
+    if (i >= sql.size() || sql.at(i) != QLatin1Char('(')) return -1;
+    int depth = 0;
+    while (i < sql.size()) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            i = fb::sql::QuotedEnd(sql, i);
+            continue;
+        }
+        if (c == QLatin1Char('(')) ++depth;
+        if (c == QLatin1Char(')') && --depth == 0) return i + 1;
+        ++i;
+    }
+    return -1;
+}
+
+} // namespace
+
+ParsedParams parseParams(const QString& sql)
+{
+    ParsedParams out;
+    if (!takesParameters(sql)) {
+        const qsizetype inputs = blockInputsEnd(sql);
+        if (inputs < 0 || !sql.trimmed().startsWith(QLatin1String("EXECUTE"), Qt::CaseInsensitive)) {
+            out.sql = sql;
+            return out;
+        }
+        parseInto(sql.left(inputs), out);
+        out.sql += sql.mid(inputs);
+        return out;
+    }
+    parseInto(sql, out);
     return out;
 }
 

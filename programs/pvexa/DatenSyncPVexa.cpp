@@ -228,6 +228,22 @@ void TDMSyncPVexa::AddDevice(const QString& DeviceID, const QString& Name, const
     createUser(Name, Password);
 }
 
+QStringList TDMSyncPVexa::loginRoles(const QString& Name)
+{
+    if (!m_trans->Active()) m_trans->StartTransaction();
+    fb::Statement st(TDMDBConnect::Global()->DB(), *m_trans);
+    st.prepare(QStringLiteral("SELECT TRIM(ROLLE) FROM DBUSER WHERE UPPER(NAME) = UPPER(:NAME) UNION SELECT "
+                              "TRIM(RDB$RELATION_NAME) FROM RDB$USER_PRIVILEGES WHERE RDB$USER = "
+                              "UPPER(:NAME) AND RDB$USER_TYPE = 8"));
+    st.setParam(QStringLiteral("NAME"), Name);
+    st.execute();
+    QStringList roles;
+    while (st.fetch())
+        roles << st.value(0).toString().toUpper();
+    st.close();
+    return roles;
+}
+
 bool TDMSyncPVexa::ChangeDeviceName(const QString& OldName, const QString& NewName, const QString& Password)
 {
     if (Password.isEmpty()) {
@@ -236,8 +252,24 @@ bool TDMSyncPVexa::ChangeDeviceName(const QString& OldName, const QString& NewNa
     }
     if (!validName(OldName) || !validName(NewName)) return false;
     try {
+        // A request file can come from anyone who can write the exchange folder: only a device's own
+        // login, known in the device table and holding nothing but the device role, is dropped, and the
+        // new name must not be anybody's yet.
         QString deviceId;
-        if (!findDevice(OldName, false, nullptr, nullptr, &deviceId).isEmpty()) {
+        const QStringList oldRoles = loginRoles(OldName);
+        const QString refusal = findDevice(OldName, false, nullptr, nullptr, &deviceId).isEmpty()
+                                    ? QStringLiteral("%1 ist kein Gerät").arg(OldName)
+                                : oldRoles.size() > oldRoles.count(kRole)
+                                    ? QStringLiteral("%1 ist kein Benutzer eines Geräts").arg(OldName)
+                                : !findDevice(NewName, true).isEmpty() || !loginRoles(NewName).isEmpty()
+                                    ? QStringLiteral("%1 ist bereits vergeben").arg(NewName)
+                                    : QString();
+        if (!refusal.isEmpty()) {
+            commit();
+            log(QStringLiteral("*** FEHLER: Gerät kann nicht umbenannt werden: ") + refusal);
+            return false;
+        }
+        {
             fb::Statement st(TDMDBConnect::Global()->DB(), *m_trans);
             st.prepare(QStringLiteral("UPDATE ANWENDER SET NAME = :NAME WHERE NAME = :OLD_NAME"));
             st.setParam(QStringLiteral("NAME"), NewName);

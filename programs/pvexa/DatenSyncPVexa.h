@@ -106,6 +106,8 @@ private:
     void createUser(const QString& Name, const QString& Password);
     bool configureDevice(const QString& DeviceID, const QString& Name);
     // The device row's NAME of that name (with case or without); empty when none.
+    // The roles the login of the name holds on the server and in the login list, in upper case.
+    QStringList loginRoles(const QString& Name);
     QString findDevice(const QString& Name, bool IgnoreCase, int* IdRange = nullptr,
                        QString* DbVersion = nullptr, QString* DeviceID = nullptr);
 

@@ -46,6 +46,7 @@
 #include <QTextStream>
 #include <cstdio>
 #include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -388,6 +389,12 @@ int main(int argc, char** argv)
                 print(stderr, QStringLiteral("Die Datenbank %1 konnte nicht angelegt werden.").arg(database));
                 return 1;
             }
+            // Whoever opens the file embedded may claim any user, the owner too: only its owner (and the
+            // program users' group "ruvexa", where there is one) may, not everybody of the owner's group.
+            const struct group* users = ::getgrnam("ruvexa");
+            const QByteArray file = QFile::encodeName(database);
+            if (users) ::chown(file.constData(), static_cast<uid_t>(-1), users->gr_gid);
+            ::chmod(file.constData(), users ? 0660 : 0600);
         }
         // The login user of the configuration.
         fb::ConnectionParams p;

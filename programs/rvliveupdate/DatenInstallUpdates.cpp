@@ -3,6 +3,7 @@
 #include "admin/FormCheckDBVersion.h"
 #include "admin/FrameSQLSkript.h"
 #include "admin/liveupdate/ComponentTable.h"
+#include "admin/liveupdate/LiveUpdateClass.h"
 #include "components/ZPUnZipper.h"
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/DBConnectRoutines.h"
@@ -14,6 +15,7 @@
 #include "foundation/TextHelpers.h"
 #include "foundation/sfexec.h"
 #include "platform/firebird/Database.h"
+#include "platform/firebird/FbError.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
 #include "platform/ini/Windows1252.h"
@@ -36,8 +38,8 @@
 namespace {
 
 const QString kSelectPending = QStringLiteral(
-    "SELECT ID, NR, VERSION, DATEN FROM UPDATES U WHERE NOT EXISTS (SELECT * FROM ANWENDER_UPDATES AU "
-    "WHERE AU.ID=U.ID AND (AU.Name=:Anwender)) ORDER BY U.Nr");
+    "SELECT ID, NR, VERSION, DATEN, PRUEFLISTE, SIGNATUR, PRUEFNAME FROM UPDATES U WHERE NOT EXISTS "
+    "(SELECT * FROM ANWENDER_UPDATES AU WHERE AU.ID=U.ID AND (AU.Name=:Anwender)) ORDER BY U.Nr");
 
 // Four parts in base 100; an unreadable version sorts below every readable one.
 qint64 versionRank(const QString& version)
@@ -171,8 +173,11 @@ void TDMInstallUpdates::loadRows()
     st.setParam(QStringLiteral("Anwender"), Station());
     st.execute();
     while (st.fetch())
-        m_rows.append(
-            {st.value(0).toInt(), st.value(1).toInt(), st.value(2).toString(), st.value(3).toByteArray()});
+        m_rows.append({st.value(0).toInt(),
+                       st.value(1).toInt(),
+                       st.value(2).toString(),
+                       st.value(3).toByteArray(),
+                       {st.value(4).toByteArray(), st.value(5).toByteArray(), st.value(6).toString()}});
     st.close();
     tr.commit();
     // The server's release number knows three parts only; the program orders every version.
@@ -185,11 +190,19 @@ void TDMInstallUpdates::loadRows()
 void TDMInstallUpdates::deleteUpdate(int ID)
 {
     fb::Transaction tr(*MainDatabase());
-    fb::Statement st(*MainDatabase(), tr);
-    st.prepare(QStringLiteral("DELETE FROM Updates WHERE ID=:ID"));
-    st.setParam(QStringLiteral("ID"), ID);
-    st.execute();
-    tr.commit();
+    try {
+        fb::Statement st(*MainDatabase(), tr);
+        st.prepare(QStringLiteral("DELETE FROM Updates WHERE ID=:ID"));
+        st.setParam(QStringLiteral("ID"), ID);
+        st.execute();
+        tr.commit();
+    } catch (const fb::Error& e) {
+        if (tr.isActive()) tr.rollback();
+        if (e.sqlCode() != -551) throw;
+        // Only the roles that install updates remove packages: for this workstation it counts as done,
+        // so that it is neither installed over a newer one nor offered again.
+        MarkInstalled(ID);
+    }
 }
 
 bool TDMInstallUpdates::otherProgramsRun()
@@ -275,7 +288,15 @@ void TDMInstallUpdates::Install()
         ExtractedFiles.clear();
         const int nr = row.NR;
         if (m_window) m_window->SetStepState(nr + 1, true, false);
-        if (nr == 3) {
+        // Whoever may write UPDATES could put anything here: nothing of a package is written or run
+        // unless its signed proof holds under the installation's key.
+        const bool runs = nr < 10 || nr > 20;
+        if (runs && !TLiveUpdateClass::PackageProven(row.DATEN, row.Proof)) {
+            ZPErrorLog->Add(QStringLiteral("Update \"%1\" (%2) ist beschädigt oder nicht signiert und wird "
+                                           "nicht installiert.")
+                                .arg(CategoryName(nr), row.VERSION));
+            Success = false;
+        } else if (nr == 3) {
             ApplyRegistryLines();
         } else if (nr == 6) {
             // Counts only when scripts ran, and only after every package before it succeeded.

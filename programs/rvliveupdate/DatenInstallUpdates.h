@@ -1,5 +1,7 @@
 #pragma once
 
+#include "admin/liveupdate/UpdateLists.h"
+
 #include "admin/DatenCheckUpdatesBasis.h"
 
 #include <QByteArray>
@@ -35,6 +37,7 @@ public:
         int NR = 0;
         QString VERSION;
         QByteArray DATEN;
+        TUpdateProof Proof;
     };
 
     // On the installer's database and workstation; loads the waiting packages and registers the run.

@@ -145,6 +145,23 @@ bool TDMDBRuvexa::ApplyCredentials()
     return true;
 }
 
+bool TDMDBRuvexa::ConnectedRoleHolds()
+{
+    // The role name comes from the login list, which anyone who could write it could change: what counts
+    // is the role the server gave this connection. The database owner and the server's administrator
+    // hold every right without one.
+    if (m_role.isEmpty()) return true;
+    fb::Transaction tr(DB());
+    const QVariantList row = fb::Statement::selectRow(
+        DB(), tr,
+        QStringLiteral("SELECT TRIM(CURRENT_ROLE), TRIM(CURRENT_USER), TRIM(MON$OWNER) FROM MON$DATABASE"));
+    tr.commit();
+    const QString granted = row.value(0).toString();
+    const QString user = row.value(1).toString();
+    return granted.compare(m_role.trimmed(), Qt::CaseInsensitive) == 0 || user == row.value(2).toString() ||
+           user == QLatin1String("SYSDBA");
+}
+
 void TDMDBRuvexa::SetUserAndPassword(const QString& User, const QString& Password)
 {
     m_user = User;
@@ -183,6 +200,22 @@ void TDMDBRuvexa::AfterConnect()
 {
     if (!Connected()) return;
     SetErrorFlag(true);
+    bool roleHolds = false;
+    try {
+        roleHolds = ConnectedRoleHolds();
+    } catch (const fb::Error&) {
+        // The check could not be made: the role counts as not given.
+    }
+    if (!roleHolds) {
+        Disconnect();
+        MessageDlg(
+            QStringLiteral("Die Rolle \"%1\" ist dem Benutzer \"%2\" nicht erteilt.\r\nBitte wenden Sie "
+                           "sich an den Administrator.")
+                .arg(m_role, m_user),
+            TMsgDlgType::Error, mbOK);
+        TerminateApplication();
+        return;
+    }
     bool conversion = true;
     bool engine = false;
     bool markerRowExists = false;

@@ -67,6 +67,8 @@ protected:
 
 private:
     void ReadUstProz();
+    // False when the connection was asked for a role the server did not give it.
+    bool ConnectedRoleHolds();
 
     QString m_user, m_password, m_role;
     bool m_stop = false;

@@ -218,6 +218,10 @@ void TFOVater::showEvent(QShowEvent* event)
                    geometry().marginsAdded(FrameMargins(this)).intersects(m_anchor->frameGeometry())) {
             // A place stored beside another window of the same kind would cover the one it serves now.
             PlaceBeside(this, m_anchor);
+        } else if (!m_anchor) {
+            // A place stored by a taller window of the same name (every report's selection shares one)
+            // may reach below the screen.
+            PlaceFrameAboveScreenBottom(this);
         }
     }
     QWidget::showEvent(event);

@@ -139,18 +139,21 @@ void PlaceBeside(QWidget* Window, QWidget* Anchor)
         // the window keeps two thirds of its width at least: narrower, it is no help beside the anchor
         const int ownMin =
             std::max({Window->minimumWidth(), Window->minimumSizeHint().width(), Window->width() * 2 / 3});
-        const int room = free.width() - anchorBorder - ownBorder;
+        // the window manager may still shift the anchor's frame by a pixel when it frames it: two pixels
+        // between the two frames keep them apart
+        const int gap = 2;
+        const int room = free.width() - anchorBorder - ownBorder - gap;
         if (anchorMin + ownMin <= room) {
             const int own = std::clamp(room - anchorMin, ownMin, std::max(ownMin, Window->width()));
             const int inner = std::min(Anchor->width(), room - own);
             if (inner != Anchor->width()) Anchor->resize(inner, Anchor->height());
             if (own != Window->width()) Window->resize(own, Window->height());
-            if (anchor.left() + inner + anchorBorder + own + ownBorder > free.right() + 1 ||
+            if (anchor.left() + inner + anchorBorder + gap + own + ownBorder > free.right() + 1 ||
                 anchor.left() < free.left()) {
                 moveFrameTo(Anchor, QPoint(free.left(), anchor.top()));
                 anchor.moveLeft(free.left());
             }
-            anchor.setWidth(inner + anchorBorder);
+            anchor.setWidth(inner + anchorBorder + gap);
             width = own + ownBorder;
         }
     }
@@ -211,6 +214,19 @@ void PlaceFrameOnScreen(QWidget* Window)
     if (frame.right() > area.right()) frame.moveRight(area.right());
     if (frame.left() < area.left()) frame.moveLeft(area.left());
     if (frame.bottom() > area.bottom()) frame.moveBottom(area.bottom());
+    if (frame.top() < area.top()) frame.moveTop(area.top());
+    moveFrameTo(Window, frame.topLeft());
+}
+
+void PlaceFrameAboveScreenBottom(QWidget* Window)
+{
+    if (!Window) return;
+    const QScreen* screen = screenOf(Window);
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    QRect frame(Window->pos(), Window->size().grownBy(FrameMargins(Window)));
+    if (frame.bottom() <= area.bottom()) return;
+    frame.moveBottom(area.bottom());
     if (frame.top() < area.top()) frame.moveTop(area.top());
     moveFrameTo(Window, frame.topLeft());
 }

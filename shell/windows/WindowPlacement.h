@@ -41,3 +41,6 @@ void PlaceInWindowArea(QWidget* Window);
 // Puts a window that its code moved before its first show where the code said, by its frame, with the
 // whole frame on the screen.
 void PlaceFrameOnScreen(QWidget* Window);
+// Moves the window up, no more than to the screen's top, until its frame's bottom is on the screen;
+// where it stands sideways stays.
+void PlaceFrameAboveScreenBottom(QWidget* Window);

@@ -386,3 +386,32 @@ TEST_F(LiveUpdateClientTest, DroppedConnectionAfterThePrimaryWorkedStillTriesThe
 }
 
 } // namespace
+
+// A stored package carries the signed list, its signature and its path there: checked again where it is
+// used, it holds under the installation's key, and a package changed in the table no longer does.
+TEST_F(LiveUpdateClientTest, AStoredPackageCarriesItsProof)
+{
+    serve(kPrimary, QStringLiteral("UpdInf.txt"), "21;3.8.0.5;Setup.exe;;Setups/");
+    serve(kPrimary, QStringLiteral("Setups/Setup.exe"), "primary");
+    startServer();
+    SchemaTestDatabase db;
+    auto run = std::make_unique<TRVLiveUpdateClass>(QStringList{kIdentity, "21=3.8.0.4"});
+    storeInto(*run, db);
+    run->Execute();
+    ASSERT_EQ(UpdateRows(db.db()), QStringList{QStringLiteral("21=3.8.0.5")});
+
+    fb::Transaction tr(db.db());
+    fb::Statement st(db.db(), tr);
+    st.prepare(QStringLiteral("SELECT DATEN, PRUEFLISTE, SIGNATUR, PRUEFNAME FROM UPDATES"));
+    st.execute();
+    ASSERT_TRUE(st.fetch());
+    const QByteArray data = st.value(0).toByteArray();
+    const TUpdateProof proof{st.value(1).toByteArray(), st.value(2).toByteArray(), st.value(3).toString()};
+    st.close();
+    tr.commit();
+    EXPECT_EQ(proof.Name, QStringLiteral("Setups/Setup.exe"));
+    EXPECT_TRUE(TLiveUpdateClass::PackageProven(data, proof));
+    EXPECT_FALSE(TLiveUpdateClass::PackageProven(data + "x", proof));
+    writeFile("prog/UpdateKey.pem", SigningKey().publicPem());
+    EXPECT_FALSE(TLiveUpdateClass::PackageProven(data, proof)) << "another installation's key";
+}

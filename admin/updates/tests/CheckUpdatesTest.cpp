@@ -219,6 +219,34 @@ TEST_F(CheckUpdatesTest, TheInstallerAnsweredNoStaysWaitingAndAFailureIsReported
     EXPECT_EQ(markedFor(id), QString());
 }
 
+// A new installer whose signed proof does not hold is neither saved nor started, whatever the answer.
+TEST_F(CheckUpdatesTest, AnInstallerWithoutItsProofIsNeitherSavedNorStarted)
+{
+    const QString record = dir.filePath(s("setup.txt"));
+    const QByteArray script = recordingScript(record);
+    const liveupdate::testing::SigningKey stranger;
+    const QList<QPair<const char*, TUpdateProof>> tamperings{
+        {"ohne Nachweis", TUpdateProof()},
+        {"Inhalt nach dem Signieren geändert", proven(script + "echo mehr\n")},
+        {"fremder Schlüssel",
+         liveupdate::testing::ProofFor(stranger, s("files/LiveUpdate3/Paket.zip"), script)},
+    };
+    for (const auto& [name, proof] : tamperings) {
+        SCOPED_TRACE(name);
+        execute(s("DELETE FROM UPDATES"));
+        QFile::remove(GetAppPath(apTemp) + s("Setup.exe"));
+        const int id = package(20, "9.0.0.0", script, proof);
+        boxes.clear();
+        answers = {mrYes};
+        start();
+        EXPECT_EQ(boxes, QStringList{s("Die neue Version des Live-Update-Programms ist beschädigt oder nicht "
+                                       "signiert und wird nicht installiert.")});
+        EXPECT_FALSE(QFileInfo::exists(GetAppPath(apTemp) + s("Setup.exe")));
+        EXPECT_EQ(recorded(record), QString());
+        EXPECT_EQ(markedFor(id), QString());
+    }
+}
+
 TEST_F(CheckUpdatesTest, NewsFilesOpenOnceEvenWhenOpeningFails)
 {
     ASSERT_TRUE(QDir().mkpath(app() + s("News")));

@@ -55,6 +55,13 @@ public:
             QMetaObject::invokeMethod(dialog, "accept");
         });
     }
+    static void writeAt(const QString& file, const QByteArray& data)
+    {
+        QDir().mkpath(QFileInfo(file).path());
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    }
     QVariantList committed(const QString& sql)
     {
         auto reader = temp->attachAnother();
@@ -67,12 +74,12 @@ TEST_F(UpdateLadenTest, ANewPackageWithALoadedFileIsStoredOnlyWithTheSaveAndWrit
     QByteArray zip("PK\x03\x04", 4);
     for (int i = 0; i < 70000; ++i)
         zip.append(char(QRandomGenerator::global()->bounded(256)));
-    const QString source = dir.filePath(s("Update_3809.zip"));
-    {
-        QFile f(source);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(zip);
-    }
+    // A copy of the update server's base folder, with its signed list.
+    const QString source = dir.filePath(s("LiveUpdate3/Setups/Update_3809.zip"));
+    writeAt(source, zip);
+    const QByteArray list = Sha256Hex(zip) + "  Setups/Update_3809.zip\n";
+    writeAt(dir.filePath(s("LiveUpdate3/SHA256SUMS")), list);
+    writeAt(dir.filePath(s("LiveUpdate3/SHA256SUMS.sig")), signingKey.sign(list));
     open();
     window->BtnNew->click();
     TDMUpdateLaden* dm = window->Module();
@@ -88,6 +95,7 @@ TEST_F(UpdateLadenTest, ANewPackageWithALoadedFileIsStoredOnlyWithTheSaveAndWrit
         committed(s("SELECT DATEN FROM UPDATES WHERE NR = 1 AND VERSION = '3.8.0.9'"));
     ASSERT_EQ(stored.size(), 1);
     EXPECT_EQ(stored[0].toByteArray(), zip);
+    EXPECT_EQ(committed(s("SELECT PRUEFNAME FROM UPDATES")), QVariantList{s("Setups/Update_3809.zip")});
     // Every workstation's installer finds it waiting.
     for (const char* station : {"PC1", "PC2"}) {
         TDMCheckUpdatesBasis basis(&temp->db(), s(station));
@@ -136,6 +144,34 @@ TEST_F(UpdateLadenTest, AFileThatCannotBeReadChangesNothing)
     window->SaveChanges();
     EXPECT_EQ(committed(s("SELECT DATEN FROM UPDATES WHERE ID = %1").arg(id)).value(0).toByteArray(),
               QByteArray("alt"));
+}
+
+// A file without a list that proves it under the installation's key is refused and changes nothing:
+// the installers would refuse it anyway.
+TEST_F(UpdateLadenTest, AFileWithoutItsSignedListIsRefused)
+{
+    const liveupdate::testing::SigningKey stranger;
+    const QByteArray zip("PK\x03\x04fremd", 9);
+    const QString source = dir.filePath(s("fremd/Update.zip"));
+    writeAt(source, zip);
+    open();
+    window->BtnNew->click();
+    TDMUpdateLaden* dm = window->Module();
+    dm->TAMaster->FieldByName(s("NR"))->SetAsInteger(1);
+    for (const QByteArray& list :
+         {QByteArray(), Sha256Hex(zip) + "  Anderes.zip\n", Sha256Hex(zip) + "  Update.zip\n"}) {
+        SCOPED_TRACE(list.toStdString());
+        if (!list.isEmpty()) {
+            writeAt(dir.filePath(s("fremd/SHA256SUMS")), list);
+            // Signed, but not by the update server of this installation.
+            writeAt(dir.filePath(s("fremd/SHA256SUMS.sig")), stranger.sign(list));
+        }
+        boxes.clear();
+        EXPECT_THROW(dm->LoadFile(source), ERuVexaError);
+        EXPECT_TRUE(dm->TAMaster->FieldByName(s("DATEN"))->IsNull());
+    }
+    window->SaveChanges();
+    EXPECT_TRUE(committed(s("SELECT ID FROM UPDATES WHERE DATEN IS NOT NULL")).isEmpty());
 }
 
 TEST_F(UpdateLadenTest, Screenshot)

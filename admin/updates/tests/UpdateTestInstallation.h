@@ -1,5 +1,6 @@
 #pragma once
 
+#include "admin/liveupdate/tests/SigningKey.h"
 #include "admin/tests/TempInstallation.h"
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/ConnectionGlobals.h"
@@ -58,11 +59,16 @@ public:
     QStringList boxes;
     QStringList shellMessages;
     QList<int> answers;
+    liveupdate::testing::SigningKey signingKey;
 
     void SetUp() override
     {
         admintest::EnterInstallation(dir);
         SetProgramSetting(s("DEVICENAME"), s("PC1"));
+        QFile key(GetAppPath(apApplication) + s("UpdateKey.pem"));
+        ASSERT_TRUE(key.open(QIODevice::WriteOnly));
+        key.write(signingKey.publicPem());
+        key.close();
         for (const char* sql :
              {"DELETE FROM ANWENDER_UPDATES", "DELETE FROM UPDATES", "DELETE FROM ANWENDER_AKTIV"})
             execute(s(sql));
@@ -86,16 +92,28 @@ public:
 
     void execute(const QString& sql) { temp->db().executeImmediate(sql); }
 
-    // A package waiting in UPDATES; its ID.
+    // A package waiting in UPDATES as the download stores it, with its proof; its ID.
     int package(int nr, const char* version, const QByteArray& data)
+    {
+        return package(nr, version, data, proven(data));
+    }
+    TUpdateProof proven(const QByteArray& data) const
+    {
+        return liveupdate::testing::ProofFor(signingKey, s("files/LiveUpdate3/Paket.zip"), data);
+    }
+    int package(int nr, const char* version, const QByteArray& data, const TUpdateProof& proof)
     {
         fb::Database& db = temp->db();
         fb::Transaction tr(db);
         fb::Statement st(db, tr);
-        st.prepare(s("INSERT INTO UPDATES (NR, VERSION, DATEN) VALUES (:NR, :VERSION, :DATEN) RETURNING ID"));
+        st.prepare(s("INSERT INTO UPDATES (NR, VERSION, DATEN, PRUEFLISTE, SIGNATUR, PRUEFNAME) VALUES (:NR, "
+                     ":VERSION, :DATEN, :PRUEFLISTE, :SIGNATUR, :PRUEFNAME) RETURNING ID"));
         st.setParam(s("NR"), nr);
         st.setParam(s("VERSION"), s(version));
         st.setParam(s("DATEN"), data);
+        st.setParam(s("PRUEFLISTE"), proof.List);
+        st.setParam(s("SIGNATUR"), proof.Signature);
+        st.setParam(s("PRUEFNAME"), proof.Name);
         st.execute();
         const int id = st.value(0).toInt();
         tr.commit();

@@ -644,3 +644,77 @@ TEST_F(ObjektListeTest, DoneRecordStatusIsSetPendingWithItsOpenDefects)
     EXPECT_EQ(pending(s("SELECT LIST(STATUS) FROM (SELECT STATUS FROM MANGEL ORDER BY ID)")), QVariant(s("4,6")));
     EXPECT_TRUE(dm->UpdatesPending());
 }
+
+// "Kehrungen ändern" over whole lists reads and writes the services of many rows at once: the database
+// ends as when the rows are done one by one, also where an object has several rows and where the service
+// filter lists only some services.
+TEST_F(ObjektListeTest, SweepMonthsOfAWholeListEndAsRowByRow)
+{
+    execute("INSERT INTO PLANLEISTUNG (ID, OBJEKT, KUNDE, LFDNR, JAHRESMODUS, KEHRUNGPLAN) VALUES (7902, "
+            "'L1', 'K1', "
+            "5, 1, 'FFFFFFFFFFFT')");
+    execute("INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, KEHRUNG) VALUES (7902, 7902, 2026, 'K9', "
+            "'FFFFFFFFFFFT')");
+    const auto stand = [this] {
+        TZPQuery q(owner.get());
+        q.SetDatabase(dm->TAMaster->Database());
+        q.SetTransaction(dm->Transaction);
+        q.SetSQL(
+            s("SELECT 'K' || K.KBID || K.KEHRUNG || P.KEHRUNGPLAN || K.STK || K.TARIF || P.JAHRESMODUS FROM "
+              "KEHRBUCH K JOIN PLANLEISTUNG P ON P.ID = K.PLANLEISTUNG UNION ALL SELECT 'J' || OBJEKT || "
+              "JAHR || "
+              "COALESCE(ARBEITSSTATUS, '-') FROM OBJEKT_JAHR UNION ALL SELECT 'P' || POOLID || OBJEKT || "
+              "SORTNR "
+              "FROM POOLOBJEKT ORDER BY 1"));
+        QStringList zeilen;
+        for (q.ExecQuery(); !q.Eof(); q.Next())
+            zeilen << q.Fields(0).AsString();
+        q.Close();
+        return zeilen;
+    };
+    const struct
+    {
+        int modus;
+        const char* text;
+        int liste;
+        const char* leistungen; // the service filter's select, or none
+    } cases[] = {
+        {1, "FFTFFFFFTFFF", 0, nullptr},
+        {2, "FFTFFFFFTFFF", 1, nullptr},
+        {0, "1,2", 1, nullptr},
+        {1, "FFFFFFFFFFTF", 0,
+         "SELECT X FROM VW_Leistung L WHERE L.Objekt=:Nummer AND L.Jahr=:Jahr AND L.Tarif='K9'"},
+    };
+    const QStringList vorher = stand();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        QList<QStringList> ergebnis;
+        for (const bool block : {false, true}) {
+            load(s("Allgemein"), c.liste);
+            if (c.leistungen) dm->SetLeistungSQL(QString::fromLatin1(c.leistungen));
+            QList<quint64> zeilen;
+            for (dm->TAMaster->First(); !dm->TAMaster->Eof(); dm->TAMaster->Next())
+                zeilen << dm->TAMaster->GetBookmark();
+            if (block) {
+                // Fewer rows than asked where an object's services come again.
+                for (qsizetype i = 0; i < zeilen.size();) {
+                    const int n =
+                        dm->ChangeKehrmonateZeilen(c.modus, QString::fromLatin1(c.text), zeilen.mid(i), 14);
+                    ASSERT_GT(n, 0);
+                    i += n;
+                }
+            } else {
+                for (const quint64 zeile : zeilen) {
+                    dm->TAMaster->GotoBookmark(zeile);
+                    dm->ChangeKehrmonate(c.modus, QString::fromLatin1(c.text));
+                    dm->AddToChangePool(14);
+                }
+            }
+            ergebnis << stand();
+            dm->Undo();
+            dm->TAMaster->Close();
+        }
+        EXPECT_NE(ergebnis.at(0), vorher);
+        EXPECT_EQ(ergebnis.at(1), ergebnis.at(0));
+    }
+}

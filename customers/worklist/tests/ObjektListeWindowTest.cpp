@@ -959,3 +959,22 @@ TEST_F(ObjektListeWindowTest, SweepDatesAsTheToolsWindowWritesThem)
     window->GridCellClick(datumSpalte);
     EXPECT_EQ(datum("A03"), QDateTime(QDate(2026, 6, 3), QTime(9, 30)));
 }
+
+TEST_F(ObjektListeWindowTest, SweepMonthsOfEveryListedRowChangeAndTheServiceListShowsThem)
+{
+    const int zeilen = int(rows().size());
+    go("L1");
+    // The service list as the page of the services shows it.
+    window->DM->TALeistung->Open();
+    window->RunAction(14, s("FFTFFFFFTFFF"), true);
+    EXPECT_EQ(pending(s("SELECT KEHRUNG FROM KEHRBUCH WHERE KBID = 7901")), QVariant(s("FFTFFFFFSFFF")));
+    EXPECT_EQ(pending(s("SELECT KEHRUNGPLAN FROM PLANLEISTUNG WHERE ID = 7901")),
+              QVariant(s("FFTFFFFFTFFF")));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM POOLOBJEKT WHERE POOLID = 5 AND SORTNR = 14"), zeilen);
+    EXPECT_TRUE(boxes.contains(kFensterErfolg)) << boxes.join(u'\n').toStdString();
+    EXPECT_EQ(current(), s("L1")) << "back on the row of the start";
+    // The row and its service list show what is stored now.
+    EXPECT_EQ(list()->FieldByName(s("ARBEITSSTATUS"))->AsString(), s("001000005000"));
+    ASSERT_TRUE(window->DM->TALeistung->Active());
+    EXPECT_EQ(window->DM->TALeistung->FieldByName(s("KEHRUNG"))->AsString(), s("FFTFFFFFSFFF"));
+}

@@ -9,13 +9,16 @@
 #include "platform/firebird/FibQuery.h"
 #include "platform/firebird/Transaction.h"
 #include "platform/firebird/testing/TempDatabase.h"
+#include "shell/core/ApplicationPaths.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace paymenttest;
 
@@ -352,4 +355,30 @@ TEST(PaymentCustomers, LookupAgainstTheCustomerTable)
     EXPECT_EQ(rows[3]["Kundennr"].toString(), "4711");
     EXPECT_FALSE(rows[3]["EDIError"].toBool());
     EXPECT_EQ(asked, QStringList{"4711"});
+}
+
+// Without a temporary folder of the program's settings the entries go to a folder of this user only;
+// a folder of that name that others may enter is not used.
+TEST(BankArchiveFolder, WithoutATempSettingOnlyAFolderOfThisUserServes)
+{
+    QTemporaryDir shared;
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(shared.path()));
+    ClearApplicationPaths();
+    const QString folder = TDMEdifactXML::ExtractFolder();
+    EXPECT_EQ(folder, shared.path() + QStringLiteral("/Ruvexa-%1/").arg(getuid()));
+    const auto own = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    EXPECT_EQ(QFileInfo(folder.chopped(1)).permissions() &
+                  ~(own | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+              QFileDevice::Permissions());
+    ASSERT_TRUE(QFile::setPermissions(
+        folder.chopped(1), own | QFileDevice::ReadOther | QFileDevice::ExeOther | QFileDevice::WriteOther));
+    EXPECT_THROW(TDMEdifactXML::ExtractFolder(), EXmlDocError);
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(QFile::link(shared.path(), folder.chopped(1)));
+    EXPECT_THROW(TDMEdifactXML::ExtractFolder(), EXmlDocError) << "a link of that name";
+    if (oldTmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", oldTmp);
 }

@@ -4,6 +4,7 @@
 // written down.
 #include "planning/tours/FormTourenplanung.h"
 
+#include "components/ZPButton.h"
 #include "components/ZPCalendar.h"
 #include "components/ZPDBGrid.h"
 #include "components/ZPFormStorage.h"
@@ -17,6 +18,7 @@
 #include "planning/appointments/DragWerte.h"
 #include "planning/tours/DatenTourDatum.h"
 #include "planning/tours/DatenTourenplanung.h"
+#include "planning/tours/MessageRoutenaufTouren.h"
 #include "platform/firebird/testing/TempDatabase.h"
 #include "platform/registry/Registry.h"
 #include "shell/search/FrameAuswahlGrid.h"
@@ -30,6 +32,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
@@ -320,6 +323,41 @@ TEST_F(TourenplanungFenster, AnObjectWithoutRouteLoadsAndATypedEmployeeFiltersTh
         objekte << NamedText(liste, "OBJEKT");
     EXPECT_EQ(objekte, QStringList{QStringLiteral("TF40")});
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+}
+
+TEST_F(TourenplanungFenster, RoutenAnzeigenListsTheRoutesOfTheLoadedObjectsAndOkSwitchesThem)
+{
+    execute("UPDATE ROUTE SET PLANUNGSTYP = '4' WHERE ID = 9116");
+    struct Zurueck
+    {
+        TourenplanungFenster* t;
+        ~Zurueck()
+        {
+            if (t->window && t->window->Module()) t->window->Module()->Rollback();
+            t->execute("UPDATE ROUTE SET PLANUNGSTYP = '8' WHERE ID = 9116");
+        }
+    } zurueck{this};
+    laden();
+    window->PageControlBase->setCurrentIndex(3);
+    auto* routen = window->findChild<QPushButton*>(QStringLiteral("BtnRouten"));
+    ASSERT_NE(routen, nullptr);
+    QStringList gelistet;
+    bool gezeigt = false;
+    QTimer::singleShot(0, window.get(), [&] {
+        auto* d = qobject_cast<TMSRoutenAufTouren*>(QApplication::activeModalWidget());
+        if (!d) return;
+        gezeigt = true;
+        for (int i = 0; i < d->LBRouten->count(); ++i)
+            gelistet << d->LBRouten->item(i)->text() + (d->LBRouten->item(i)->isSelected() ? "*" : "");
+        d->BtnOK()->click();
+        if (d->isVisible()) d->BtnCancel()->click();
+    });
+    QTest::mouseClick(routen, Qt::LeftButton);
+    ASSERT_TRUE(gezeigt);
+    EXPECT_EQ(gelistet, QStringList{QStringLiteral("TF - Touren*")});
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(eins(QStringLiteral("SELECT PLANUNGSTYP FROM ROUTE WHERE ID = 9116")).toString(),
+              QStringLiteral("8"));
 }
 
 TEST_F(TourenplanungFenster, APassDateSetsTheNextPassTwoMonthsLaterAndTheLastMovesNothing)

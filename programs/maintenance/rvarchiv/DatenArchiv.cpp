@@ -114,6 +114,17 @@ bool TDMArchiv::stampRows()
     }
 }
 
+namespace {
+
+bool isSystemRole(const QString& role)
+{
+    for (const char* own : {"ROLLE_MEISTER", "ROLLE_LAPTOP", "ROLLE_GESELLE", "ROLLE_TECHNIK", "ROLLE_SYNC"})
+        if (role.compare(QLatin1String(own), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+} // namespace
+
 bool TDMArchiv::grantRoles()
 {
     bool allGranted = true;
@@ -131,7 +142,10 @@ bool TDMArchiv::grantRoles()
         for (TAUser->First(); !TAUser->Eof(); TAUser->Next()) {
             const QString role = TAUser->FieldByName(QStringLiteral("ROLLE"))->AsString().trimmed();
             const QString name = TAUser->FieldByName(QStringLiteral("NAME"))->AsString().trimmed();
-            if (!IsPlainIdentifier(role) || !IsPlainIdentifier(name)) {
+            // The login list is only a list: what is granted here are this system's own roles, to named
+            // users, never the server's administration role and never to everybody.
+            if (!IsPlainIdentifier(role) || !IsPlainIdentifier(name) || !isSystemRole(role) ||
+                name.compare(QLatin1String("PUBLIC"), Qt::CaseInsensitive) == 0) {
                 allGranted = false;
                 continue;
             }

@@ -42,6 +42,18 @@ TEST(GrantUserSettings, TheInstallationsValuesComeFirst)
     qunsetenv("RUVEXA_PVEXA_ACCOUNTFILE_KEY");
 }
 
+// The server administrator's password is the installation's own: the shipped defaults carry none.
+TEST(GrantUserSettings, NoAdministratorPasswordIsShipped)
+{
+    QTemporaryDir machine;
+    Registry::setRootFolder(RegistryRoot::LocalMachine, machine.path().toStdString());
+    EXPECT_EQ(TDMGrantUser::AdminPassword(), QString());
+    qputenv("RUVEXA_PVEXA_ADMIN_PASSWORD", "eigenes");
+    EXPECT_EQ(TDMGrantUser::AdminPassword(), "eigenes");
+    qunsetenv("RUVEXA_PVEXA_ADMIN_PASSWORD");
+    Registry::setRootFolder(RegistryRoot::LocalMachine, "");
+}
+
 class GrantUserTest : public PVexaTest
 {
 };

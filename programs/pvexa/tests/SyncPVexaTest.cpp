@@ -311,6 +311,54 @@ TEST_F(SyncPVexaTest, RegistersRenamesAndDeletesDevices)
     EXPECT_TRUE(reg.KeyExists("\\Software\\Ruvexa\\Mobile Applications\\Clients\\Liste1"));
 }
 
+// A rename request drops only a device's own login: an office login, a device whose login holds another
+// role, or a new name that is somebody's already changes nothing.
+TEST_F(SyncPVexaTest, ARenameTouchesOnlyADevicesOwnLogin)
+{
+    addDevice(QStringLiteral("Tablet1"));
+    addDevice(QStringLiteral("Tablet2"));
+    execute("INSERT INTO DBUSER (NAME, ROLLE) VALUES ('T_TECHNIK', 'ROLLE_TECHNIK')");
+    execute("INSERT INTO DBUSER (NAME, ROLLE) VALUES ('MEISTER', 'ROLLE_MEISTER')");
+    execute("GRANT ROLLE_TECHNIK TO T_TECHNIK");
+    addDevice(QStringLiteral("Tablet3"));
+    execute("GRANT ROLLE_MEISTER TO Tablet3");
+    struct Case
+    {
+        const char* oldName;
+        const char* newName;
+        const char* logged;
+    } cases[] = {
+        {"T_TECHNIK", "EVILDEV", "T_TECHNIK ist kein Gerät"},
+        {"Tablet3", "EVILDEV", "Tablet3 ist kein Benutzer eines Geräts"},
+        {"Tablet1", "meister", "meister ist bereits vergeben"},
+        {"Tablet1", "TABLET2", "TABLET2 ist bereits vergeben"},
+    };
+    const auto state = [&] {
+        return scalar(
+                   "SELECT LIST(TRIM(NAME) || '=' || TRIM(ROLLE), ',') FROM (SELECT NAME, ROLLE FROM DBUSER "
+                   "ORDER BY NAME)")
+                   .toString() +
+               '|' +
+               scalar("SELECT LIST(TRIM(NAME), ',') FROM (SELECT NAME FROM ANWENDER WHERE TYP IN ('5', '7') "
+                      "ORDER BY NAME)")
+                   .toString();
+    };
+    const QString before = state();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.oldName);
+        lines.clear();
+        EXPECT_FALSE(sync->ChangeDeviceName(QString::fromLatin1(c.oldName), QString::fromLatin1(c.newName),
+                                            QStringLiteral("pw")));
+        EXPECT_EQ(lines, QStringList{QStringLiteral("*** FEHLER: Gerät kann nicht umbenannt werden: ") +
+                                     QString::fromUtf8(c.logged)});
+        EXPECT_EQ(state(), before);
+    }
+    // The device's own login with a free name is renamed.
+    EXPECT_TRUE(
+        sync->ChangeDeviceName(QStringLiteral("Tablet1"), QStringLiteral("Tablet9"), QStringLiteral("pw")));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ANWENDER WHERE NAME='Tablet9'").toInt(), 1);
+}
+
 TEST_F(SyncPVexaTest, RefusesNamesThatAreNoPlainIdentifiers)
 {
     for (const QString& name :

@@ -42,7 +42,13 @@ TEST(FormSelectionWalk, TheFormSelectionFollowsTheChosenReportsAndGoesWithItsObj
     ASSERT_FALSE(druck.isNull()) << "the form selection opens with the object window";
     auto* reports = druck->findChild<QListWidget*>(QStringLiteral("LBReports"));
     ASSERT_NE(reports, nullptr);
-    EXPECT_EQ(reports->count(), 0) << "a new installation chooses no report for it";
+    EXPECT_EQ(reports->count(), 3) << "a new installation offers its offer, order and delivery note forms";
+
+    // none chosen in "Reports einstellen": none listed once the window is active again
+    SetOption(240, QString());
+    bringToFront(objekt);
+    bringToFront(druck);
+    ASSERT_EQ(reports->count(), 0);
 
     // nothing chosen: the preview button says so instead of doing nothing
     program.boxes.clear();

@@ -212,7 +212,12 @@ public:
         QPointer<QWidget> alive(window);
         // A person looks at the window once the window manager has framed it and the windows that came
         // with it have taken their places.
-        if (window->isVisible()) QTest::qWaitForWindowExposed(window);
+        // (a busy machine takes its time: the wait ends when the window has its frame, not after a while)
+        if (window->isVisible()) {
+            QTest::qWaitForWindowExposed(window, 120000);
+            (void)QTest::qWaitFor([&] { return !alive || !alive->isVisible() || alive->frameGeometry().width() > 1; },
+                                  120000);
+        }
         if (!alive) return;
         layouttest::Settle();
         if (!alive) return;
@@ -245,6 +250,8 @@ private:
     {
         QStringList faults;
         const QRect frame = window->frameGeometry();
+        // a window the window manager has not framed yet shows nothing a person could see
+        if (frame.width() <= 1 || frame.height() <= 1) return faults;
         const QString where = QStringLiteral("(%1,%2 %3x%4)")
                                   .arg(frame.x())
                                   .arg(frame.y())

@@ -1,5 +1,6 @@
-// The office week: the fire inspection of a property, a letter to a customer from a shipped template
-// and a serial letter to the properties, through the windows of the program.
+// The office week: the fire inspection of a property with its measurement report and defect list, a
+// letter to a customer from a shipped template and a serial letter to the properties, through the windows
+// of the program.
 #include "programs/ruvexa/tests/OfficeWeek.h"
 
 #include "components/ZPEditComponents.h"
@@ -12,8 +13,10 @@
 #include "inspections/forms/ZPControlList.h"
 #include "platform/shell/Shell.h"
 #include "reports/engine/TFOFR3Preview.h"
+#include "shell/wizards/WizzardVater.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -200,6 +203,28 @@ QWidget* formSelection(OfficeWeek& week)
     return auswahl;
 }
 
+// The preview's pages, once prepared, exported as PDF into the output folder; the preview closed; the
+// PDF's text.
+QString previewPdf(OfficeWeek& week, TFOFR3Preview* preview, const QString& fileName)
+{
+    bringToFront(preview);
+    // the pages are prepared from the event loop
+    (void)QTest::qWaitFor([&] { return !preview->Busy(); }, 60000);
+    const QString pdf = OfficeWeek::outputDir() + u'/' + fileName;
+    QFile::remove(pdf);
+    TFOFR3Preview::SaveFileNameHook() = [&](QWidget*, const QString&, const QString&) { return pdf; };
+    asTheProgram([&] { preview->ExportAs(QStringLiteral("PDF")); });
+    TFOFR3Preview::SaveFileNameHook() = nullptr;
+    week.screenshot(fileName.section(u'.', 0, 0));
+    asTheProgram([&] { preview->close(); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !preview->isVisible(); }));
+    if (!QFile::exists(pdf)) {
+        ADD_FAILURE() << "no PDF " << pdf.toStdString();
+        return {};
+    }
+    return OfficeWeek::pdfText(pdf);
+}
+
 // The report's preview from the form selection, exported as PDF into the output folder; its text.
 QString reportPdf(OfficeWeek& week, QWidget* auswahl, const QString& report, const QString& fileName)
 {
@@ -221,20 +246,48 @@ QString reportPdf(OfficeWeek& week, QWidget* auswahl, const QString& report, con
         ADD_FAILURE() << "no preview: " << week.takeBoxes().join(u'\n').toStdString();
         return {};
     }
-    bringToFront(preview);
-    const QString pdf = OfficeWeek::outputDir() + u'/' + fileName;
-    QFile::remove(pdf);
-    TFOFR3Preview::SaveFileNameHook() = [&](QWidget*, const QString&, const QString&) { return pdf; };
-    asTheProgram([&] { preview->ExportAs(QStringLiteral("PDF")); });
-    TFOFR3Preview::SaveFileNameHook() = nullptr;
-    week.screenshot(fileName.section(u'.', 0, 0));
-    asTheProgram([&] { preview->close(); });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !preview->isVisible(); }));
-    if (!QFile::exists(pdf)) {
-        ADD_FAILURE() << "no PDF " << pdf.toStdString();
+    return previewPdf(week, preview, fileName);
+}
+
+// A list of the menu "Ausgabelisten" as PDF: the item as the menu triggers it, its selection taken as it
+// comes ("Weiter >" until "Voransicht" can be pressed), the preview exported; the PDF's text.
+QString listPdf(OfficeWeek& week, const char* item, const QString& fileName)
+{
+    QAction* action = week.program.MainWindow()->MenuItem(QString::fromLatin1(item));
+    if (!action) {
+        ADD_FAILURE() << "no menu item " << item;
         return {};
     }
-    return OfficeWeek::pdfText(pdf);
+    const QSet<QWidget*> before = shownNow();
+    asTheProgram([&] { action->trigger(); });
+    auto* auswahl = clerk::newWindow<TWIZVater>(before, 30000);
+    if (!auswahl) {
+        ADD_FAILURE() << item << " shows no selection: " << week.takeBoxes().join(u'\n').toStdString();
+        return {};
+    }
+    bringToFront(auswahl);
+    QAbstractButton* voransicht = nullptr;
+    for (QAbstractButton* button : auswahl->findChildren<QAbstractButton*>())
+        if (button->isVisible() && button->text().remove(u'&') == u"Voransicht") voransicht = button;
+    for (int page = 0; voransicht && !voransicht->isEnabled() && page < 12 && auswahl->BtnNext &&
+                       auswahl->BtnNext->isEnabled();
+         ++page)
+        click(auswahl->BtnNext);
+    if (!voransicht || !voransicht->isEnabled()) {
+        week.screenshot(fileName.section(u'.', 0, 0));
+        ADD_FAILURE() << item << ": no \"Voransicht\" " << week.takeBoxes().join(u'\n').toStdString();
+        asTheProgram([&] { auswahl->close(); });
+        return {};
+    }
+    click(voransicht);
+    TFOFR3Preview* preview = clerk::newWindow<TFOFR3Preview>(before, 60000);
+    QString text;
+    if (preview)
+        text = previewPdf(week, preview, fileName);
+    else
+        ADD_FAILURE() << item << " shows no preview: " << week.takeBoxes().join(u'\n').toStdString();
+    if (auswahl->isVisible()) asTheProgram([&] { auswahl->close(); });
+    return text;
 }
 
 // From the property window's form selection: the paper form "Prüfbericht 2015" comes up filled with the
@@ -284,10 +337,11 @@ void testReport(OfficeWeek& week)
     bringToFront(auswahl);
     const QString text =
         reportPdf(week, auswahl, QStringLiteral("Messprotokoll"), QStringLiteral("Messprotokoll.pdf"));
-    // One line: the day, the property, its occupant, the oil appliance by maker and type, the flue-gas
-    // loss computed from 180 °C and 4 % O2, and the open defect with its deadline.
+    // One line: the day, the property, its occupant, the oil appliance by maker and type, the measured
+    // flue-gas temperature and O2, the flue-gas loss computed from them, and the open defect with its
+    // deadline.
     const QString line =
-        QStringLiteral("%1 +%2 +%3 +Heizwerk Salzach Vitoroll 200 +7,57 *J %4")
+        QStringLiteral("%1 +%2 +%3 +Heizwerk Salzach Vitoroll 200 +180 +4 +7,57 *J %4")
             .arg(QRegularExpression::escape(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))),
                  QRegularExpression::escape(property), QRegularExpression::escape(week.occupantOf(property)),
                  QRegularExpression::escape(
@@ -304,6 +358,33 @@ void testReport(OfficeWeek& week)
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
 }
 
+// "Ausgabelisten" › "Mängelliste": the property with its occupant, under it the defect taken from the
+// catalogue with its number, the day it was found and its deadline.
+void defectList(OfficeWeek& week)
+{
+    const QString property = week.properties[0];
+    const QString text = listPdf(week, "MENMangelliste", QStringLiteral("Maengelliste.pdf"));
+    ASSERT_FALSE(text.isEmpty());
+    const QString objekt = QStringLiteral("%1 +%2").arg(
+        QRegularExpression::escape(property), QRegularExpression::escape(week.occupantOf(property)));
+    EXPECT_TRUE(text.contains(QRegularExpression(objekt)))
+        << objekt.toStdString() << " in " << text.toStdString();
+    const QString mangel =
+        QStringLiteral("11 +Rauchrohr undicht +%1 +%2")
+            .arg(QRegularExpression::escape(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))),
+                 QRegularExpression::escape(
+                     QDate::currentDate().addDays(30).toString(QStringLiteral("dd.MM.yyyy"))));
+    EXPECT_TRUE(text.contains(QRegularExpression(mangel)))
+        << mangel.toStdString() << " in " << text.toStdString();
+    // the number printed is the defect's number in the catalogue
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Nr\\. +Mangel +Festgestellt +Frist"))))
+        << text.toStdString();
+    // the defect stands under its property
+    EXPECT_LT(text.indexOf(QRegularExpression(objekt)), text.indexOf(QRegularExpression(mangel)));
+    const QStringList boxes = week.takeBoxes();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+}
+
 } // namespace officeweek_inspections
 
 namespace officeweek {
@@ -312,7 +393,8 @@ using namespace officeweek_inspections;
 
 // "Feuerbeschau" opens the special works window alone; F5 asks for the new inspection of the first
 // property, which the list then shows with its page "Feuerbeschau"; a defect of the imported catalogue is
-// taken onto it by its number.
+// taken onto it by its number. The inspection's paper test report, its measurement report and the defect
+// list follow.
 void fireInspection(OfficeWeek& week)
 {
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
@@ -380,6 +462,8 @@ void fireInspection(OfficeWeek& week)
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && w->inherits("TFOFBMangelkatalog")) w->close();
     testReport(week);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    defectList(week);
 }
 
 // From the property window: the form selection lists the shipped template, double-clicking it fills it

@@ -28,6 +28,7 @@
 #include "shell/wizards/FrameZeitraum.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -42,6 +43,7 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace clerk;
@@ -347,7 +349,22 @@ void dunning(OfficeWeek& week)
     ASSERT_EQ(wizard->PM->ActivePage(), wizard->TSListe) << week.takeBoxes().join(u'\n').toStdString();
     week.screenshot(QStringLiteral("mahnvorschlag"));
     ASSERT_TRUE(wizard->BtnAlleMahnen->isVisible());
-    click(wizard->BtnAlleMahnen);
+    {
+        // "Mahnung erstellen" asks for each dunning's date and fees: the clerk takes what it offers
+        int erstellt = 0;
+        QTimer antwort;
+        antwort.setInterval(10);
+        QObject::connect(&antwort, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible() || modal->objectName() != u"DLGMahnung") return;
+            if (erstellt++ == 0) week.screenshot(QStringLiteral("mahnung-erstellen"));
+            clickButton(modal, "OK");
+        });
+        antwort.start();
+        click(wizard->BtnAlleMahnen);
+        antwort.stop();
+        EXPECT_GE(erstellt, 1) << "no dunning asked for";
+    }
     week.takeBoxes();
     asTheProgram([&] { wizard->close(); });
     week.takeBoxes();
@@ -439,7 +456,18 @@ void sepaFile(OfficeWeek& week)
             .arg(week.year);
     EXPECT_EQ(count(week, QStringLiteral("SELECT COUNT(*)") + lauf), 2) << "both customers' invoices";
     EXPECT_EQ(xml.count(QStringLiteral("<DrctDbtTxInf>")), 2);
-    const QStringList betraege{QStringLiteral("52.40"), QStringLiteral("62.40")};
+    // the first customer's invoice was dunned: its fees are collected with it
+    const auto betrag = [&](int kunde, int offen) {
+        const int spesen =
+            week.stored(QStringLiteral("SELECT ROUND((COALESCE(MAHNSPESEN, 0) + COALESCE(VERZUGSZINSEN, 0)) * 100) "
+                                       "FROM RECHNUNG WHERE KUNDE = '%1' AND JAHR = %2")
+                            .arg(week.customers.value(kunde))
+                            .arg(week.year))
+                .toInt();
+        const int cent = offen + spesen;
+        return QStringLiteral("%1.%2").arg(cent / 100).arg(cent % 100, 2, 10, QLatin1Char('0'));
+    };
+    const QStringList betraege{betrag(0, 5240), betrag(1, 6240)};
     for (int kunde = 0; kunde < 2; ++kunde) {
         const QString mandat =
             week.stored(QStringLiteral("SELECT '<IBAN>' || M.IBAN || '|<DtOfSgntr>' || EXTRACT(YEAR FROM "
@@ -462,10 +490,6 @@ void bankReturnFile(OfficeWeek& week)
                        "R.BANKEINZUG IS NOT NULL")
             .arg(week.year);
     ASSERT_EQ(count(week, QStringLiteral("SELECT COUNT(*)") + konto), 2) << "the invoices collected";
-    EXPECT_EQ(week.stored(QStringLiteral("SELECT LIST(ROUND(RK.OFFEN * 100), ' ') FROM (SELECT RK.OFFEN") +
-                          konto + QStringLiteral(" ORDER BY 1) RK"))
-                  .toString(),
-              QStringLiteral("5240 6240"));
     QFile sepa(OfficeWeek::outputDir() + QStringLiteral("/sepa-lastschrift.xml"));
     ASSERT_TRUE(sepa.open(QIODevice::ReadOnly)) << "the collection file";
     const QString pain = QString::fromUtf8(sepa.readAll());
@@ -491,8 +515,17 @@ void bankReturnFile(OfficeWeek& week)
                                     "</AmtDtls></TxDtls></NtryDtls></Ntry>\n")
                          .arg(heute, m.captured(2), m.captured(1));
     }
-    betraege.sort();
-    ASSERT_EQ(betraege, QStringList({QStringLiteral("52.40"), QStringLiteral("62.40")})) << pain.toStdString();
+    ASSERT_EQ(betraege.size(), 2) << pain.toStdString();
+    // in cents, smallest first, as the database lists them
+    QStringList cents;
+    for (const QString& b : betraege)
+        cents << QString::number(qRound(b.toDouble() * 100));
+    std::sort(cents.begin(), cents.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+    EXPECT_EQ(week.stored(QStringLiteral("SELECT LIST(C, ' ') FROM (SELECT ROUND(RK.OFFEN * 100) AS C") + konto +
+                          QStringLiteral(" ORDER BY 1) X"))
+                  .toString(),
+              cents.join(u' '))
+        << "what is open is what was collected";
     const QString file = OfficeWeek::outputDir() + QStringLiteral("/camt054-gutschrift.xml");
     QFile::remove(OfficeWeek::outputDir() + QStringLiteral("/xcamt054-gutschrift.xml"));
     {
@@ -545,7 +578,7 @@ void bankReturnFile(OfficeWeek& week)
                                "WHERE B.BUCHUNGSART = 'zz' AND B.HABENKTO = 159 AND R.BANKEINZUG IS NOT NULL "
                                "AND B.DATUM >= CAST('TODAY' AS DATE) ORDER BY 1) B"))
             .toString(),
-        QStringLiteral("5240 6240"));
+        cents.join(u' '));
     EXPECT_TRUE(QFile::exists(OfficeWeek::outputDir() + QStringLiteral("/xcamt054-gutschrift.xml")));
 }
 

@@ -156,6 +156,10 @@ TEST_F(ProgramTest, DefaultConfigurationOpensTheMainWindowAndIsReused)
     ASSERT_EQ(
         ::stat(QFile::encodeName(dir.filePath("home/.local/share/Ruvexa/Ruvexa.ini")).constData(), &ini), 0);
     EXPECT_EQ(ini.st_mode & 0777, 0600u);
+    // the database: opened embedded, it answers to anyone as its owner
+    struct stat file;
+    ASSERT_EQ(::stat(QFile::encodeName(database).constData(), &file), 0);
+    EXPECT_EQ(file.st_mode & 0777, 0600u);
     // the service account's password: made for this installation, its owner's only, kept on later runs
     const QString secretsFile = dir.filePath("machine/Secrets.ini");
     struct stat secrets;
@@ -255,15 +259,18 @@ TEST_F(ProgramTest, ShippedReportsReachTheConfigurationOnceAndTheStartImportsThe
                                          "REPORT WHERE ID >= 1000000 ORDER BY ID"),
             (QVariantList{"Firmenliste/1000000/30/4", "Mitarbeiterliste/1000001/50/4",
                           "Objektliste/1000002/110/4", "Objektliste mit Preisen/1000003/210/4",
+                          "Bemerkungsliste/1000004/110/4",
                           "Kehrliste/1000310/310/4", "Kehrbuch/1000311/311/4",
-                          "Kehrbuch Fänge/1000312/312/4", "Kehrbuch mit Rechnungen/1000350/350/4",
+                          "Kehrbuch Fänge/1000312/312/4", "Kesselliste/1000313/312/4",
+                          "Mängelliste/1000314/312/4", "Kehrbuch mit Rechnungen/1000350/350/4",
                           // the day lists and the work list
                           "Tagesliste/1000511/511/4", "Tagesliste Zeit/1000512/512/4",
                           "Arbeitsliste/1000513/513/4",
                           "Kundenliste/1000610/610/4", "Kunde mit Rechnungen/1000620/620/4",
                           "Saldenliste/1000650/650/4",
                           "Rechnung/1000710/710/4", "Rechnung mit Preisberechnung/1000711/711/4",
-                          "Rechnung je Partei/1000715/715/4", "Mahnvorschlagsliste/1000750/750/4",
+                          "Rechnung je Partei/1000715/715/4", "Rechnungsprotokoll/1000720/710/4",
+                          "Mahnvorschlagsliste/1000750/750/4",
                           "Mahnung/1000810/810/4", "Tarifliste/1000910/910/4",
                           // the measurement list
                           "Messprotokoll/1001110/1110/4",

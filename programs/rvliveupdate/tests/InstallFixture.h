@@ -1,5 +1,6 @@
 #pragma once
 
+#include "admin/liveupdate/tests/SigningKey.h"
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/FileRoutines.h"
 #include "foundation/MessageDlg.h"
@@ -51,7 +52,8 @@ public:
 
 // An installation in a temporary folder: program and application folder "prog/" with "Application.ini",
 // one configuration in a machine registry of its own, a user registry of its own, the program ini's
-// folders (templates, temp, safety copies) and recorded message boxes.
+// folders (templates, temp, safety copies), the public key of the update server's signing key and
+// recorded message boxes.
 class InstallationFolders : public ::testing::Test
 {
 public:
@@ -64,6 +66,7 @@ public:
         SetProgramPath(path("prog") + QLatin1Char('/'));
         Registry::setRootFolder(RegistryRoot::LocalMachine, path("machine").toStdString());
         Registry::setRootFolder(RegistryRoot::CurrentUser, path("user").toStdString());
+        writeFile("prog/UpdateKey.pem", key.publicPem());
         writeFile("prog/Application.ini",
                   "[Settings]\r\nREGISTRYBASE=SOFTWARE\\Ruvexa\r\nINIFILE=Ruvexa.ini\r\n");
         Registry reg(RegistryRoot::LocalMachine);
@@ -105,7 +108,14 @@ public:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
     }
 
+    // The proof the download would store with the data.
+    TUpdateProof proven(const QByteArray& data) const
+    {
+        return liveupdate::testing::ProofFor(key, QStringLiteral("files/LiveUpdate3/Paket.zip"), data);
+    }
+
     QTemporaryDir dir;
+    liveupdate::testing::SigningKey key;
     QStringList boxes;
     int answer = mrNo;
 };

@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -35,15 +36,24 @@ protected:
         InstallationFolders::SetUp();
         temp.db().executeImmediate(s("DELETE FROM ANWENDER_AKTIV"));
     }
+    // A package as the download stores it, with its proof.
     void addPackage(int id, int nr, const char* version, const QByteArray& daten)
+    {
+        addPackage(id, nr, version, daten, proven(daten));
+    }
+    void addPackage(int id, int nr, const char* version, const QByteArray& daten, const TUpdateProof& proof)
     {
         fb::Transaction tr(temp.db());
         fb::Statement st(temp.db(), tr);
-        st.prepare(s("INSERT INTO UPDATES (ID, NR, VERSION, DATEN) VALUES (:ID, :NR, :VERSION, :DATEN)"));
+        st.prepare(s("INSERT INTO UPDATES (ID, NR, VERSION, DATEN, PRUEFLISTE, SIGNATUR, PRUEFNAME) VALUES "
+                     "(:ID, :NR, :VERSION, :DATEN, :PRUEFLISTE, :SIGNATUR, :PRUEFNAME)"));
         st.setParam(s("ID"), id);
         st.setParam(s("NR"), nr);
         st.setParam(s("VERSION"), s(version));
         st.setParam(s("DATEN"), daten);
+        st.setParam(s("PRUEFLISTE"), proof.List);
+        st.setParam(s("SIGNATUR"), proof.Signature);
+        st.setParam(s("PRUEFNAME"), proof.Name);
         st.execute();
         tr.commit();
     }
@@ -483,4 +493,98 @@ TEST_F(InstallUpdatesTest, EveryDatabaseScriptMustSucceed)
     installer->Install();
     EXPECT_EQ(marked(), ids({2}));
     EXPECT_EQ(column("SELECT A FROM T_UPD ORDER BY A"), ids({1, 3, 4}));
+}
+
+// Whoever could write UPDATES could put a package there: nothing of one whose signed proof does not hold
+// under the installation's key is written, run or executed, and it stays unmarked for the next download.
+TEST_F(InstallUpdatesTest, APackageWithoutItsProofIsRefusedBeforeAnythingOfItRuns)
+{
+    answer = mrYes;
+    temp.db().executeImmediate(s("CREATE TABLE T_UPD (A INTEGER NOT NULL PRIMARY KEY)"));
+    struct Package
+    {
+        int nr;
+        QByteArray data;
+        const char* leftUntouched;
+    };
+    const QList<Package> packages{
+        {1, zipOf({{s("Ruvexa"), "fremd"}}), "prog/Ruvexa"},
+        {3, "HKEY_CURRENT_USER;Software\\P;Fremd;1\r\n", nullptr},
+        {6, zipOf({{s("Update_1.sql"), "INSERT INTO T_UPD (A) VALUES (1);\n"}}), nullptr},
+        {8, zipOf({{s("OnUpdate.sh"), "echo lief > \"$(dirname \"$0\")/lief.txt\"\n"}}), "temp/OnUpdate.sh"},
+        {21, "#!/bin/sh\necho lief > \"$(dirname \"$0\")/setup.txt\"\n", "data/Temp/Setup.exe"},
+    };
+    const liveupdate::testing::SigningKey stranger;
+    struct Tampering
+    {
+        const char* name;
+        std::function<TUpdateProof(const QByteArray&)> proof;
+    };
+    const QList<Tampering> tamperings{
+        {"ohne Nachweis", [](const QByteArray&) { return TUpdateProof(); }},
+        {"Inhalt nach dem Signieren geändert", [this](const QByteArray& d) { return proven(d + "x"); }},
+        {"fremder Schlüssel",
+         [&](const QByteArray& d) { return liveupdate::testing::ProofFor(stranger, s("Paket.zip"), d); }},
+        {"Liste ohne neue Signatur geändert",
+         [this](const QByteArray& d) {
+             TUpdateProof p = proven("anders");
+             p.List = Sha256Hex(d) + "  " + p.Name.toUtf8() + "\n";
+             return p;
+         }},
+        {"anderer Name",
+         [this](const QByteArray& d) {
+             TUpdateProof p = proven(d);
+             p.Name = s("files/LiveUpdate3/Anderes.zip");
+             return p;
+         }},
+    };
+    int id = 0;
+    for (const Package& package : packages)
+        for (const Tampering& tampering : tamperings) {
+            SCOPED_TRACE(QStringLiteral("%1, %2").arg(package.nr).arg(tampering.name).toStdString());
+            addPackage(++id, package.nr, "3.8.9", package.data, tampering.proof(package.data));
+            auto installer = engine();
+            EXPECT_NO_THROW(installer->Install());
+            EXPECT_TRUE(marked().isEmpty());
+            EXPECT_EQ(waiting(), ids({id}));
+            EXPECT_EQ(installer->ZPErrorLog->Lines().size(), 1);
+            EXPECT_TRUE(
+                installer->ZPErrorLog->Lines().value(0).contains(s("beschädigt oder nicht signiert")));
+            if (package.leftUntouched) EXPECT_FALSE(QFileInfo::exists(path(package.leftUntouched)));
+            EXPECT_FALSE(QDir(path("prog/.rvlu-staging")).exists());
+            EXPECT_FALSE(QFileInfo::exists(path("temp/lief.txt")));
+            EXPECT_FALSE(QFileInfo::exists(path("data/Temp/setup.txt")));
+            EXPECT_EQ(Registry::readInteger(RegistryRoot::CurrentUser, "Software\\P", "Fremd", -1), -1);
+            EXPECT_TRUE(column("SELECT A FROM T_UPD").isEmpty());
+            EXPECT_TRUE(QDir(path("sicherung")).entryList(QDir::Files).isEmpty()) << "no safety copy either";
+            temp.db().executeImmediate(s("DELETE FROM UPDATES"));
+        }
+
+    // The same packages with their proof are installed.
+    for (const Package& package : packages)
+        addPackage(++id, package.nr, "3.8.9", package.data);
+    engine()->Install();
+    EXPECT_EQ(readAt(path("prog/Ruvexa")), QByteArray("fremd"));
+    EXPECT_EQ(Registry::readInteger(RegistryRoot::CurrentUser, "Software\\P", "Fremd", -1), 1);
+    EXPECT_EQ(column("SELECT A FROM T_UPD"), ids({1}));
+    EXPECT_EQ(readAt(path("temp/lief.txt")), QByteArray("lief\n"));
+    EXPECT_EQ(readAt(path("data/Temp/setup.txt")), QByteArray("lief\n"));
+}
+
+// A journeyman's installer may not remove packages: an older package of a program is not installed over
+// the newer one but counts as done for the workstation, and both stay for a role that removes them.
+TEST_F(InstallUpdatesTest, AJourneymansInstallerSkipsTheOlderPackageItMayNotRemove)
+{
+    temp.db().executeImmediate(s("GRANT ROLLE_GESELLE TO ANNA"));
+    addPackage(1, 1, "3.8.2", zipOf({{s("Ruvexa"), "neu"}}));
+    addPackage(2, 1, "3.8.1", zipOf({{s("Ruvexa"), "alt"}}));
+    auto anna = temp.attachAnother(s("ANNA"), s("ROLLE_GESELLE"));
+    {
+        TDMInstallUpdates installer(anna.get(), s("PC1"), &window);
+        EXPECT_NO_THROW(installer.Install());
+    }
+    EXPECT_EQ(readAt(path("prog/Ruvexa")), QByteArray("neu"));
+    EXPECT_EQ(marked(), ids({1, 2}));
+    EXPECT_EQ(waiting(), ids({1, 2}));
+    anna->detach();
 }

@@ -1,6 +1,6 @@
 // The shipped templates of the day lists, the work list, the sweep calendar and the measurement list,
 // printed from a new database: T-100 (Gruber, Salurner Straße 7) with an appointment of employee A on
-// 2 March 2026 at 9:00 and a measurement of 4 May 2026.
+// 2 March 2026 at 9:00 and a measurement of 4 May 2026 (163 °C flue gas, 5.5 % O2, 6.5 % loss).
 #include "components/ZPButton.h"
 #include "components/ZPDateEdit.h"
 #include "components/ZPLookupComponents.h"
@@ -33,9 +33,8 @@ const char* const kTagRows[] = {
     "INSERT INTO FEUERSTAETTE (ID, OBJEKT, BEZEICHNUNG, KESSELHERSTELLER, W_TYPE) VALUES (3941, 'T-100', "
     "'1', "
     "'Vaillant', 'ecoTEC')",
-    "INSERT INTO EMISSION (ID, OBJEKT, FEUERSTAETTE, DATUM, VERLUST) VALUES (3961, 'T-100', '1', "
-    "'2026-05-04', "
-    "6.5)",
+    "INSERT INTO EMISSION (ID, OBJEKT, FEUERSTAETTE, DATUM, VERLUST, EM_ABGASTEMP, EM_O2) VALUES (3961, "
+    "'T-100', '1', '2026-05-04', 6.5, 163, 5.5)",
 };
 
 class PlanningTemplatesTest : public TemplateDatabaseTest
@@ -116,7 +115,8 @@ TEST_F(PlanningTemplatesTest, WorkingDaySheetCalendarAndMeasurementsPrintTheirDa
     } faelle[] = {
         {"Tagesarbeitsblatt", {"02.03.2026", "T-100", "Gruber"}},
         {"Kehrkalender", {"Montag, 02.03.2026", "T-100", "Nationalfeiertag"}},
-        {"Messprotokoll", {"04.05.2026", "T-100", "Vaillant ecoTEC", "6,5"}},
+        // the measured flue-gas temperature and O2 beside the loss computed from them
+        {"Messprotokoll", {"04.05.2026", "T-100", "Vaillant ecoTEC", "163", "5,5", "6,5"}},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);

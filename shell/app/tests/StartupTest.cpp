@@ -222,6 +222,27 @@ TEST_F(StartupTest, LoginDialogListsTheUsersReadOverTheServiceAccount)
     EXPECT_EQ(GetClerkName(), "Anna Muster");
 }
 
+// A login list that names a role the server does not give the user is not believed: the program ends
+// without a connection rather than show the master's windows.
+TEST_F(StartupTest, ARoleTheServerDidNotGiveEndsTheStart)
+{
+    sql("INSERT INTO DBUSER (NAME, ROLLE, SACHBEARBEITER) VALUES ('ANNA', 'ROLLE_MEISTER', 'Anna Muster')");
+    sql("GRANT ROLLE_GESELLE TO ANNA");
+    writeIni({}, false);
+    TDMDBGetRole::SetDialogRunner([&](TFOLogin& dialog) {
+        dialog.EDUser()->setEditText("ANNA");
+        dialog.EDPW()->setText("pw");
+        return true;
+    });
+    auto dm = start();
+    EXPECT_FALSE(dm->Connected());
+    EXPECT_TRUE(dm->ErrorFlag());
+    EXPECT_EQ(boxes,
+              QStringList{"Die Rolle \"ROLLE_MEISTER\" ist dem Benutzer \"ANNA\" nicht erteilt.\r\nBitte "
+                          "wenden Sie sich an den Administrator."});
+    EXPECT_TRUE(ApplicationTerminated());
+}
+
 TEST_F(StartupTest, CancelledLoginConnectsNothingAndSaysNothing)
 {
     writeIni({}, false);

@@ -57,7 +57,10 @@ protected:
               "INSERT INTO EMISSION (ID, OBJEKT, PDFID) VALUES (1, 'A1', 8)",
               "INSERT INTO EMISSION (ID, OBJEKT) VALUES (2, 'A1')",
               "INSERT INTO DBUSER (NAME, ROLLE) VALUES ('HUBER', 'ROLLE_MEISTER')",
-              "INSERT INTO DBUSER (NAME, ROLLE) VALUES ('X; DROP TABLE DATEN', 'ROLLE_GESELLE')"})
+              "INSERT INTO DBUSER (NAME, ROLLE) VALUES ('X; DROP TABLE DATEN', 'ROLLE_GESELLE')",
+              "INSERT INTO DBUSER (NAME, ROLLE) VALUES ('GESELLE1', 'RDB$ADMIN')",
+              "INSERT INTO DBUSER (NAME, ROLLE) VALUES ('GESELLE2', 'ROLLE_GESELLE')",
+              "INSERT INTO DBUSER (NAME, ROLLE) VALUES ('PUBLIC', 'ROLLE_MEISTER')"})
             execute(sql);
         findings = dir.filePath(u("daten/blobdata.fdb"));
         app = dir.filePath(u("prog/"));
@@ -99,6 +102,11 @@ TEST_F(ArchivTest, ArchivesTheFindingsDatabaseAndStampsTheRows)
     EXPECT_EQ(fb::testing::firstColumn(blob, u("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$USER_PRIVILEGES "
                                                "WHERE RDB$USER = 'HUBER' AND RDB$PRIVILEGE = 'M'")),
               QVariantList{u("ROLLE_MEISTER")});
+    // Only the system's own roles, only to named users: not the administration role, not to everybody.
+    EXPECT_EQ(fb::testing::firstColumn(blob, u("SELECT TRIM(RDB$USER) || ':' || TRIM(RDB$RELATION_NAME) FROM "
+                                               "RDB$USER_PRIVILEGES WHERE RDB$PRIVILEGE = 'M' AND "
+                                               "RDB$USER IN ('GESELLE1', 'GESELLE2', 'PUBLIC') ORDER BY 1")),
+              QVariantList{u("GESELLE2:ROLLE_GESELLE")});
     blob.detach();
 
     // A second archive counts up.
