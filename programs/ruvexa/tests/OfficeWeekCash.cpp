@@ -2,7 +2,10 @@
 // checked in the database.
 #include "programs/ruvexa/tests/OfficeWeek.h"
 
+#include "billing/windows/FormAusbuchen.h"
 #include "billing/windows/FormBasisRechnung.h"
+#include "billing/windows/FormRechnung.h"
+#include "billing/windows/FrameRechNr.h"
 #include "components/ZPButton.h"
 #include "components/ZPEditComponents.h"
 #include "components/ZPLookupComponents.h"
@@ -11,6 +14,8 @@
 #include "tariffs/documentwindows/FormAuftrag.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 using namespace clerk;
@@ -33,6 +38,20 @@ void retypeCash(QWidget* edit, const QString& text)
     typeHere(text);
 }
 
+// "Rechnungsverwaltung" on the invoice of that number of the week's firm and year.
+TFORechnung* invoiceWindowOn(OfficeWeek& week, const QString& rechnr)
+{
+    auto* window = qobject_cast<TFORechnung*>(week.openFromMenu("MENRechnung", "TFORechnung"));
+    if (!window) return nullptr;
+    retypeCash(window->FRRechNr->EDJahr, QString::number(week.year));
+    press(Qt::Key_Tab);
+    retypeCash(window->FRRechNr->EDFirma, QString::number(week.firm));
+    press(Qt::Key_Tab);
+    retypeCash(window->FRRechNr->EDRechNr, rechnr);
+    press(Qt::Key_Tab);
+    return window;
+}
+
 } // namespace officeweekcash
 
 using namespace officeweekcash;
@@ -44,6 +63,33 @@ void cashInvoice(OfficeWeek& week)
     ASSERT_FALSE(week.properties.isEmpty()) << "the properties are made first";
     ASSERT_FALSE(week.tariff.isEmpty()) << "the tariff is made first";
     const QString objekt = week.properties.first();
+    const QString rechnungen =
+        QStringLiteral(" FROM RECHNUNG R JOIN OBJEKTABRECHNUNG OA ON OA.RECHNUNG = R.ID "
+                       "WHERE OA.OBJEKT = '%1' AND R.JAHR = %2")
+            .arg(objekt)
+            .arg(week.year);
+    ASSERT_EQ(week.stored(QStringLiteral("SELECT COUNT(*)") + rechnungen).toInt(), 1) << "the run's invoice";
+
+    // The run's invoices went out as PDF from the preview, which the program does not count as printed:
+    // the clerk counts the property's invoice as printed in the invoice administration, so that no later
+    // work of the property is added to it.
+    {
+        const QString rechnr = week.stored(QStringLiteral("SELECT R.RECHNR") + rechnungen).toString();
+        TFORechnung* verwaltung = invoiceWindowOn(week, rechnr);
+        ASSERT_NE(verwaltung, nullptr);
+        ASSERT_TRUE(clickTab(verwaltung->PageControl, QStringLiteral("Abrechnung")));
+        ASSERT_TRUE(verwaltung->BtnDruckPlus->isVisible()) << week.takeBoxes().join(u'\n').toStdString();
+        click(verwaltung->BtnDruckPlus);
+        week.program.answer = mrYes;
+        closeWindow(verwaltung);
+        week.program.answer = mrNo;
+        week.takeBoxes();
+        ASSERT_EQ(
+            week.stored(QStringLiteral("SELECT R.DRUCKSTATUS || ':' || R.STATUS") + rechnungen).toString(),
+            QStringLiteral("1:1"))
+            << "counted once as printed";
+    }
+
     QWidget* window = week.propertyWindowOn(objekt);
     ASSERT_NE(window, nullptr);
 
@@ -78,6 +124,21 @@ void cashInvoice(OfficeWeek& week)
     press(Qt::Key_Tab);
     week.screenshot(QStringLiteral("auftrag-bar"));
 
+    // billed on its own: the property's invoice is printed, so the invoice dialog comes up; paid on site, it
+    // is a cash invoice ("Bar"), not one to collect from the customer's account
+    {
+        QString titel;
+        ModalAnswer neueRechnung([&](QWidget* modal) {
+            titel = modal->windowTitle();
+            week.screenshot(QStringLiteral("auftrag-rechnung"));
+            clickButton(modal, "OK");
+        });
+        click(auftrag->BtnUebernehmen);
+        ASSERT_TRUE(neueRechnung.Given()) << week.takeBoxes().join(u'\n').toStdString();
+        EXPECT_EQ(titel, QStringLiteral("Neue Rechnung erstellen"));
+    }
+    EXPECT_TRUE(week.takeBoxes().isEmpty());
+
     // the order window only hides; the order is saved with the property window
     asTheProgram([auftrag] { auftrag->close(); });
     EXPECT_TRUE(QTest::qWaitFor([auftrag] { return !auftrag->isVisible(); }));
@@ -86,18 +147,18 @@ void cashInvoice(OfficeWeek& week)
     week.program.answer = mrNo;
     week.takeBoxes();
 
-    // the order with its cash payment and its line of 52,00 net on the tariff, not billed yet
+    // the order with its cash payment and its line of 52,00 net on the tariff, billed directly with an
+    // invoice of its own: 52,00 net, 20 % VAT, 62,40 gross, just what was paid, so no cash difference line
     const QString auftragSql =
         QStringLiteral(" FROM AUFTRAG WHERE OBJEKT = '%1' AND JAHR = %2").arg(objekt).arg(week.year);
     ASSERT_EQ(week.stored(QStringLiteral("SELECT COUNT(*)") + auftragSql).toInt(), 1)
         << "the order saved with the property window";
-    EXPECT_EQ(
-        week.stored(QStringLiteral("SELECT STATUS || ':' || ROUND(BEZAHLT * 100) || ':' || KUNDE || ':' || "
-                                   "IIF(RECHNUNGID IS NULL, 'offen', 'verrechnet')") +
-                    auftragSql)
-            .toString()
-            .trimmed(),
-        QStringLiteral("0:6240:%1:offen").arg(week.customers.value(0)));
+    EXPECT_EQ(week.stored(QStringLiteral("SELECT STATUS || ':' || ROUND(BEZAHLT * 100) || ':' || KUNDE") +
+                          auftragSql)
+                  .toString()
+                  .trimmed(),
+              QStringLiteral("6:6240:%1").arg(week.customers.value(0)))
+        << "\"Auftrag direkt verrechnet\"";
     EXPECT_EQ(week.stored(QStringLiteral(
                               "SELECT LIST(TRIM(W.TARIF) || ':' || ROUND(W.HLPREIS * 100) || ':' || "
                               "ROUND(W.ANZAHL)) FROM ARBEIT W JOIN AUFTRAG A ON A.ID = W.AUFTRAGID WHERE "
@@ -106,6 +167,73 @@ void cashInvoice(OfficeWeek& week)
                               .arg(week.year))
                   .toString(),
               QStringLiteral("%1:5200:1").arg(week.tariff));
+    const QString rechnung =
+        QStringLiteral(" FROM RECHNUNG R JOIN AUFTRAG A ON A.RECHNUNGID = R.ID WHERE A.OBJEKT = '%1' AND "
+                       "A.JAHR = %2")
+            .arg(objekt)
+            .arg(week.year);
+    ASSERT_EQ(week.stored(QStringLiteral("SELECT COUNT(*)") + rechnung).toInt(), 1) << "the order's invoice";
+    EXPECT_EQ(
+        week.stored(QStringLiteral("SELECT R.KUNDE || ':' || R.FIRMA || ':' || R.EXTRARECHNUNG || ':' || "
+                                   "ROUND(R.NETTOBETRAG * 100) || ':' || ROUND(R.UST * 100) || ':' || "
+                                   "ROUND(R.RECHNUNGSBETRAG * 100) || ':' || "
+                                   "IIF(R.DATUM = CAST('TODAY' AS DATE), 'heute', R.DATUM) || ':' || "
+                                   "R.ZAHLUNGSART") +
+                    rechnung)
+            .toString(),
+        QStringLiteral("%1:%2:J:5200:1040:6240:heute:2").arg(week.customers.value(0)).arg(week.firm));
+    EXPECT_EQ(
+        week.stored(QStringLiteral("SELECT LIST(TRIM(L.TARIF) || ':' || ROUND(L.HLPREIS * 100), ' ') FROM "
+                                   "LEISTUNGSABRECHNUNG L WHERE L.RECHNUNG = (SELECT R.ID") +
+                    rechnung + QStringLiteral(")"))
+            .toString(),
+        QStringLiteral("%1:5200").arg(week.tariff));
+    EXPECT_NE(week.stored(QStringLiteral("SELECT R.RENR") + rechnung),
+              week.stored(QStringLiteral("SELECT R.RENR") + rechnungen))
+        << "not added to the run's invoice";
+
+    // the 62,40 paid on site go in as a payment into the cash box ("Kassa") on the order's invoice
+    const QString rechnr = week.stored(QStringLiteral("SELECT R.RECHNR") + rechnung).toString();
+    auto* eingang = qobject_cast<TFOAusbuchen*>(week.openFromMenu("MENRechAusbuchen", "TFOAusbuchen"));
+    ASSERT_NE(eingang, nullptr);
+    click(eingang->RBKassa, QPoint(10, eingang->RBKassa->height() / 2));
+    ASSERT_TRUE(eingang->RBKassa->isChecked());
+    retypeCash(eingang->EDJahr, QString::number(week.year));
+    press(Qt::Key_Tab);
+    ASSERT_TRUE(eingang->EDFirma->hasFocus());
+    press(Qt::Key_A, Qt::ControlModifier);
+    typeHere(QString::number(week.firm));
+    press(Qt::Key_Tab);
+    ASSERT_TRUE(eingang->EDRechNr->hasFocus());
+    press(Qt::Key_A, Qt::ControlModifier);
+    typeHere(rechnr);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(eingang->PARechnung->isVisible()) << week.takeBoxes().join(u'\n').toStdString();
+    EXPECT_EQ(eingang->EDBetrag->text(), QStringLiteral("62,40"));
+    ASSERT_TRUE(eingang->EDBetrag->hasFocus());
+    press(Qt::Key_Return);
+    EXPECT_TRUE(eingang->PARechnung->isHidden()) << week.takeBoxes().join(u'\n').toStdString();
+    week.program.answer = mrYes;
+    closeWindow(eingang);
+    week.program.answer = mrNo;
+    week.takeBoxes();
+
+    // taken into the accounts and paid up by one payment from the cash box: nothing left to collect or dun
+    const QString konto =
+        QStringLiteral(" FROM RECHNUNGSKONTO RK WHERE RK.ID = (SELECT R.ID") + rechnung + QStringLiteral(")");
+    EXPECT_EQ(
+        week.stored(QStringLiteral("SELECT ROUND(RK.SOLL * 100) || ':' || ROUND(RK.HABEN * 100) || ':' || "
+                                   "ROUND(RK.OFFEN * 100)") +
+                    konto)
+            .toString(),
+        QStringLiteral("6240:6240:0"));
+    EXPECT_EQ(
+        week.stored(QStringLiteral("SELECT LIST(B.SOLLKTO || ':' || ROUND(B.BRUTTO * 100)) FROM BUCHUNG B "
+                                   "WHERE B.BUCHUNGSART = 'zz' AND B.HABENKTO = 159 AND B.RECHNUNG = "
+                                   "(SELECT R.ID") +
+                    rechnung + QStringLiteral(")"))
+            .toString(),
+        QStringLiteral("153:6240"));
 }
 
 } // namespace officeweek
