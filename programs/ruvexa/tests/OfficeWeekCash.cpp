@@ -2,6 +2,7 @@
 // checked in the database.
 #include "programs/ruvexa/tests/OfficeWeek.h"
 
+#include "billing/printwizards/WizardRechnungsListe.h"
 #include "billing/windows/FormAusbuchen.h"
 #include "billing/windows/FormBasisRechnung.h"
 #include "billing/windows/FormRechnung.h"
@@ -14,11 +15,18 @@
 #include "tariffs/documentwindows/FormAuftrag.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 using namespace clerk;
+
+namespace officeweekmoney {
+// The print step's way through a print selection to the PDF of its preview (OfficeWeekMoney.cpp).
+QString printed(OfficeWeek& week, QWidget* selection, const QSet<QWidget*>& before, const QString& name);
+} // namespace officeweekmoney
 
 namespace officeweekcash {
 
@@ -52,6 +60,17 @@ TFORechnung* invoiceWindowOn(OfficeWeek& week, const QString& rechnr)
     return window;
 }
 
+// Picks the choice of a radio group by its caption, on the caption as the clerk clicks it.
+void choose(QWidget* group, const char* caption)
+{
+    QRadioButton* choice = nullptr;
+    for (QRadioButton* button : group->findChildren<QRadioButton*>())
+        if (button->text() == QString::fromUtf8(caption)) choice = button;
+    ASSERT_NE(choice, nullptr) << caption;
+    click(choice, QPoint(10, choice->height() / 2));
+    EXPECT_TRUE(choice->isChecked()) << caption;
+}
+
 } // namespace officeweekcash
 
 using namespace officeweekcash;
@@ -70,24 +89,26 @@ void cashInvoice(OfficeWeek& week)
             .arg(week.year);
     ASSERT_EQ(week.stored(QStringLiteral("SELECT COUNT(*)") + rechnungen).toInt(), 1) << "the run's invoice";
 
-    // The run's invoices went out as PDF from the preview, which the program does not count as printed:
-    // the clerk counts the property's invoice as printed in the invoice administration, so that no later
-    // work of the property is added to it.
+    // The run's invoice of the property went out as PDF from the preview, which leaves it unprinted to the
+    // program; the clerk takes it into the accounts ("Rechnung ins Soll übernehmen"), so that later work
+    // of the property is not added to it but billed on an invoice of its own.
     {
         const QString rechnr = week.stored(QStringLiteral("SELECT R.RECHNR") + rechnungen).toString();
         TFORechnung* verwaltung = invoiceWindowOn(week, rechnr);
         ASSERT_NE(verwaltung, nullptr);
-        ASSERT_TRUE(clickTab(verwaltung->PageControl, QStringLiteral("Abrechnung")));
-        ASSERT_TRUE(verwaltung->BtnDruckPlus->isVisible()) << week.takeBoxes().join(u'\n').toStdString();
-        click(verwaltung->BtnDruckPlus);
+        ASSERT_TRUE(verwaltung->BtnUebernehmen->isVisible() && verwaltung->BtnUebernehmen->isEnabled())
+            << week.takeBoxes().join(u'\n').toStdString();
+        click(verwaltung->BtnUebernehmen);
         week.program.answer = mrYes;
         closeWindow(verwaltung);
         week.program.answer = mrNo;
         week.takeBoxes();
         ASSERT_EQ(
-            week.stored(QStringLiteral("SELECT R.DRUCKSTATUS || ':' || R.STATUS") + rechnungen).toString(),
-            QStringLiteral("1:1"))
-            << "counted once as printed";
+            week.stored(QStringLiteral("SELECT R.UEBERNOMMEN || ':' || R.DRUCKSTATUS || ':' || R.STATUS") +
+                        rechnungen)
+                .toString(),
+            QStringLiteral("J:0:1"))
+            << "taken over, its print state as the print step left it";
     }
 
     QWidget* window = week.propertyWindowOn(objekt);
@@ -209,8 +230,10 @@ void cashInvoice(OfficeWeek& week)
     typeHere(rechnr);
     press(Qt::Key_Return);
     ASSERT_TRUE(eingang->PARechnung->isVisible()) << week.takeBoxes().join(u'\n').toStdString();
-    EXPECT_EQ(eingang->EDBetrag->text(), QStringLiteral("62,40"));
+    // the window offers what the customer owes in all; the clerk enters what was paid for this invoice
     ASSERT_TRUE(eingang->EDBetrag->hasFocus());
+    press(Qt::Key_A, Qt::ControlModifier);
+    typeHere(QStringLiteral("62,40"));
     press(Qt::Key_Return);
     EXPECT_TRUE(eingang->PARechnung->isHidden()) << week.takeBoxes().join(u'\n').toStdString();
     week.program.answer = mrYes;
@@ -234,6 +257,48 @@ void cashInvoice(OfficeWeek& week)
                     rechnung + QStringLiteral(")"))
             .toString(),
         QStringLiteral("153:6240"));
+
+    // "Rechnungen drucken" for the extra invoices of all invoices, taken over or not: the order's alone
+    const QSet<QWidget*> vorDruck = shownNow();
+    QAction* drucken = week.program.MainWindow()->MenuItem(QStringLiteral("MENDruckRechnung"));
+    ASSERT_NE(drucken, nullptr);
+    asTheProgram([&] { drucken->trigger(); });
+    auto* auswahl = newWindow<TWIZRechnungsListe>(vorDruck, 30000);
+    ASSERT_NE(auswahl, nullptr) << week.takeBoxes().join(u'\n').toStdString();
+    bringToFront(auswahl);
+    choose(auswahl->RGAuswahl, "Alle Rechnungen");
+    for (int page = 0; page < 4 && !auswahl->RBExtra->isVisible(); ++page)
+        clickButton(auswahl, "Weiter >");
+    ASSERT_TRUE(auswahl->RBExtra->isVisible()) << week.takeBoxes().join(u'\n').toStdString();
+    choose(auswahl->RBExtra, "Nur Extrarechnungen");
+    const QString text = officeweekmoney::printed(week, auswahl, vorDruck, QStringLiteral("Barrechnung"));
+    week.takeBoxes();
+    ASSERT_FALSE(text.isEmpty()) << "no invoice printed";
+    EXPECT_EQ(text.count(u'\f'), 1) << "the order's invoice alone\n" << text.toStdString();
+    const auto name = [&](const QString& sql) { return week.stored(sql).toString().trimmed(); };
+    const QStringList erwartet{
+        name(QStringLiteral("SELECT P.NAME1 FROM FIRMA F JOIN PERSON P ON P.ID = F.PERSON WHERE "
+                            "F.BEZEICHNUNG = %1")
+                 .arg(week.firm)),
+        name(QStringLiteral(
+                 "SELECT P.NAME1 FROM KUNDE K JOIN PERSON P ON P.ID = K.PERSON WHERE K.NUMMER = '%1'")
+                 .arg(week.customers.value(0))),
+        QStringLiteral("Rechnung Nr. ") + name(QStringLiteral("SELECT R.RENR") + rechnung),
+        name(QStringLiteral("SELECT W.BEZEICHNUNG FROM ARBEIT W JOIN AUFTRAG A ON A.ID = W.AUFTRAGID WHERE "
+                            "A.OBJEKT = '%1' AND A.JAHR = %2")
+                 .arg(objekt)
+                 .arg(week.year)),
+        QStringLiteral("52,00"),
+        QStringLiteral("10,40"),
+        QStringLiteral("62,40"),
+        // a cash invoice: due as the form says for invoices not collected from the account
+        QStringLiteral("Fällig bis"),
+    };
+    for (const QString& wert : erwartet) {
+        EXPECT_FALSE(wert.isEmpty());
+        EXPECT_TRUE(text.contains(wert)) << wert.toStdString() << "\n" << text.toStdString();
+    }
+    EXPECT_FALSE(text.contains(QStringLiteral("abgebucht"))) << "not collected\n" << text.toStdString();
 }
 
 } // namespace officeweek
