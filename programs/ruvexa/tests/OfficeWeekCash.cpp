@@ -23,8 +23,10 @@
 
 using namespace clerk;
 
+// The clerk's ways of the money steps (OfficeWeekMoney.cpp): retyping an edit, and a print selection taken
+// on to the PDF of its preview.
 namespace officeweekmoney {
-// The print step's way through a print selection to the PDF of its preview (OfficeWeekMoney.cpp).
+void retype(QWidget* edit, const QString& text);
 QString printed(OfficeWeek& week, QWidget* selection, const QSet<QWidget*>& before, const QString& name);
 } // namespace officeweekmoney
 
@@ -38,24 +40,16 @@ QAbstractButton* buttonWithHint(QWidget* window, const QString& hint)
     return nullptr;
 }
 
-// Replaces the text of an edit as the clerk does: click, select all, type.
-void retypeCash(QWidget* edit, const QString& text)
-{
-    click(edit);
-    press(Qt::Key_A, Qt::ControlModifier);
-    typeHere(text);
-}
-
 // "Rechnungsverwaltung" on the invoice of that number of the week's firm and year.
 TFORechnung* invoiceWindowOn(OfficeWeek& week, const QString& rechnr)
 {
     auto* window = qobject_cast<TFORechnung*>(week.openFromMenu("MENRechnung", "TFORechnung"));
     if (!window) return nullptr;
-    retypeCash(window->FRRechNr->EDJahr, QString::number(week.year));
+    officeweekmoney::retype(window->FRRechNr->EDJahr, QString::number(week.year));
     press(Qt::Key_Tab);
-    retypeCash(window->FRRechNr->EDFirma, QString::number(week.firm));
+    officeweekmoney::retype(window->FRRechNr->EDFirma, QString::number(week.firm));
     press(Qt::Key_Tab);
-    retypeCash(window->FRRechNr->EDRechNr, rechnr);
+    officeweekmoney::retype(window->FRRechNr->EDRechNr, rechnr);
     press(Qt::Key_Tab);
     return window;
 }
@@ -141,7 +135,7 @@ void cashInvoice(OfficeWeek& week)
 
     // paid in cash on site: the gross amount
     ASSERT_TRUE(clickTab(auftrag->PageControl, QStringLiteral("Abrechnung")));
-    retypeCash(auftrag->DBBezahlt, QStringLiteral("62,40"));
+    officeweekmoney::retype(auftrag->DBBezahlt, QStringLiteral("62,40"));
     press(Qt::Key_Tab);
     week.screenshot(QStringLiteral("auftrag-bar"));
 
@@ -219,7 +213,7 @@ void cashInvoice(OfficeWeek& week)
     ASSERT_NE(eingang, nullptr);
     click(eingang->RBKassa, QPoint(10, eingang->RBKassa->height() / 2));
     ASSERT_TRUE(eingang->RBKassa->isChecked());
-    retypeCash(eingang->EDJahr, QString::number(week.year));
+    officeweekmoney::retype(eingang->EDJahr, QString::number(week.year));
     press(Qt::Key_Tab);
     ASSERT_TRUE(eingang->EDFirma->hasFocus());
     press(Qt::Key_A, Qt::ControlModifier);
