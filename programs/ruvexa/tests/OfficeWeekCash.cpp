@@ -204,7 +204,8 @@ void cashInvoice(OfficeWeek& week)
             .toString(),
         QStringLiteral("%1:5200").arg(week.tariff));
     EXPECT_NE(week.stored(QStringLiteral("SELECT R.RENR") + rechnung),
-              week.stored(QStringLiteral("SELECT R.RENR") + rechnungen))
+              week.stored(QStringLiteral("SELECT R.RENR") + rechnungen +
+                          QStringLiteral(" AND R.EXTRARECHNUNG = 'N'")))
         << "not added to the run's invoice";
 
     // the 62,40 paid on site go in as a payment into the cash box ("Kassa") on the order's invoice
