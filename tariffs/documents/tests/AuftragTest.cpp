@@ -586,6 +586,36 @@ TEST_F(AuftragTest, ACashPaymentThatDiffersAddsALineSoTheInvoiceMatchesIt)
     }
 }
 
+// Work paid in cash on site is billed with a cash invoice: a customer who pays by direct debit does not
+// have it collected a second time; work not paid on site keeps the customer's way of paying.
+TEST_F(AuftragTest, AnInvoiceOfWorkPaidOnSiteIsACashInvoice)
+{
+    sql(QStringLiteral("UPDATE KUNDE SET ZAHLUNGSART = '1' WHERE NUMMER = 'K1'"));
+    struct Fall
+    {
+        int id;
+        const char* bezahlt;
+        const char* zahlungsart;
+    };
+    const Fall faelle[] = {{7940, "48", "2"}, {7945, nullptr, "1"}};
+    for (const Fall& f : faelle) {
+        sql(QStringLiteral(
+            "DELETE FROM RECHNUNG WHERE ID IN (SELECT RECHNUNG FROM OBJEKTABRECHNUNG WHERE OBJEKT = 'AU2')"));
+        neuerAuftrag("AU2", f.id, 40, 3, 0,
+                     f.bezahlt ? QVariant(QString::fromLatin1(f.bezahlt)) : QVariant());
+        liste("AU2", f.id);
+        ASSERT_TRUE(auftrag->CreateRechnung(false)) << f.id;
+        EXPECT_EQ(
+            seenOne(QStringLiteral(
+                        "SELECT ZAHLUNGSART || ':' || ROUND(RECHNUNGSBETRAG) FROM RECHNUNG WHERE ID = %1")
+                        .arg(auftrag->LastRechnungID.toInt()))
+                .toString(),
+            QStringLiteral("%1:48").arg(QString::fromLatin1(f.zahlungsart)))
+            << f.id;
+    }
+    sql(QStringLiteral("UPDATE KUNDE SET ZAHLUNGSART = '0' WHERE NUMMER = 'K1'"));
+}
+
 TEST_F(AuftragTest, WithoutCashInvoicesACashOrderIsSettledWithoutInvoice)
 {
     SetOption(271, QStringLiteral("J"), true);
