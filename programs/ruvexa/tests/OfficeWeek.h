@@ -6,6 +6,7 @@
 #include "programs/ruvexa/tests/ClerkHands.h"
 #include "programs/ruvexa/tests/InstalledProgram.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -76,3 +77,10 @@ void letter(OfficeWeek& week);           // a letter from a shipped RTF template
 void serialLetter(OfficeWeek& week);     // a serial letter to two properties from a shipped template
 void reportGenerator(OfficeWeek& week);  // the report generator from the main program, a report's preview
 } // namespace officeweek
+
+// The clerk's ways of the money steps (OfficeWeekMoney.cpp), also taken by the cash invoice: retyping an
+// edit, and a print selection taken on to the PDF of its preview (empty when none came).
+namespace officeweekmoney {
+void retype(QWidget* edit, const QString& text);
+QString printed(OfficeWeek& week, QWidget* selection, const QSet<QWidget*>& before, const QString& name);
+} // namespace officeweekmoney

@@ -23,13 +23,6 @@
 
 using namespace clerk;
 
-// The clerk's ways of the money steps (OfficeWeekMoney.cpp): retyping an edit, and a print selection taken
-// on to the PDF of its preview.
-namespace officeweekmoney {
-void retype(QWidget* edit, const QString& text);
-QString printed(OfficeWeek& week, QWidget* selection, const QSet<QWidget*>& before, const QString& name);
-} // namespace officeweekmoney
-
 namespace officeweekcash {
 
 // The tool button of the property window that carries that hint.

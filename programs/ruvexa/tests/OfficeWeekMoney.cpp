@@ -657,8 +657,8 @@ void bookingExport(OfficeWeek& week)
     const QString text = QString::fromLatin1(export_.readAll());
     const QString renr = week.stored(QStringLiteral("SELECT MIN(RENR)") + invoices(week)).toString();
     EXPECT_TRUE(text.contains(renr)) << text.toStdString();
-    // each invoice as revenue, net and VAT in the accountant's sign
-    EXPECT_EQ(text.count(QStringLiteral(";-52,00;-10,40;Rechnung ")), 2) << text.toStdString();
+    // each invoice as revenue, net and VAT in the accountant's sign: the run's two and the cash invoice
+    EXPECT_EQ(text.count(QStringLiteral(";-52,00;-10,40;Rechnung ")), 3) << text.toStdString();
     EXPECT_TRUE(QFile::exists(OfficeWeek::outputDir() + QStringLiteral("/buchungen_Kontorahmen.var")));
 }
 
