@@ -89,13 +89,14 @@ void cashInvoice(OfficeWeek& week)
         week.program.answer = mrYes;
         closeWindow(verwaltung);
         week.program.answer = mrNo;
-        week.takeBoxes();
+        const QStringList boxes = week.takeBoxes();
         ASSERT_EQ(
             week.stored(QStringLiteral("SELECT R.UEBERNOMMEN || ':' || R.DRUCKSTATUS || ':' || R.STATUS") +
                         rechnungen)
                 .toString(),
             QStringLiteral("J:0:1"))
-            << "taken over, its print state as the print step left it";
+            << "taken over, its print state as the print step left it\n"
+            << boxes.join(u'\n').toStdString();
     }
 
     QWidget* window = week.propertyWindowOn(objekt);
