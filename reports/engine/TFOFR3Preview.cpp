@@ -355,11 +355,26 @@ void TFOFR3Preview::BtnDMSClick()
     FireAction(3, 1);
 }
 
+// Through the report, so that its module hears of every exported page and writes the page's records
+// back as exported, as a print writes them back as printed; the end of the export ends the job as the
+// end of a print does, where the module commits what it wrote.
 void TFOFR3Preview::exportWhole(const QString& fileName, const reportkit::PdfOptions& options)
 {
-    QString error;
-    if (!reportkit::WritePdf(Report()->prepared(), fileName, options, {}, &error))
-        throw ERuVexaError(QStringLiteral("Die PDF-Datei \"%1\" kann nicht geschrieben werden: %2").arg(fileName, error));
+    reportkit::Report* report = Report();
+    if (!report->exportPdf(fileName, options))
+        throw ERuVexaError(QStringLiteral("Die PDF-Datei \"%1\" kann nicht geschrieben werden: %2")
+                               .arg(fileName, report->lastError()));
+    if (report->events().afterPrint) report->events().afterPrint();
+}
+
+// The pages of an export written by the window itself (workbook, RTF, pictures), told to the report's
+// module as the PDF export tells them.
+void TFOFR3Preview::reportExported(reportkit::Report* report)
+{
+    if (report->events().progress)
+        for (int n = 1; n <= report->prepared().pageCount(); ++n)
+            report->events().progress(reportkit::ProgressType::Exporting, n);
+    if (report->events().afterPrint) report->events().afterPrint();
 }
 
 void TFOFR3Preview::TBSaveClick()
@@ -416,8 +431,11 @@ void TFOFR3Preview::ExportAs(const QString& entry)
                            : word  ? QStringLiteral(".rtf")
                                    : QStringLiteral(".jpg");
     if (QFileInfo(fileName).suffix().isEmpty()) fileName += suffix;
-    if (excel) return ExportSpreadsheet(report->prepared(), fileName);
-    if (word) return ExportRtf(report->prepared(), fileName);
+    if (excel || word) {
+        if (excel) ExportSpreadsheet(report->prepared(), fileName);
+        else ExportRtf(report->prepared(), fileName);
+        return reportExported(report);
+    }
     if (pdf) {
         TPdfExport exportObject = CreatePdfExport(PdfExportFlags());
         exportObject.Options.title = report->prepared().name;
@@ -435,4 +453,5 @@ void TFOFR3Preview::ExportAs(const QString& entry)
         if (!image.save(name, "JPEG", 90))
             throw ERuVexaError(QStringLiteral("Das Bild \"%1\" kann nicht geschrieben werden").arg(name));
     }
+    reportExported(report);
 }

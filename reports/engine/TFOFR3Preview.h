@@ -82,6 +82,7 @@ private:
     // Removes the objects described "DMS" from the last pages; errors leave the pages as they are.
     void removeDmsObjects();
     void exportWhole(const QString& fileName, const reportkit::PdfOptions& options);
+    static void reportExported(reportkit::Report* report);
     bool checkFolderSet(const QString& folder);
     void guarded(const std::function<void()>& action);
 

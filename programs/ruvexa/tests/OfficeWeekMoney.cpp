@@ -172,6 +172,15 @@ void printInvoices(OfficeWeek& week)
     const QString text = printed(week, wizard, before, QStringLiteral("Rechnungen"));
     week.takeBoxes();
     ASSERT_FALSE(text.isEmpty()) << "no invoice printed";
+    // written as a file, so exported ("A"), with the arrears the page showed (none in a new installation);
+    // one printout for both
+    EXPECT_EQ(week.stored(QStringLiteral("SELECT LIST(STATUS || ':' || ROUND(RUECKSTAND * 100), ' ')") +
+                          invoices(week))
+                  .toString(),
+              QStringLiteral("A:0 A:0"));
+    EXPECT_EQ(week.stored(QStringLiteral("SELECT COUNT(DISTINCT REPORTID) || ':' || COUNT(*) FROM REPORTS_PRINTED"))
+                  .toString(),
+              QStringLiteral("1:2"));
     EXPECT_EQ(text.count(u'\f'), 2) << "one page per invoice\n" << text.toStdString();
     const auto name = [&](const QString& sql) { return week.stored(sql).toString().trimmed(); };
     const QStringList erwartet{
@@ -238,13 +247,13 @@ void cancelInvoice(OfficeWeek& week)
     EXPECT_EQ(week.stored(QStringLiteral("SELECT STATUS || ':' || ROUND(RECHNUNGSBETRAG * 100)") + rechnung)
                   .toString(),
               QStringLiteral("7:0"));
-    // the first customer's invoice stands as it was
+    // the first customer's run invoice stands as it was: exported
     EXPECT_EQ(week.stored(QStringLiteral("SELECT STATUS || ':' || ROUND(RECHNUNGSBETRAG * 100) FROM RECHNUNG "
-                                         "WHERE KUNDE = '%1' AND JAHR = %2")
+                                         "WHERE KUNDE = '%1' AND JAHR = %2 AND EXTRARECHNUNG = 'N'")
                               .arg(week.customers.value(0))
                               .arg(week.year))
                   .toString(),
-              QStringLiteral("1:6240"));
+              QStringLiteral("A:6240"));
 
     // billed again, the property's invoice keeps its number and gets its amount anew
     runInvoices(week, QStringLiteral("1"));
@@ -258,11 +267,14 @@ void cancelInvoice(OfficeWeek& week)
 void bankPayment(OfficeWeek& week)
 {
     // 10,00 of the first customer's 62,40 come in on the firm's bank account
-    const QString rechnung = QStringLiteral(" FROM RECHNUNG WHERE KUNDE = '%1' AND JAHR = %2")
-                                 .arg(week.customers.value(0))
-                                 .arg(week.year);
+    const QString rechnung =
+        QStringLiteral(" FROM RECHNUNG WHERE KUNDE = '%1' AND JAHR = %2 AND EXTRARECHNUNG = 'N'")
+            .arg(week.customers.value(0))
+            .arg(week.year);
     const QString rechnr = week.stored(QStringLiteral("SELECT RECHNR") + rechnung).toString();
     ASSERT_FALSE(rechnr.isEmpty()) << "the first customer's invoice";
+    // printed, exported or neither, as the week's steps before left it; a payment does not change it
+    const QString druckstand = week.stored(QStringLiteral("SELECT STATUS") + rechnung).toString();
     auto* window = qobject_cast<TFOAusbuchen*>(week.openFromMenu("MENRechAusbuchen", "TFOAusbuchen"));
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->EDFirma->text(), QString::number(week.firm));
@@ -300,12 +312,12 @@ void bankPayment(OfficeWeek& week)
     // state
     const QString konto =
         QStringLiteral(" FROM RECHNUNG R JOIN RECHNUNGSKONTO RK ON RK.ID = R.ID WHERE R.KUNDE = "
-                       "'%1' AND R.JAHR = %2")
+                       "'%1' AND R.JAHR = %2 AND R.EXTRARECHNUNG = 'N'")
             .arg(week.customers.value(0))
             .arg(week.year);
     EXPECT_EQ(
         week.stored(QStringLiteral("SELECT R.STATUS || ':' || ROUND(RK.OFFEN * 100)") + konto).toString(),
-        QStringLiteral("1:5240"));
+        druckstand + QStringLiteral(":5240"));
     // the bank's statement of the working day before
     const QDate eingang = week.stored(QStringLiteral("SELECT RK.EINGANG") + konto).toDate();
     EXPECT_TRUE(eingang < QDate::currentDate() && eingang >= QDate::currentDate().addDays(-3))

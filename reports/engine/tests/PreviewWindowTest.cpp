@@ -618,6 +618,29 @@ TEST_F(Gen4Fixture, ExportMenuWritesPdfPicturesWorkbooksAndRtf)
     TFOFR3Preview::SaveFileNameHook() = nullptr;
 }
 
+// The report's module writes a page's records back as exported only when it hears of the page: every
+// export of the menu tells it of each page once and then of the job's end; showing the pages tells it
+// nothing.
+TEST_F(Gen4Fixture, EveryExportOfTheMenuTellsTheReportOfEachPage)
+{
+    QList<int> exported;
+    report.events().progress = [&](reportkit::ProgressType type, int page) {
+        if (type == reportkit::ProgressType::Exporting) exported << page;
+    };
+    report.events().afterPrint = [&] { exported << 0; }; // the job's end, where the module commits
+    Show({{}, {}});
+    EXPECT_TRUE(exported.isEmpty());
+    const QString answer = dir.filePath(s("export"));
+    TFOFR3Preview::SaveFileNameHook() = [&](QWidget*, const QString&, const QString&) { return answer; };
+    for (const char* entry : {"PDF", "JPEG", "Excel", "Word"}) {
+        exported.clear();
+        window->ExportAs(QLatin1String(entry));
+        EXPECT_EQ(exported, (QList<int>{1, 2, 0})) << entry;
+    }
+    TFOFR3Preview::SaveFileNameHook() = nullptr;
+    EXPECT_TRUE(messages.isEmpty());
+}
+
 TEST_F(Gen4Fixture, ScreenshotsOfBothWindows)
 {
     PageMarks marked;
