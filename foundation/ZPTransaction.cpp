@@ -2,6 +2,10 @@
 
 #include "foundation/ERuVexaError.h"
 #include "foundation/TDMDBConnect.h"
+#include "platform/firebird/FbError.h"
+
+#include <QTimer>
+#include <QtDebug>
 
 namespace {
 
@@ -52,8 +56,61 @@ QList<QObject*> TZPTransaction::Modules() const
     return result;
 }
 
+void TZPTransaction::StartTransaction()
+{
+    start();
+    worked();
+}
+
+void TZPTransaction::SetTimeout(int Milliseconds)
+{
+    m_timeout = qMax(0, Milliseconds);
+    if (m_timeout == 0) {
+        delete m_timer;
+        m_timer = nullptr;
+        return;
+    }
+    if (!m_timer) {
+        m_timer = new QTimer(this);
+        connect(m_timer, &QTimer::timeout, this, &TZPTransaction::TimeoutElapsed);
+    }
+    m_timer->start(m_timeout);
+}
+
+void TZPTransaction::worked()
+{
+    if (m_timer) m_timer->start(m_timeout);
+}
+
+void TZPTransaction::TimeoutElapsed()
+{
+    // the clock of a time-out taken back may still have been due
+    if (m_timeout == 0 || !isActive()) return;
+    try {
+        switch (m_timeoutAction) {
+        case TTimeoutAction::Commit:
+            Commit();
+            break;
+        case TTimeoutAction::CommitRetaining:
+            CommitRetaining();
+            break;
+        case TTimeoutAction::Rollback:
+            Rollback();
+            break;
+        case TTimeoutAction::RollbackRetaining:
+            RollbackRetaining();
+            break;
+        }
+    } catch (const fb::Error& e) {
+        qWarning().noquote() << QStringLiteral(
+                                    "Die Transaktion konnte nach ihrer Wartezeit nicht beendet werden: %1")
+                                    .arg(e.message());
+    }
+}
+
 bool TZPTransaction::MarkUpdatesPending()
 {
+    worked();
     const bool wasPending = m_updatesPending;
     m_updatesPending = true;
     if (OnUpdatesPending) OnUpdatesPending(true);
@@ -62,6 +119,7 @@ bool TZPTransaction::MarkUpdatesPending()
 
 void TZPTransaction::ended()
 {
+    worked();
     m_updatesPending = false;
     if (OnUpdatesPending) OnUpdatesPending(false);
 }

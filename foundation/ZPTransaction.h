@@ -7,11 +7,18 @@
 #include <QPointer>
 #include <functional>
 
+class QTimer;
+
 // A transaction as a component of a data module: the data modules that work in it register with it,
 // and it carries the updates-pending flag that tells the windows whether there is anything to save.
 // The flag is set by the modules (MarkUpdatesPending) and cleared by every end of the transaction
 // through Commit, CommitRetaining, Rollback and RollbackRetaining; the lower-case operations of
 // fb::Transaction (which the data sets' own automatic commits use) leave it alone.
+//
+// A transaction left alone for its time-out (Timeout, in milliseconds; 0, the default, never times out) is
+// ended by its time-out action, so that a window forgotten open does not hold its records and the
+// database's oldest transaction for the rest of the day. Starting it, a module's change and every end
+// count as work and start the wait anew.
 class TZPTransaction : public QObject, public fb::Transaction
 {
     Q_OBJECT
@@ -19,6 +26,14 @@ class TZPTransaction : public QObject, public fb::Transaction
 
 public:
     using TUpdatesPendingEvent = std::function<void(bool Pending)>;
+
+    enum class TTimeoutAction
+    {
+        Rollback,
+        Commit,
+        CommitRetaining,
+        RollbackRetaining
+    };
 
     // The options the data modules work with: read committed, the last committed version of a record,
     // and no waiting for a record that another user is changing, so that the user hears at once that
@@ -46,16 +61,30 @@ public:
 
     bool Active() const { return isActive(); }
     bool InTransaction() const { return isActive(); }
-    void StartTransaction() { start(); }
+    void StartTransaction();
     // Each end runs the transaction's own end and then clears the flag and fires OnUpdatesPending(false).
     void Commit();
     void CommitRetaining();
     void Rollback();
     void RollbackRetaining();
 
+    TTimeoutAction TimeoutAction() const { return m_timeoutAction; }
+    void SetTimeoutAction(TTimeoutAction Action) { m_timeoutAction = Action; }
+    int Timeout() const { return m_timeout; }
+    void SetTimeout(int Milliseconds);
+    // The clock of the time-out: running while a time-out is set.
+    QTimer* TimeoutTimer() const { return m_timer; }
+    // The time-out has run out: an active transaction is ended by the time-out action. A refused end
+    // (a commit the database rejects) is logged and leaves the transaction open, its changes with it.
+    void TimeoutElapsed();
+
 private:
     void ended();
+    void worked();
 
     QList<QPointer<QObject>> m_modules;
     bool m_updatesPending = false;
+    TTimeoutAction m_timeoutAction = TTimeoutAction::Commit;
+    int m_timeout = 0;
+    QTimer* m_timer = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "customers/worklist/FrameObjektListeFilter.h"
 
+#include "customers/worklist/ZeitraumKalender.h"
+
 #include "customers/worklist/DatenObjektListe.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/MessageIds.h"
@@ -31,8 +33,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStackedWidget>
 #include <QStringListModel>
 #include <QToolBox>
 #include <QVBoxLayout>
@@ -302,6 +306,11 @@ QWidget* TFRObjektListeFilter::buildTermin()
     EDTMitarbeiter->addItems(mitarbeiter);
     connectReload(EDTMitarbeiter);
     form->addRow(QStringLiteral("Mitarbeiter:"), EDTMitarbeiter);
+    // The period is chosen in the calendar or, after "Von-Bis-Datum eingeben", typed into two date
+    // boxes; both show the one period, which the mobile changes page shares.
+    EDTZeitraum = new TZeitraumKalender(w);
+    EDTZeitraum->setObjectName(QStringLiteral("EDTZeitraum"));
+    connect(EDTZeitraum, &TZeitraumKalender::ZeitraumChanged, this, &TFRObjektListeFilter::zeitraumGewaehlt);
     EDTVonDatum = new QDateEdit(QDate::currentDate(), w);
     EDTVonDatum->setObjectName(QStringLiteral("EDTVonDatum"));
     EDTBisDatum = new QDateEdit(QDate::currentDate(), w);
@@ -312,18 +321,31 @@ QWidget* TFRObjektListeFilter::buildTermin()
             const QSignalBlocker block(EDTBisDatum);
             EDTBisDatum->setDate(von > EDTBisDatum->date() ? von : von.addDays(30));
         }
-        ApplyFilter();
+        zeitraumGewaehlt(von, EDTBisDatum->date());
     });
     connect(EDTBisDatum, &QDateEdit::dateChanged, this, [this](const QDate& bis) {
         if (bis < EDTVonDatum->date() || EDTVonDatum->date().daysTo(bis) > 30) {
             const QSignalBlocker block(EDTVonDatum);
             EDTVonDatum->setDate(bis < EDTVonDatum->date() ? bis : bis.addDays(-30));
         }
-        ApplyFilter();
+        zeitraumGewaehlt(EDTVonDatum->date(), bis);
     });
+    auto* daten = new QWidget(w);
+    auto* df = new QFormLayout(daten);
+    df->setContentsMargins(0, 0, 0, 0);
+    df->addRow(QStringLiteral("Von Datum:"), EDTVonDatum);
+    df->addRow(QStringLiteral("Bis Datum:"), EDTBisDatum);
+    EDTZeitraumArt = new QStackedWidget(w);
+    EDTZeitraumArt->setObjectName(QStringLiteral("EDTZeitraumArt"));
+    EDTZeitraumArt->addWidget(EDTZeitraum);
+    EDTZeitraumArt->addWidget(daten);
+    BtnVonBisDatum = new QPushButton(QStringLiteral("Von-Bis-Datum eingeben"), w);
+    BtnVonBisDatum->setObjectName(QStringLiteral("BtnVonBisDatum"));
+    connect(BtnVonBisDatum, &QPushButton::clicked, this,
+            [this] { EDTZeitraumArt->setCurrentIndex(EDTZeitraumArt->currentIndex() == 0 ? 1 : 0); });
     form->addRow(new QLabel(QStringLiteral("Zeitraum der Tagesliste"), w));
-    form->addRow(QStringLiteral("Von Datum:"), EDTVonDatum);
-    form->addRow(QStringLiteral("Bis Datum:"), EDTBisDatum);
+    form->addRow(EDTZeitraumArt);
+    form->addRow(BtnVonBisDatum);
     auto* typ = new QGroupBox(QStringLiteral("Termintyp "), w);
     typ->setObjectName(QStringLiteral("GBTermintyp"));
     auto* tv = new QVBoxLayout(typ);
@@ -499,6 +521,10 @@ QWidget* TFRObjektListeFilter::buildMobile()
     auto* w = new QWidget;
     auto* form = new QFormLayout(w);
     form->addRow(new QLabel(QStringLiteral("Zeitraum der Änderungen"), w));
+    EDMZeitraum = new TZeitraumKalender(w);
+    EDMZeitraum->setObjectName(QStringLiteral("EDMZeitraum"));
+    connect(EDMZeitraum, &TZeitraumKalender::ZeitraumChanged, this, &TFRObjektListeFilter::zeitraumGewaehlt);
+    form->addRow(EDMZeitraum);
     EDUser = new QComboBox(w);
     EDUser->setObjectName(QStringLiteral("EDUser"));
     EDUser->addItem(QString());
@@ -1135,12 +1161,26 @@ int TFRObjektListeFilter::Listentyp() const
 
 QDate TFRObjektListeFilter::ZeitraumVon() const
 {
-    return EDTVonDatum->date();
+    return EDMZeitraum->Von();
 }
 
 QDate TFRObjektListeFilter::ZeitraumBis() const
 {
-    return EDTBisDatum->date();
+    return EDMZeitraum->Bis();
+}
+
+void TFRObjektListeFilter::zeitraumGewaehlt(const QDate& Von, const QDate& Bis)
+{
+    if (Von == ZeitraumVon() && Bis == ZeitraumBis()) return;
+    EDTZeitraum->SetZeitraum(Von, Bis);
+    EDMZeitraum->SetZeitraum(Von, Bis);
+    {
+        const QSignalBlocker von(EDTVonDatum);
+        const QSignalBlocker bis(EDTBisDatum);
+        EDTVonDatum->setDate(Von);
+        EDTBisDatum->setDate(Bis);
+    }
+    ApplyFilter();
 }
 
 QString TFRObjektListeFilter::Section() const

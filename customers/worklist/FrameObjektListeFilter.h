@@ -17,6 +17,8 @@ class QFormLayout;
 class QGroupBox;
 class QLineEdit;
 class QListWidget;
+class QPushButton;
+class QStackedWidget;
 class QRadioButton;
 class QToolBox;
 class TColorShape;
@@ -24,6 +26,7 @@ class TDMObjektListe;
 class TFRMonate;
 class TFRSelektion;
 class TFRTermintyp;
+class TZeitraumKalender;
 class TZPDataSet;
 
 // The filter side of the work list: the navigation pane with one page per kind of list, the object
@@ -147,6 +150,9 @@ public:
     // "Termine"
     QComboBox* EDTMitarbeiter = nullptr;
     TFRTermintyp* FRTermintypTag = nullptr;
+    TZeitraumKalender* EDTZeitraum = nullptr;
+    QStackedWidget* EDTZeitraumArt = nullptr;
+    QPushButton* BtnVonBisDatum = nullptr;
     QDateEdit* EDTVonDatum = nullptr;
     QDateEdit* EDTBisDatum = nullptr;
 
@@ -254,7 +260,8 @@ public:
     QCheckBox* CBMangelGefahr = nullptr;
     QLineEdit* EDMFirma = nullptr;
 
-    // "MobileVexa" (the period is the one of the appointments page)
+    // "MobileVexa" (its calendar holds the period of the appointments page)
+    TZeitraumKalender* EDMZeitraum = nullptr;
     QComboBox* EDUser = nullptr;
     QVariantList UserRanges;
     QRadioButton* RBMAlle = nullptr;
@@ -307,6 +314,9 @@ signals:
     void KennfarbeChanged(const QVariant& Colour);
 
 private:
+    // A period chosen in a calendar or the date boxes: every control shows it, and the list reloads
+    // when it differs from the one before.
+    void zeitraumGewaehlt(const QDate& Von, const QDate& Bis);
     QWidget* buildAllgemein();
     QWidget* buildTermin();
     QWidget* buildFeuerbeschau();

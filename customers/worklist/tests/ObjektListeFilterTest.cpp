@@ -5,6 +5,7 @@
 #include "customers/persons/tests/ObjektListeFixture.h"
 #include "customers/worklist/DatenObjektListe.h"
 #include "customers/worklist/FrameObjektListeFilter.h"
+#include "customers/worklist/ZeitraumKalender.h"
 #include "foundation/Arbeitsdatum.h"
 #include "foundation/DatabaseTasks.h"
 #include "foundation/MessageDlg.h"
@@ -32,9 +33,11 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QStringListModel>
+#include <QTableView>
 #include <QTest>
 #include <QToolBox>
 #include <functional>
@@ -593,6 +596,61 @@ TEST_F(ObjektListeFilterTest, InspectionDiverseAndAppointmentPagesChooseTheirLis
     // The old appointments keep the employee in the year objects' column.
     EXPECT_EQ(conditions(), s("(O.TerminMitarbeiter='A')"));
     EXPECT_TRUE(dm->TAMaster->Active());
+}
+
+// The appointments page chooses its period in the month calendar (a day, Shift stretches it to a
+// period of at most 31 days) or, after "Von-Bis-Datum eingeben", in two date boxes; the mobile changes
+// page's calendar shows the same period.
+TEST_F(ObjektListeFilterTest, TheAppointmentPeriodIsChosenInTheCalendarOrInTheDateBoxes)
+{
+    auto f = frame();
+    f->resize(900, 760);
+    f->show();
+    f->NavPanel->setCurrentIndex(TFRObjektListeFilter::PageTermin);
+    const auto periode = [&] {
+        return std::pair(dm->TAMaster->FindParam(s("VONDAT"))->Value().toDate(),
+                         dm->TAMaster->FindParam(s("BISDAT"))->Value().toDate());
+    };
+    const auto tage = [](int vonTag, int vonMonat, int bisTag, int bisMonat) {
+        return std::pair(QDate(2026, vonMonat, vonTag), QDate(2026, bisMonat, bisTag));
+    };
+    EXPECT_TRUE(f->EDTZeitraum->isVisible());
+    EXPECT_FALSE(f->EDTVonDatum->isVisible());
+    EXPECT_EQ(f->BtnVonBisDatum->text(), s("Von-Bis-Datum eingeben"));
+
+    // the date boxes take the place of the calendar
+    QTest::mouseClick(f->BtnVonBisDatum, Qt::LeftButton);
+    EXPECT_FALSE(f->EDTZeitraum->isVisible());
+    ASSERT_TRUE(f->EDTVonDatum->isVisible());
+    f->EDTBisDatum->setDate(QDate(2026, 12, 31));
+    f->EDTVonDatum->setDate(QDate(2026, 3, 1));
+    EXPECT_EQ(periode(), tage(1, 3, 31, 3));
+    QTest::mouseClick(f->BtnVonBisDatum, Qt::LeftButton);
+    ASSERT_TRUE(f->EDTZeitraum->isVisible());
+    EXPECT_EQ(f->EDTZeitraum->selectedDate(), QDate(2026, 3, 1));
+
+    // a day, then a period stretched from it with Shift, in the calendar
+    auto* tabelle = f->EDTZeitraum->findChild<QTableView*>(s("qt_calendar_calendarview"));
+    ASSERT_NE(tabelle, nullptr);
+    tabelle->setFocus();
+    QTest::keyClick(tabelle, Qt::Key_Right);
+    EXPECT_EQ(periode(), tage(2, 3, 2, 3));
+    const QModelIndex tag = tabelle->currentIndex();
+    const QModelIndex wocheDanach = tag.sibling(tag.row() + 1, tag.column());
+    QTest::mouseClick(tabelle->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      tabelle->visualRect(wocheDanach).center());
+    EXPECT_EQ(periode(), tage(2, 3, 9, 3));
+    EXPECT_EQ(std::pair(f->EDTVonDatum->date(), f->EDTBisDatum->date()), tage(2, 3, 9, 3));
+    EXPECT_EQ(std::pair(f->EDMZeitraum->Von(), f->EDMZeitraum->Bis()), tage(2, 3, 9, 3));
+    EXPECT_TRUE(dm->TAMaster->Active());
+    // a month further with Shift keeps the first 31 days
+    QTest::keyClick(tabelle, Qt::Key_PageDown, Qt::ShiftModifier);
+    EXPECT_EQ(periode(), tage(2, 3, 1, 4));
+    // a day without Shift starts anew
+    QTest::mouseClick(tabelle->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      tabelle->visualRect(tabelle->currentIndex()).center());
+    EXPECT_EQ(periode().first, periode().second);
+    f->hide();
 }
 
 TEST_F(ObjektListeFilterTest, ServicesDefectsAndMobilePagesTestTheirSubqueries)

@@ -456,6 +456,11 @@ TEST(MenuWindows, EveryWindowOfTheMenusAndTheToolBarFitsTheSmallScreenAndShowsIt
         std::cout << "  " << it.key().toStdString() << ' ' << it->size.width() << 'x' << it->size.height()
                   << " (at least " << it->least.width() << 'x' << it->least.height() << ")\n";
 
+    // every item and button has what it opens: none answers that this version lacks it
+    for (const QString& n : notes)
+        EXPECT_FALSE(n.contains(QStringLiteral("Diese Funktion ist in dieser Version noch nicht verfügbar.")))
+            << n.toStdString();
+
     ASSERT_FALSE(walk.windows.isEmpty());
     for (auto it = walk.windows.cbegin(); it != walk.windows.cend(); ++it)
         EXPECT_TRUE(it->faults.isEmpty())
