@@ -87,6 +87,11 @@ bool TDMRechnungErstellen::CreateRechnung(data::DataSet& ObjektDS, int BisMonat,
     if (!CheckRechnungsdatum(Datum.date())) return false;
     LastRechID = QVariant();
     Preise->SetBisMonat(BisMonat);
+    // An invoice bills a property pro rata only where the property says so, and the billing interval
+    // holds the property back only where the caller respects it: otherwise the engine would find
+    // nothing due and the property would be marked billed without an invoice.
+    Preise->Aliquotmodus = false;
+    Preise->Opt86J = RespectMode;
     Currency betrag;
     int status = berechne(erFeld(ObjektDS, "NUMMER")->AsString(), false, betrag);
     if (status == 1 && RespectMode && Preise->GetAbrVonMonat(true) == 0) {
@@ -108,6 +113,8 @@ bool TDMRechnungErstellen::CreateRechnungNachverrechnung(data::DataSet& ObjektDS
     if (!CheckRechnungsdatum(Datum.date())) return false;
     LastRechID = QVariant();
     Preise->SetBisMonat(BisMonat);
+    // The month walk sets the flag anew for every month; a catch-up starts from a cleared one.
+    Preise->MonatAbgerechnet = false;
     Currency betrag;
     const int status = berechne(erFeld(ObjektDS, "NUMMER")->AsString(), true, betrag);
     return abrechnen(ObjektDS, status, !betrag.isZero(), Datum, Faellig, false, Rechnungskreis);
@@ -149,6 +156,7 @@ bool TDMRechnungErstellen::CreateAkontoRechnung(data::DataSet& ObjektDS, int Mon
     const Currency netto = Currency::fromDouble(Betrag.toDouble() / (1 + ustProz / 100));
     if (!CheckRechnungsdatum(Datum.date())) return false;
     Preise->SetBisMonat(Monat);
+    Preise->Aliquotmodus = false;
     TZPMemTab& R = *Preise->TARechnung;
     R.SetFiltered(false);
     R.EmptyTable();

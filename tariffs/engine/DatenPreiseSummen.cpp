@@ -181,7 +181,7 @@ bool TDMPreise::calcPreise(Currency& Netto, Currency& Ust, Currency& Brutto, boo
     const int firma =
         firmaVorgabe.isValid() && !firmaVorgabe.isNull() ? firmaVorgabe.toInt() : int(lZahl("FIRMA"));
     const QString objektKunde = lText("OBJEKTKUNDE");
-    bool aliquot = lText("ALIQUOT") == u"J";
+    bool aliquot = ObjektAliquot();
 
     // 5.
     if (!Detailpass) {
@@ -350,8 +350,9 @@ bool TDMPreise::calcPreise(Currency& Netto, Currency& Ust, Currency& Brutto, boo
         if (mitTagen) {
             setz("Plantag", SetField(summenText(R, "Plantag"), M.Plantag, u'+', m));
             setz("Kehrtag", SetField(summenText(R, "Kehrtag"), M.Kehrtag, u'+', m));
-            setz("Mitarbeiter", SetMonatsZeichen(summenText(R, "Mitarbeiter"),
-                                          M.Mitarbeiter.isEmpty() ? QChar(u' ') : M.Mitarbeiter.at(0), m));
+            setz("Mitarbeiter",
+                 SetMonatsZeichen(summenText(R, "Mitarbeiter"),
+                                  M.Mitarbeiter.isEmpty() ? QChar(u' ') : M.Mitarbeiter.at(0), m));
         }
         SetMonatZeichen(m, u'T');
     };
@@ -538,7 +539,7 @@ bool TDMPreise::calcPreise(Currency& Netto, Currency& Ust, Currency& Brutto, boo
                 setz("Kehrtag", SetField(summenText(R, "Kehrtag"), g.Kehrtag, u'+', m));
                 setz("Mitarbeiter",
                      SetMonatsZeichen(summenText(R, "Mitarbeiter"),
-                               g.Mitarbeiter.isEmpty() ? QChar(u' ') : g.Mitarbeiter.at(0), m));
+                                      g.Mitarbeiter.isEmpty() ? QChar(u' ') : g.Mitarbeiter.at(0), m));
                 AfterLeistungAendern();
                 ZeileAbschliessen();
             }
