@@ -38,6 +38,12 @@ TDMRechnungErstellen::TDMRechnungErstellen(QObject* owner) : TDMRechnung(owner)
     setObjectName(QStringLiteral("DMRechnungErstellen"));
     Preise = CreateDataModule<TDMPreise>(this);
     Preise->setObjectName(QStringLiteral("DMPreise"));
+    // A new header or line holds the defaults the writer gives its fields, never those the database
+    // declares for the columns.
+    for (TZPDataSet* ds : {TAMaster, TALeistAbr}) {
+        ds->SetUseBooleanFields(true);
+        ds->SetImportDefaultValues(false);
+    }
     ApplyTransaction(Transaction());
     if (ReadTransaction()) ApplyReadTransaction(ReadTransaction());
 }
