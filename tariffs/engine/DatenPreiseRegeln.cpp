@@ -169,17 +169,17 @@ void TDMPreise::setzeLeistungsfilter()
     const QString art = filter.Art.trimmed().toUpper();
     // Values go into quoted literals (apostrophes doubled) or bound parameters, never into the text.
     if (art == u"PARTEI")
-        FLTLeistung->SetCondition(
-            QStringLiteral("PARTEIID"),
-            TZPFilter::EqualConditionText(QStringLiteral("PARTEIID"), filter.Wert, false), true);
+        FLTLeistung->SetCondition(QStringLiteral("PARTEIID"),
+                                  TZPFilter::EqualConditionText(QStringLiteral("PARTEIID"), filter.Wert, false),
+                                  true);
     else if (art == u"KUNDE")
-        FLTLeistung->SetCondition(
-            QStringLiteral("K.KUNDE"),
-            TZPFilter::EqualConditionText(QStringLiteral("K.KUNDE"), filter.Wert, false), true);
+        FLTLeistung->SetCondition(QStringLiteral("K.KUNDE"),
+                                  TZPFilter::EqualConditionText(QStringLiteral("K.KUNDE"), filter.Wert, false),
+                                  true);
     else if (art == u"RAUCHFANG")
-        FLTLeistung->SetCondition(
-            QStringLiteral("RAUCHFANG"),
-            TZPFilter::EqualConditionText(QStringLiteral("RAUCHFANG"), filter.Wert, false), true);
+        FLTLeistung->SetCondition(QStringLiteral("RAUCHFANG"),
+                                  TZPFilter::EqualConditionText(QStringLiteral("RAUCHFANG"), filter.Wert, false),
+                                  true);
     else if (art == u"OBJEKT")
         FLTLeistung->SetCondition(QStringLiteral("OBJEKT"), QStringLiteral("PARTEIID IS NULL"), true);
     else if (art == u"TEXT")
@@ -340,8 +340,7 @@ void TDMPreise::CopyPreis()
     setze("Firma", text("FIRMA").trimmed().isEmpty() ? QVariant(-10) : wert("FIRMA"));
     const int typ = feldZahl(&q, "TARIFTYP");
     const data::Field* mindest = q.FindField(QStringLiteral("MINDESTBETRAG"));
-    setze("VerwendeMindest",
-          mindest && !mindest->IsNull() && mindest->AsFloat() > 0 && (typ == 9 || typ == 10));
+    setze("VerwendeMindest", mindest && !mindest->IsNull() && mindest->AsFloat() > 0 && (typ == 9 || typ == 10));
     setze("EinheitHL", wert("EINHEITHL"));
     setze("EinheitNL", wert("EINHEITNL"));
     setze("Gruppentext", wert("GRUPPENTEXT"));
@@ -524,8 +523,7 @@ void TDMPreise::SetZeilentext(bool Zusatz, const QString& Praefix)
     };
     const QString bezeichnung = feldText(TALeistung, "BEZEICHNUNG");
     const QString rechnungstext = feldText(TALeistung, "RECHNUNGSTEXT");
-    const QString gesetz =
-        preisFeld(Zusatz ? QStringLiteral("GesetzesZusatz") : QStringLiteral("Gesetzestext"));
+    const QString gesetz = preisFeld(Zusatz ? QStringLiteral("GesetzesZusatz") : QStringLiteral("Gesetzestext"));
     const int typ = feldZahl(TAPreis, Praefix + QStringLiteral("RechTextTyp"));
     QString text;
     switch (typ) {
@@ -665,8 +663,7 @@ bool TDMPreise::IstAbrechenbar(const QString& Kehrung, int Monat, int AbrExtra) 
 {
     if (Monat < 1 || Monat > 12) return false;
     const QString schema = Kehrung.leftJustified(12, u'F');
-    return Monatsfilter() && !IstExtraAbgerechnet(Monat, AbrExtra) &&
-           ZeichenAbrechenbar(schema.at(Monat - 1));
+    return Monatsfilter() && !IstExtraAbgerechnet(Monat, AbrExtra) && ZeichenAbrechenbar(schema.at(Monat - 1));
 }
 
 bool TDMPreise::KehrungVorDatum(const QString& Kehrtag, int Monat, const QDate& Datum) const

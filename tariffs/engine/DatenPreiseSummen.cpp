@@ -350,9 +350,8 @@ bool TDMPreise::calcPreise(Currency& Netto, Currency& Ust, Currency& Brutto, boo
         if (mitTagen) {
             setz("Plantag", SetField(summenText(R, "Plantag"), M.Plantag, u'+', m));
             setz("Kehrtag", SetField(summenText(R, "Kehrtag"), M.Kehrtag, u'+', m));
-            setz("Mitarbeiter",
-                 SetMonatsZeichen(summenText(R, "Mitarbeiter"),
-                                  M.Mitarbeiter.isEmpty() ? QChar(u' ') : M.Mitarbeiter.at(0), m));
+            setz("Mitarbeiter", SetMonatsZeichen(summenText(R, "Mitarbeiter"),
+                                          M.Mitarbeiter.isEmpty() ? QChar(u' ') : M.Mitarbeiter.at(0), m));
         }
         SetMonatZeichen(m, u'T');
     };
@@ -539,7 +538,7 @@ bool TDMPreise::calcPreise(Currency& Netto, Currency& Ust, Currency& Brutto, boo
                 setz("Kehrtag", SetField(summenText(R, "Kehrtag"), g.Kehrtag, u'+', m));
                 setz("Mitarbeiter",
                      SetMonatsZeichen(summenText(R, "Mitarbeiter"),
-                                      g.Mitarbeiter.isEmpty() ? QChar(u' ') : g.Mitarbeiter.at(0), m));
+                               g.Mitarbeiter.isEmpty() ? QChar(u' ') : g.Mitarbeiter.at(0), m));
                 AfterLeistungAendern();
                 ZeileAbschliessen();
             }

@@ -229,9 +229,8 @@ void TDMPreise::BuildLeistungZeilen(int Kennung)
                 setz("NLPreis", p("Zusatzbetrag"));
             } else if (tariftyp == 10) {
                 setz("HLPreis", p("Zusatzbetrag"));
-                setz("NLPreis", p("Hauptbetrag") != 0
-                                    ? p("Nebenbetrag") * p("Zusatzbetrag") / p("Hauptbetrag")
-                                    : p("Nebenbetrag") * 0.8);
+                setz("NLPreis", p("Hauptbetrag") != 0 ? p("Nebenbetrag") * p("Zusatzbetrag") / p("Hauptbetrag")
+                                                      : p("Nebenbetrag") * 0.8);
             } else {
                 setz("HLPreis", p("Zusatzbetrag"));
                 setz("NLPreis", 0);
@@ -360,8 +359,7 @@ void TDMPreise::BuildLeistungZeilen(int Kennung)
             setz("Zuschlag", Land == 7 ? 0.0 : objGeb);
         }
         if (Kennung == 8 && zahl("Zuschlag") == -100) Minus100Objekt = true;
-        const bool geplant =
-            zeilenText(L, "KEHRUNG") != u"FFFFFFFFFFFF" && !zeilenText(L, "KEHRUNG").isEmpty();
+        const bool geplant = zeilenText(L, "KEHRUNG") != u"FFFFFFFFFFFF" && !zeilenText(L, "KEHRUNG").isEmpty();
         setz("GM", geplant && (LeistungAbgerechnet || QuittierungErfuellt()) ? 0 : 1);
         break;
     }
@@ -433,8 +431,7 @@ void TDMPreise::BuildLeistungZeilen(int Kennung)
         setz("MindestPreis", 0);
         standard();
         setz("TarifNr", zeilenText(P, "VerbundTarif"));
-        setz("TarifBez",
-             Kennung == 98 ? GetGesetzestext(zeilenText(P, "ObjName2")) : zeilenText(P, "ObjNameRech"));
+        setz("TarifBez", Kennung == 98 ? GetGesetzestext(zeilenText(P, "ObjName2")) : zeilenText(P, "ObjNameRech"));
         setz("Aliquot", objektAliquot && PreisFeldByName(P, "ObjAliquot")->AsBoolean());
         setz("EinheitHL", zeilenText(P, "ObjEinheitHL"));
         setz("EinheitNL", zeilenText(P, "ObjEinheitNL"));
@@ -445,10 +442,8 @@ void TDMPreise::BuildLeistungZeilen(int Kennung)
     default: {
         if (!pauschal) {
             setz("TarifTyp", tariftyp);
-            setz("HLPreis",
-                 GewichteterHLPreis > Currency() ? GewichteterHLPreis.toDouble() : p("Hauptbetrag"));
-            setz("NLPreis",
-                 GewichteterNLPreis > Currency() ? GewichteterNLPreis.toDouble() : p("Nebenbetrag"));
+            setz("HLPreis", GewichteterHLPreis > Currency() ? GewichteterHLPreis.toDouble() : p("Hauptbetrag"));
+            setz("NLPreis", GewichteterNLPreis > Currency() ? GewichteterNLPreis.toDouble() : p("Nebenbetrag"));
         } else {
             setz("TarifTyp", 4);
             setz("HLPreis", zeilenZahl(L, "PAUSCHALE"));
@@ -460,8 +455,7 @@ void TDMPreise::BuildLeistungZeilen(int Kennung)
         } else if (tariftyp == 21) {
             ZuschlagZeichen = QStringLiteral("+");
             setz("MindestPreis", p("Mindestbetrag") * d2);
-            if (m_preiseBrutto)
-                setz("MindestPreisNetto", zahl("MindestPreis") / (1 + zahl("UST_PROZ") / 100));
+            if (m_preiseBrutto) setz("MindestPreisNetto", zahl("MindestPreis") / (1 + zahl("UST_PROZ") / 100));
         } else if (tariftyp != 11) {
             if (Land == 6) ZuschlagZeichen = QStringLiteral("%");
             if (d != 0 && (p("Mindestbetrag") != 0 || Land == 8))
@@ -598,8 +592,7 @@ void TDMPreise::setzeAbschluss(int Kennung)
             const QChar c = kehrung.at(m - 1);
             SetMonat(kehrtag, 0, m, 0);
             const bool zaehlt = c == u'T' || c == u'S' || NurObjektgebuehr(c) || VerweigerungWieKehrung(c);
-            if (tirol &&
-                (c == u'2' || (c == u'T' && m <= m_bisMonat && !(QuittierungErfuellt() || HatKehrtag()))))
+            if (tirol && (c == u'2' || (c == u'T' && m <= m_bisMonat && !(QuittierungErfuellt() || HatKehrtag()))))
                 ++c2;
             else if (zaehlt)
                 ++c1;

@@ -558,10 +558,9 @@ TEST_F(BasisRechnungTest, OnlyWholeNumbersOfAFilterListReachTheLookUp)
     dm->SetTarifFilter(QStringLiteral("') OR (1=1"));
     EXPECT_EQ(dm->TarifFilter(), QString());
     // Every tariff, the two base tariffs of the price cap among them.
-    EXPECT_EQ(tarife(),
-              (QStringList{QStringLiteral("ART1"), QStringLiteral("ART2"), QStringLiteral("KDeckel"),
-                           QStringLiteral("KDeckelManuell"), QStringLiteral("T150"), QStringLiteral("T24"),
-                           QStringLiteral("T26"), QStringLiteral("TBAD")}));
+    EXPECT_EQ(tarife(), (QStringList{QStringLiteral("ART1"), QStringLiteral("ART2"), QStringLiteral("KDeckel"),
+                                     QStringLiteral("KDeckelManuell"), QStringLiteral("T150"),
+                                     QStringLiteral("T24"), QStringLiteral("T26"), QStringLiteral("TBAD")}));
 }
 
 TEST_F(BasisRechnungTest, GrossDisplayShowsAndTakesGrossAndStoresNet)

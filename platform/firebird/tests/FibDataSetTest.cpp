@@ -730,8 +730,6 @@ TEST_F(FibDataSetTest, QueryRunsOneStatementWithNamedParameters)
                      3.25);
 }
 
-namespace {
-
 // The data-set options of Boolean fields and of importing the database's defaults: a column of the domain
 // FIB$BOOLEAN becomes a Boolean field that is stored as 0 or 1; a new record takes the defaults of column
 // and domain, but a default the program gave its field stays. Off, neither happens.
@@ -785,5 +783,3 @@ TEST_F(FibDataSetTest, BooleanFieldsAndImportedDefaultsAreOptions)
               (QVariantList{QStringLiteral("1:-1:-:-1 2:0:N:7")}));
     tr.rollback();
 }
-
-} // namespace
