@@ -2,6 +2,7 @@
 
 #include "foundation/ERuVexaError.h"
 #include "foundation/MessageDlg.h"
+#include "foundation/NamedFields.h"
 #include "foundation/PriceWrappers.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/ZPDataSet.h"
@@ -240,6 +241,28 @@ TDMBasisRechnung::TDMBasisRechnung(QObject* owner) : TDMVaterMaster(owner)
     TAEingabe->setObjectName(QStringLiteral("TAEingabe"));
     TAEingabe->SetSelectSQL(QStringLiteral("SELECT * FROM Fix WHERE TYP=3"));
     TAEingabe->KeyFromGenerator(QStringLiteral("ID"), QStringLiteral("E$ID"));
+    // A revenue group typed into the invoice's look-up becomes a fixed value of kind 3 at once, under the
+    // next free number of the kind (the database makes its TYPWERT, which invoices keep, from kind and
+    // number). It sits on the read transaction, so it is committed by itself and stays when the invoice
+    // is undone.
+    TAEingabe->SetInsertSQL(
+        QStringLiteral("INSERT INTO FIX (ID, TYP, WERT, NAME) VALUES (:ID, 3, :WERT, :NAME)"));
+    TAEingabe->SetUpdateSQL(QStringLiteral("UPDATE FIX SET NAME = :NAME WHERE ID = :OLD_ID"));
+    TAEingabe->SetRefreshSQL(QStringLiteral("SELECT * FROM FIX WHERE ID = :ID"));
+    TAEingabe->SetAutoCommit(true);
+    SPNeueErtragsgruppe = new TZPQuery(this);
+    SPNeueErtragsgruppe->setObjectName(QStringLiteral("SPNeueErtragsgruppe"));
+    SPNeueErtragsgruppe->SetSQL(QStringLiteral("SELECT COALESCE(MAX(WERT), 0) + 1 FROM FIX WHERE TYP = 3"));
+    TAEingabe->BeforePost = [this](data::DataSet& ds) {
+        if (ds.State() != data::DataSetState::Insert) return;
+        SetNamed(&ds, "TYP", 3);
+        if (!NamedIsNull(&ds, "WERT")) return;
+        SPNeueErtragsgruppe->SetTransaction(TAEingabe->Transaction());
+        SPNeueErtragsgruppe->ExecQuery();
+        const QVariant nummer = SPNeueErtragsgruppe->Fields(0).Value();
+        SPNeueErtragsgruppe->Close();
+        SetNamed(&ds, "WERT", nummer);
+    };
 
     TACopyLeistAbr = new TZPDataSet(this);
     TACopyLeistAbr->setObjectName(QStringLiteral("TACopyLeistAbr"));

@@ -60,6 +60,8 @@ public:
     TZPDataSet* TAPasteLeistAbr = nullptr;
     // "SELECT TarifNr FROM Tarif WHERE TarifNr=:Tarif"
     TZPQuery* SPSucheTarif = nullptr;
+    // The next free number of a revenue group.
+    TZPQuery* SPNeueErtragsgruppe = nullptr;
 
     // --- module state
     // The running line number: new lines take it; InsertLineAfter sets it.

@@ -158,6 +158,7 @@ bool TDMExecDeckelung::jahresSummen(TDMPreise& P, data::DataSet* DataSet, int Ja
     const int altVon = P.GetVonMonat();
     const int altBis = P.GetBisMonat();
     const bool altOpt86 = P.Opt86J;
+    const bool altAliquot = P.Aliquotmodus;
     const bool altFilter = P.TARechnung->Filtered();
     // The caller's engine is left as it was found, whatever happens.
     const auto zurueck = qScopeGuard([&] {
@@ -166,12 +167,14 @@ bool TDMExecDeckelung::jahresSummen(TDMPreise& P, data::DataSet* DataSet, int Ja
         P.SetBisMonat(altBis);
         P.Probemodus = altProbe;
         P.Opt86J = altOpt86;
+        P.Aliquotmodus = altAliquot;
         P.TARechnung->SetFiltered(altFilter);
     });
     // The whole year, billed months included and whatever the billing mode.
     P.SetVonMonat(1);
     P.SetBisMonat(12);
     P.Opt86J = false;
+    P.Aliquotmodus = true;
     P.TARechnung->SetFiltered(false);
     P.SetJahr(Jahr);
 

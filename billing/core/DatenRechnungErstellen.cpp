@@ -38,6 +38,12 @@ TDMRechnungErstellen::TDMRechnungErstellen(QObject* owner) : TDMRechnung(owner)
     setObjectName(QStringLiteral("DMRechnungErstellen"));
     Preise = CreateDataModule<TDMPreise>(this);
     Preise->setObjectName(QStringLiteral("DMPreise"));
+    // A new header or line holds the defaults the writer gives its fields, never those the database
+    // declares for the columns.
+    for (TZPDataSet* ds : {TAMaster, TALeistAbr}) {
+        ds->SetUseBooleanFields(true);
+        ds->SetImportDefaultValues(false);
+    }
     ApplyTransaction(Transaction());
     if (ReadTransaction()) ApplyReadTransaction(ReadTransaction());
 }
@@ -87,6 +93,11 @@ bool TDMRechnungErstellen::CreateRechnung(data::DataSet& ObjektDS, int BisMonat,
     if (!CheckRechnungsdatum(Datum.date())) return false;
     LastRechID = QVariant();
     Preise->SetBisMonat(BisMonat);
+    // An invoice bills a property pro rata only where the property says so, and the billing interval
+    // holds the property back only where the caller respects it: otherwise the engine would find
+    // nothing due and the property would be marked billed without an invoice.
+    Preise->Aliquotmodus = false;
+    Preise->Opt86J = RespectMode;
     Currency betrag;
     int status = berechne(erFeld(ObjektDS, "NUMMER")->AsString(), false, betrag);
     if (status == 1 && RespectMode && Preise->GetAbrVonMonat(true) == 0) {
@@ -108,6 +119,8 @@ bool TDMRechnungErstellen::CreateRechnungNachverrechnung(data::DataSet& ObjektDS
     if (!CheckRechnungsdatum(Datum.date())) return false;
     LastRechID = QVariant();
     Preise->SetBisMonat(BisMonat);
+    // The month walk sets the flag anew for every month; a catch-up starts from a cleared one.
+    Preise->MonatAbgerechnet = false;
     Currency betrag;
     const int status = berechne(erFeld(ObjektDS, "NUMMER")->AsString(), true, betrag);
     return abrechnen(ObjektDS, status, !betrag.isZero(), Datum, Faellig, false, Rechnungskreis);
@@ -149,6 +162,7 @@ bool TDMRechnungErstellen::CreateAkontoRechnung(data::DataSet& ObjektDS, int Mon
     const Currency netto = Currency::fromDouble(Betrag.toDouble() / (1 + ustProz / 100));
     if (!CheckRechnungsdatum(Datum.date())) return false;
     Preise->SetBisMonat(Monat);
+    Preise->Aliquotmodus = false;
     TZPMemTab& R = *Preise->TARechnung;
     R.SetFiltered(false);
     R.EmptyTable();

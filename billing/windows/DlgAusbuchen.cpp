@@ -3,13 +3,13 @@
 #include "billing/windows/FrameKontoname.h"
 #include "billing/windows/FrameRechnung.h"
 #include "components/ZPButton.h"
+#include "components/ZPDateEdit.h"
+#include "components/ZPLookupComponents.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
 #include "platform/data/Field.h"
 
 #include <QButtonGroup>
-#include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -23,26 +23,37 @@ namespace {
 
 const Currency kEditierbarAb = Currency::fromInt(10);
 
-// The rows of a list into a box: the text field shown, the ID kept.
-void fuelleListe(QComboBox* Box, data::DataSet* Liste, const char* Text)
+// The look-up over an account list: it shows the list's text field, and the account chosen is the list's
+// current row.
+TZPLookupEdit* kontoLookup(QWidget* parent, const char* name, TZPDataSource* source,
+                           const QStringList& spalten)
 {
-    Box->clear();
-    if (!Liste) return;
-    if (!Liste->Active()) Liste->Open();
-    for (Liste->First(); !Liste->Eof(); Liste->Next())
-        Box->addItem(Liste->FieldByName(QString::fromLatin1(Text))->AsString(),
-                     Liste->FieldByName(QStringLiteral("ID"))->Value());
+    auto* lookup = new TZPLookupEdit(parent);
+    lookup->setObjectName(QString::fromLatin1(name));
+    lookup->SetLookupSource(source);
+    lookup->SetLookupField(QString::fromLatin1(name));
+    lookup->SetColumnStrings(spalten);
+    lookup->SetMustFind(true);
+    return lookup;
 }
 
-void waehle(QComboBox* Box, const QVariant& ID)
+// Opens the list and stands the look-up on the account with that ID (an empty box when there is none).
+void waehle(TZPLookupEdit* Box, const QVariant& ID)
 {
-    const int index = ID.isNull() ? -1 : Box->findData(ID.toInt());
-    if (index >= 0) Box->setCurrentIndex(index);
+    data::DataSet* liste = Box->LookupDataSet();
+    if (!liste) return;
+    if (!liste->Active()) liste->Open();
+    if (!ID.isNull() && liste->Locate(QStringLiteral("ID"), ID))
+        Box->RefreshText();
+    else
+        Box->SetText(QString());
 }
 
-QVariant gewaehlt(const QComboBox* Box)
+QVariant gewaehlt(const TZPLookupEdit* Box)
 {
-    return Box->currentIndex() >= 0 ? Box->currentData() : QVariant();
+    data::DataSet* liste = Box->LookupDataSet();
+    if (!liste || !liste->Active() || liste->IsEmpty() || Box->Text().trimmed().isEmpty()) return QVariant();
+    return liste->FieldByName(QStringLiteral("ID"))->Value();
 }
 
 } // namespace
@@ -57,10 +68,8 @@ TDLGAusbuchen::TDLGAusbuchen(QWidget* owner) : TDLGBasis(owner, QStringLiteral("
         oben);
     hinweis->setWordWrap(true);
     grid->addWidget(hinweis, 0, 0, 1, 2);
-    EDDatum = new QDateEdit(QDate::currentDate(), oben);
+    EDDatum = new TZPDateEdit(oben);
     EDDatum->setObjectName(QStringLiteral("EDDatum"));
-    EDDatum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    EDDatum->setCalendarPopup(true);
     EDDatum->installEventFilter(this);
     grid->addWidget(new QLabel(QStringLiteral("Buchungsdatum: "), oben), 1, 0);
     grid->addWidget(EDDatum, 1, 1);
@@ -73,12 +82,15 @@ TDLGAusbuchen::TDLGAusbuchen(QWidget* owner) : TDLGBasis(owner, QStringLiteral("
     RBKassa = new QRadioButton(QStringLiteral("Kassa"), gegen);
     RBKassa->setObjectName(QStringLiteral("RBKassa"));
     RBKassa->setChecked(true);
-    CBBank = new QComboBox(gegen);
-    CBBank->setObjectName(QStringLiteral("StrBankkonto"));
-    CBKassa = new QComboBox(gegen);
-    CBKassa->setObjectName(QStringLiteral("StrKassakonto"));
-    for (QComboBox* box : {CBBank, CBKassa})
-        box->setMinimumContentsLength(30);
+    SRBankkonto = new TZPDataSource(this);
+    SRBankkonto->setObjectName(QStringLiteral("SRBankkonto"));
+    SRKassakonto = new TZPDataSource(this);
+    SRKassakonto->setObjectName(QStringLiteral("SRKassakonto"));
+    CBBank = kontoLookup(gegen, "StrBankkonto", SRBankkonto, {QStringLiteral("StrBankkonto;300")});
+    CBKassa = kontoLookup(gegen, "StrKassakonto", SRKassakonto,
+                          {QStringLiteral("NUMMER;70"), QStringLiteral("BEZEICHNUNG;230")});
+    for (TZPLookupEdit* box : {CBBank, CBKassa})
+        box->setMinimumWidth(300);
     gegenLayout->addWidget(RBBank, 0, 0);
     gegenLayout->addWidget(RBKassa, 0, 1);
     gegenLayout->addWidget(CBBank, 1, 0, 1, 2);
@@ -109,6 +121,8 @@ TDLGAusbuchen::TDLGAusbuchen(QWidget* owner) : TDLGBasis(owner, QStringLiteral("
 void TDLGAusbuchen::BindModule(TDMAusbuchenBasis* Module)
 {
     m_module = Module;
+    SRBankkonto->SetDataSet(Module ? Module->TABankkonto : nullptr);
+    SRKassakonto->SetDataSet(Module ? Module->TAKassakonto : nullptr);
 }
 
 void TDLGAusbuchen::gegenkonto()
@@ -117,22 +131,18 @@ void TDLGAusbuchen::gegenkonto()
     CBBank->setVisible(bank);
     CBKassa->setVisible(!bank);
     // The cash list is read only while it is shown, and stands on the account used last.
-    if (!bank && m_module) {
-        fuelleListe(CBKassa, m_module->TAKassakonto, "StrKassakonto");
-        waehle(CBKassa, m_kassa);
-    }
+    if (!bank && m_module) waehle(CBKassa, m_kassa);
 }
 
 void TDLGAusbuchen::Vorbereiten(const QDate& Datum, Currency Betrag, bool BankMoeglich,
                                 const QVariant& BankID, int KassaID)
 {
-    EDDatum->setDate(Datum);
+    EDDatum->SetDate(Datum);
     EDBetrag->setText(Betrag.format(2, Currency::Symbol::None));
     EDBeleg->clear();
     EDText->clear();
     m_kassa = KassaID;
-    if (m_module) fuelleListe(CBBank, m_module->TABankkonto, "StrBankkonto");
-    waehle(CBBank, BankID);
+    if (m_module) waehle(CBBank, BankID);
     RBBank->setEnabled(BankMoeglich);
     RBKassa->setChecked(true);
     gegenkonto();
@@ -156,11 +166,11 @@ bool TDLGAusbuchen::eventFilter(QObject* watched, QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() & Qt::ControlModifier) {
             if (key->key() == Qt::Key_Up) {
-                EDDatum->setDate(EDDatum->date().addDays(1));
+                EDDatum->SetDate(EDDatum->Date().addDays(1));
                 return true;
             }
             if (key->key() == Qt::Key_Down) {
-                EDDatum->setDate(EDDatum->date().addDays(-1));
+                EDDatum->SetDate(EDDatum->Date().addDays(-1));
                 return true;
             }
         }
@@ -185,7 +195,7 @@ QVariant TDLGAusbuchen::KassaID() const
 
 QDate TDLGAusbuchen::Datum() const
 {
-    return EDDatum->date();
+    return EDDatum->Date();
 }
 
 QString TDLGAusbuchen::BetragText() const

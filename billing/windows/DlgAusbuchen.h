@@ -4,7 +4,6 @@
 #include "shell/windows/DialogBasis.h"
 
 class QButtonGroup;
-class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -16,7 +15,8 @@ class TFRRechnungsparameter;
 class TFRSkonto;
 class TFRZinsen;
 class TZPBitBtn;
-class QComboBox;
+class TZPDateEdit;
+class TZPLookupEdit;
 class TZPDataSource;
 
 // "Rechnung ausbuchen": date, bank or cash counter account, voucher, text and amount of one posting.
@@ -28,11 +28,15 @@ class TDLGAusbuchen : public TDLGBasis, public IAusbuchenDialog
 public:
     explicit TDLGAusbuchen(QWidget* owner = nullptr);
 
-    QDateEdit* EDDatum = nullptr;
+    TZPDateEdit* EDDatum = nullptr;
     QRadioButton* RBBank = nullptr;
     QRadioButton* RBKassa = nullptr;
-    QComboBox* CBBank = nullptr;
-    QComboBox* CBKassa = nullptr;
+    // The bank look-up (StrBankkonto) and the cash-account look-up (NUMMER, BEZEICHNUNG) over the
+    // module's lists; the account chosen is the list's current row.
+    TZPLookupEdit* CBBank = nullptr;
+    TZPLookupEdit* CBKassa = nullptr;
+    TZPDataSource* SRBankkonto = nullptr;
+    TZPDataSource* SRKassakonto = nullptr;
     QLineEdit* EDBeleg = nullptr;
     QLineEdit* EDText = nullptr;
     QLineEdit* EDBetrag = nullptr;

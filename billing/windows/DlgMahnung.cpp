@@ -1,14 +1,14 @@
 #include "billing/windows/DlgMahnung.h"
 
+#include "components/ZPDateEdit.h"
+#include "components/ZPEditComponents.h"
 #include "platform/data/DataSet.h"
 #include "shell/core/OptionsRegistry.h"
 
 #include <QButtonGroup>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -20,15 +20,6 @@ const char* const kAuswahl[] = {"Mahnstufe NICHT erhöhen", "Mahnstufe erhöhen"
 QString mahnGeld(Currency value)
 {
     return value.format(2);
-}
-
-// A typed percent or amount; 0 for a text that is no number.
-Currency mahnZahl(const QString& text)
-{
-    QString t = text;
-    t.remove(u'%');
-    Currency value;
-    return Currency::tryParse(t, &value) ? value : Currency();
 }
 
 } // namespace
@@ -57,16 +48,19 @@ TFRMahnung::TFRMahnung(QWidget* owner) : TFRBasis(owner, QStringLiteral("FRMahnu
     LblMahnstufe = new QLabel(this);
     LblMahnstufe->setObjectName(QStringLiteral("LblMahnstufe"));
     zeile(QStringLiteral("Derzeitige Mahnstufe:"), LblMahnstufe);
-    EDMahnDat = new QDateEdit(QDate::currentDate(), this);
+    EDMahnDat = new TZPDateEdit(this);
     EDMahnDat->setObjectName(QStringLiteral("EDMahnDat"));
-    EDMahnDat->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    EDMahnDat->setCalendarPopup(true);
+    EDMahnDat->SetDate(QDate::currentDate());
     zeile(QStringLiteral("Datum:"), EDMahnDat);
-    EDSpesen = new QLineEdit(this);
+    EDSpesen = new TZPFloatEdit(this);
     EDSpesen->setObjectName(QStringLiteral("EDSpesen"));
+    EDSpesen->SetDisplayMode(TDisplayMode::dmCurrency);
+    EDSpesen->SetScale(2);
     zeile(QStringLiteral("Mahnspesen:"), EDSpesen);
-    EDZinsen = new QLineEdit(this);
+    EDZinsen = new TZPFloatEdit(this);
     EDZinsen->setObjectName(QStringLiteral("EDZinsen"));
+    EDZinsen->SetDisplayMode(TDisplayMode::dmPercent);
+    EDZinsen->SetScale(2);
     zeile(QStringLiteral("Verzugszinsen:"), EDZinsen);
     for (QLabel** label : {&LblRechBetrag, &LblSpesen, &LblZinsen, &LblSumme}) {
         *label = new QLabel(mahnGeld(Currency()), this);
@@ -86,15 +80,15 @@ TFRMahnung::TFRMahnung(QWidget* owner) : TFRBasis(owner, QStringLiteral("FRMahnu
         ApplyStufe();
         Recalculate();
     });
-    connect(EDMahnDat, &QDateEdit::dateChanged, this, [this] { OnChange(); });
-    connect(EDSpesen, &QLineEdit::textEdited, this, [this] { OnChange(); });
-    connect(EDZinsen, &QLineEdit::textEdited, this, [this] { OnChange(); });
+    EDMahnDat->OnChangeDate = [this](QObject*) { OnChange(); };
+    EDSpesen->OnChange = [this](QObject*) { OnChange(); };
+    EDZinsen->OnChange = [this](QObject*) { OnChange(); };
 }
 
 void TFRMahnung::OnChange()
 {
     if (m_setzen) return;
-    m_spesen = mahnZahl(EDSpesen->text()).round(4);
+    m_spesen = Currency::fromDouble(EDSpesen->Empty() ? 0 : EDSpesen->Value()).round(4);
     Recalculate();
 }
 
@@ -137,15 +131,15 @@ void TFRMahnung::ApplyStufe()
     TDMMahnung::FirmenWerte(Firma, NeueStufe(), gebuehr, prozent);
     m_spesen = gebuehr;
     m_setzen = true;
-    EDSpesen->setText(gebuehr.format(2, Currency::Symbol::None));
-    EDZinsen->setText(Currency::fromDouble(prozent).format(2, Currency::Symbol::None) + QStringLiteral(" %"));
+    EDSpesen->SetValue(gebuehr.toDouble());
+    EDZinsen->SetValue(prozent);
     m_setzen = false;
 }
 
 void TFRMahnung::Recalculate()
 {
-    const double prozent = mahnZahl(EDZinsen->text()).toDouble();
-    m_zinsen = TDMMahnung::Zinsen(prozent, TDMMahnung::Verzugstage(EDMahnDat->date(), m_faellig), m_offen);
+    const double prozent = EDZinsen->Empty() ? 0 : EDZinsen->Value();
+    m_zinsen = TDMMahnung::Zinsen(prozent, TDMMahnung::Verzugstage(EDMahnDat->Date(), m_faellig), m_offen);
     LblSpesen->setText(mahnGeld(m_spesen));
     LblZinsen->setText(mahnGeld(m_zinsen));
     LblSumme->setText(mahnGeld(m_offen + m_spesen + m_zinsen));
@@ -199,12 +193,15 @@ void TDLGMahnung::Init(const QString& Stufe, Currency Offen, const QDate& Faelli
 int TDLGMahnung::ShowModal()
 {
     setWindowModality(Qt::ApplicationModal);
-    return ShowAndWait();
+    const int result = ShowAndWait();
+    // A date set by the program reports no change; the interest handed on is that of the date shown.
+    FRMahnung->Recalculate();
+    return result;
 }
 
 QDate TDLGMahnung::MahnDatum() const
 {
-    return FRMahnung->EDMahnDat->date();
+    return FRMahnung->EDMahnDat->Date();
 }
 
 QVariant TDLGMahnung::MahnstufeParam() const

@@ -5,10 +5,10 @@
 #include "shell/windows/FrameBasis.h"
 
 class QButtonGroup;
-class QDateEdit;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
+class TZPDateEdit;
+class TZPFloatEdit;
 
 // The choice of a dunning: level (radio box "Mahnstufe "), date, fee and rate, and the labels of the
 // current level, the open amount, fee, interest and total. Every change recalculates.
@@ -21,9 +21,9 @@ public:
 
     QGroupBox* RBMahnstufe = nullptr;
     QButtonGroup* Auswahl = nullptr;
-    QDateEdit* EDMahnDat = nullptr;
-    QLineEdit* EDSpesen = nullptr;
-    QLineEdit* EDZinsen = nullptr;
+    TZPDateEdit* EDMahnDat = nullptr;
+    TZPFloatEdit* EDSpesen = nullptr;
+    TZPFloatEdit* EDZinsen = nullptr;
     QLabel* LblMahnstufe = nullptr;
     QLabel* LblRechBetrag = nullptr;
     QLabel* LblSpesen = nullptr;

@@ -367,6 +367,8 @@ void TFOBasisRechnung::buildTexte()
     DBErtragsgruppe->SetKeyField(QStringLiteral("TYPWERT"));
     DBErtragsgruppe->SetDataSource(SRMaster);
     DBErtragsgruppe->SetDataField(QStringLiteral("ERTRAGSGRUPPE"));
+    // A group typed that is not in the list yet is added to it.
+    DBErtragsgruppe->SetAutoInsert(true);
     grid->addWidget(DBErtragsgruppe, 3, 1, Qt::AlignLeft);
     DBErtragsgruppe->setMinimumWidth(250);
     grid->setColumnStretch(1, 1);

@@ -855,6 +855,21 @@ BEGIN
   IF (EXTRACT(MONTH FROM NEW.DATUM) <= COALESCE(ABGESCHLOSSEN, 0)) THEN EXCEPTION FEHLER_MONATSABSCHLUSS;
 END ^
 
+/* Eine Rechnung der Mahnstufe "I" ist beim Inkasso: INKASSO ihrer Kontozeile folgt der Stufe, ob die Mahnung
+   (MAHNUNG_ERSTELLEN) oder die Rechnungsmaske sie setzt. Eine Rechnung ohne Kontozeile bekommt erst mit dem
+   Inkasso eine, ohne Summen: ihr offener Betrag bleibt der Rechnungsbetrag, und die erste Buchung rechnet
+   die Zeile ganz. */
+CREATE OR ALTER TRIGGER RECHNUNG_INKASSO FOR RECHNUNG ACTIVE AFTER UPDATE POSITION 20
+AS
+DECLARE VARIABLE INKASSO VARCHAR(1);
+BEGIN
+  IF (NEW.RECHNUNGART IS NOT DISTINCT FROM OLD.RECHNUNGART) THEN EXIT;
+  INKASSO = IIF(TRIM(COALESCE(NEW.RECHNUNGART, '')) = 'I', 'J', 'N');
+  UPDATE RECHNUNGSKONTO SET INKASSO = :INKASSO WHERE ID = NEW.ID AND INKASSO IS DISTINCT FROM :INKASSO;
+  IF (ROW_COUNT = 0 AND INKASSO = 'J' AND NOT EXISTS (SELECT 1 FROM RECHNUNGSKONTO WHERE ID = NEW.ID)) THEN
+    INSERT INTO RECHNUNGSKONTO (ID, INKASSO) VALUES (NEW.ID, 'J');
+END ^
+
 /* Der Monatsabschluß für eine Buchung einer Firma an einem Tag: auch wo am Ende nichts zu buchen ist, wird
    ein abgeschlossenes Monat mit dem Text von MACHE_BUCHUNG abgewiesen. */
 CREATE OR ALTER PROCEDURE RECHNUNG_MONAT_PRUEFEN (FIRMA SMALLINT, DATUM DATE)
@@ -1481,6 +1496,8 @@ END ^
      FEHLER_MAHNSTUFE, und nichts ist geändert.
    - Die Rechnung erhält die Stufe als RECHNUNGART und die Mahnung als MAHNUNGID; die Mahnung das Datum,
      die höchste Stufe ihrer Zeilen, deren Anzahl und die Summen von offenem Betrag, Spesen und Zinsen.
+   - Der Kunde erhält das Mahndatum als MAHNUNG (die letzte Mahnung: der Mahnvorschlag läßt Kunden aus, die
+     in den letzten Tagen gemahnt wurden); die Stufe "I" setzt INKASSO der Kontozeile (RECHNUNG_INKASSO).
    - SOFORTBUCHEN 1: Spesen ('ms') und Zinsen ('vz') werden je mit einer Buchung 159 an 155 auf die
      Rechnung gebucht, am Mahndatum, in der Firma der Rechnung, Beleg RENR; ein Betrag 0 bucht nichts.
    Beträge auf Cent gerundet. */
@@ -1544,6 +1561,7 @@ BEGIN
       GESAMTVERZUGSZINSEN = (SELECT U_CURRENCY(COALESCE(SUM(VERZUGSZINSEN), 0)) FROM MAHNUNG_RECHNUNG
         WHERE MAHNUNGID = :MID)
     WHERE ID = :MID;
+  UPDATE KUNDE SET MAHNUNG = :DATUM WHERE NUMMER = :KUNDE;
 
   IF (SOFORTBUCHEN = 1) THEN
   BEGIN

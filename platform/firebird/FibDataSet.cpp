@@ -10,6 +10,7 @@
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
 
+#include <QHash>
 #include <QSet>
 #include <QTimer>
 #include <climits>
@@ -144,6 +145,26 @@ struct FibDataSet::Impl : TransactionListener
     bool autoCommit = false;
     bool refreshAfterPost = true;
     bool fetchAllOnOpen = false;
+    bool useBooleanFields = false;
+    bool importDefaults = false;
+    // What the database declares of the columns of the last field definitions: the default of each field
+    // (by field name, upper case) that has one.
+    QHash<QString, QString> columnDefaults;
+
+    // Domain and default of a table column; empty for an expression or a column the catalogue lacks.
+    std::pair<QString, QString> columnMeta(const ColumnInfo& c)
+    {
+        if (c.relation.isEmpty() || c.field.isEmpty() || !db) return {};
+        const QVariantList row = Statement::selectRow(
+            *db, readTr(),
+            QStringLiteral("SELECT TRIM(RF.RDB$FIELD_SOURCE), COALESCE(RF.RDB$DEFAULT_SOURCE, "
+                           "F.RDB$DEFAULT_SOURCE) FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON "
+                           "F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = :R AND "
+                           "RF.RDB$FIELD_NAME = :F"),
+            {{QStringLiteral("R"), c.relation}, {QStringLiteral("F"), c.field}});
+        if (row.isEmpty()) return {};
+        return {row.value(0).toString().trimmed(), row.value(1).toString().trimmed()};
+    }
     bool cachedUpdates = false;
     int masterDelay = 0;
     AutoUpdateOptions au;
@@ -470,15 +491,24 @@ struct FibDataSet::Impl : TransactionListener
         }
         filled.prepared = 0;
         defs.Clear();
+        columnDefaults.clear();
         QStringList seen;
         for (int i = 0; i < st.columnCount(); ++i) {
-            data::FieldDef d = defFor(st.column(i));
+            const ColumnInfo& c = st.column(i);
+            data::FieldDef d = defFor(c);
+            std::pair<QString, QString> meta;
+            if (useBooleanFields || importDefaults) meta = columnMeta(c);
+            if (useBooleanFields &&
+                meta.first.compare(QLatin1String("FIB$BOOLEAN"), Qt::CaseInsensitive) == 0 &&
+                (c.type == ColumnType::SmallInt || c.type == ColumnType::Integer) && c.scale == 0)
+                d.type = data::FieldType::Boolean;
             // a name that comes twice (joined tables) gets a number, so that every column has a field
             QString n = d.name;
             for (int k = 1; seen.contains(n.toUpper()); ++k)
                 n = d.name + QStringLiteral("_%1").arg(k);
             d.name = n;
             seen << n.toUpper();
+            if (importDefaults && !meta.second.isEmpty()) columnDefaults.insert(n.toUpper(), meta.second);
             defs.Add(d);
         }
         defs.SetUpdated(true);
@@ -734,6 +764,22 @@ void FibDataSet::SetAutoCommit(bool on)
 {
     d->autoCommit = on;
 }
+bool FibDataSet::UseBooleanFields() const
+{
+    return d->useBooleanFields;
+}
+void FibDataSet::SetUseBooleanFields(bool on)
+{
+    d->useBooleanFields = on;
+}
+bool FibDataSet::ImportDefaultValues() const
+{
+    return d->importDefaults;
+}
+void FibDataSet::SetImportDefaultValues(bool on)
+{
+    d->importDefaults = on;
+}
 bool FibDataSet::RefreshAfterPost() const
 {
     return d->refreshAfterPost;
@@ -900,6 +946,10 @@ bool FibDataSet::AllRecordsFetched() const
 
 void FibDataSet::DoAfterOpen()
 {
+    if (d->importDefaults)
+        for (auto it = d->columnDefaults.cbegin(); it != d->columnDefaults.cend(); ++it)
+            if (data::Field* f = FindField(it.key()); f && f->DefaultExpression().isEmpty())
+                f->SetDefaultExpression(it.value());
     if (d->fetchAllOnOpen) FetchAll();
     data::DataSet::DoAfterOpen();
 }

@@ -108,6 +108,15 @@ public:
     // Re-reads a posted record through the refresh statement (default on).
     bool RefreshAfterPost() const;
     void SetRefreshAfterPost(bool on);
+    // A column of the domain FIB$BOOLEAN (a small integer holding 0 or 1) becomes a Boolean field
+    // (default off).
+    bool UseBooleanFields() const;
+    void SetUseBooleanFields(bool on);
+    // A new record takes the defaults the database declares for the columns (of the column, else of its
+    // domain) where the field has no default of its own; read when the data set opens (default off: a
+    // new record holds only the defaults the program gives its fields).
+    bool ImportDefaultValues() const;
+    void SetImportDefaultValues(bool on);
     // Fetches every record when opening (default off: records come as the cursor needs them).
     bool FetchAllOnOpen() const;
     void SetFetchAllOnOpen(bool on);

@@ -226,7 +226,8 @@ void TDMFRObjektAbrechnung::CreateRechnungen(int BisMonat, bool AbrModus, int Re
     ErrorLog->Clear();
     Totals = {};
     TDMPreise* preise = m_rechnung->Preise;
-    preise->Rechnungsmodus = AbrModus;
+    // The billing-mode flag: a property whose billing interval has not passed is not due.
+    preise->Opt86J = AbrModus;
     preise->SetVonMonat(1);
     preise->SetJahr(Arbeitsjahr());
     m_rechnung->ResetLaufStatistik();

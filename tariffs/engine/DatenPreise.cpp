@@ -478,6 +478,11 @@ bool TDMPreise::CalcPreiseGeschuetzt(Currency& Netto, Currency& Ust, Currency& B
     }
 }
 
+bool TDMPreise::ObjektAliquot() const
+{
+    return Aliquotmodus || ObjektWert(QStringLiteral("ALIQUOT")).toString().trimmed() == u"J";
+}
+
 QVariant TDMPreise::ObjektWert(const QString& Feld) const
 {
     if (!TALeistung->Active()) return {};

@@ -267,7 +267,12 @@ public:
     int Land = 0;
     int Preismaske = 0;
     bool Probemodus = false;
+    // The billing-mode flag: with it a property whose billing interval (its MODUS) has not passed since
+    // its last billed month is not due. Option 86 sets it; invoice creation sets it for each property.
     bool Opt86J = false;
+    // Pro-rata mode: every property is priced as one billed pro rata, months 1 to 12, whatever its
+    // ALIQUOT (the yearly sums of the price cap); invoice creation switches it off.
+    bool Aliquotmodus = false;
     bool Rechnungsmodus = false;
     int DatumModus = 0;
     QString RechnungsTagMonat;
@@ -338,6 +343,8 @@ protected:
     // The gross total of the last computation.
     Currency m_letztesBrutto;
     // The property-year value of the loaded service items (ALIQUOT, JAHRESABSCHLUSS, PAUSCHALBETRAG, MODUS).
+    // The property is priced pro rata: its ALIQUOT, or the engine's pro-rata mode.
+    bool ObjektAliquot() const;
     QVariant ObjektWert(const QString& Feld) const;
     QVariant ObjektWert(const char* Feld) const;
     // Switches the money fields that the gross option concerns.

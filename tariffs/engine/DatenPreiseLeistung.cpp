@@ -123,7 +123,7 @@ bool TDMPreise::objektgebuehren(const QString& Tarif, const QString& Kehrung)
     const int abrStatus = int(walkZahl(L, "ABRSTATUS"));
     const int abrMonat = int(walkZahl(L, "ABRMONAT"));
     const int abrExtra = int(walkZahl(L, "ABREXTRA"));
-    const bool objektAliquot = walkText(L, "ALIQUOT").trimmed() == u"J";
+    const bool objektAliquot = ObjektAliquot();
     for (int m = 12; m >= 1; --m) {
         SetMonat(kehrtag, abrStatus, m, abrMonat);
         if (!LocatePreis(Tarif, MonatDatum)) {
@@ -283,7 +283,7 @@ void TDMPreise::grundgebuehrZeile(const QString& Kehrung, int Von, Currency Basi
 {
     data::DataSet* L = TALeistung;
     data::DataSet& R = *TARechnung;
-    const bool objektAliquot = walkText(L, "ALIQUOT").trimmed() == u"J";
+    const bool objektAliquot = ObjektAliquot();
     ZeileFuerKennung(11, QVariantList{PreisFeldByName(L, "KBID")->AsInteger(), Basis.toDouble()});
     int erster =
         (Probemodus || Jahresendmodus() || objektAliquot) ? Von : int(walkZahl(L, "OBJGEBMONAT")) + 1;
@@ -343,7 +343,7 @@ bool TDMPreise::PreiseLeistung(const QString& ObjektNummer, Currency& Wert)
     // 2., 3.
     const QString tarif = walkText(L, "TARIF").trimmed();
     if (walkZahl(L, "STK") <= 0.09 || tarif.isEmpty()) return true;
-    const bool objektAliquot = walkText(L, "ALIQUOT").trimmed() == u"J";
+    const bool objektAliquot = ObjektAliquot();
     const int leistungsJahr = int(walkZahl(L, "JAHR"));
     if (objektAliquot && leistungsJahr != Jahr) return true;
 

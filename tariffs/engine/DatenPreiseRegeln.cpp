@@ -650,7 +650,7 @@ bool TDMPreise::IstExtraAbgerechnet(int Monat, int AbrExtra) const
 
 bool TDMPreise::Monatsfilter() const
 {
-    const bool aliquot = ObjektWert("ALIQUOT").toString().trimmed() == u"J";
+    const bool aliquot = ObjektAliquot();
     const bool offen = !MonatAbgerechnet || aliquot || Ganzjahr;
     if (Rechnungsmodus && !offen) return false;
     if (!Probemodus && !offen) return false;

@@ -181,7 +181,7 @@ bool TDMPreise::calcPreise(Currency& Netto, Currency& Ust, Currency& Brutto, boo
     const int firma =
         firmaVorgabe.isValid() && !firmaVorgabe.isNull() ? firmaVorgabe.toInt() : int(lZahl("FIRMA"));
     const QString objektKunde = lText("OBJEKTKUNDE");
-    bool aliquot = lText("ALIQUOT") == u"J";
+    bool aliquot = ObjektAliquot();
 
     // 5.
     if (!Detailpass) {

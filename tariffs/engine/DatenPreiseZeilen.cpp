@@ -88,7 +88,7 @@ void TDMPreise::BuildLeistungZeilen(int Kennung)
     const int verrechnungsart = int(zeilenZahl(L, "VERRECHNUNGSART"));
     const double d = Erschwernis;
     const double d2 = ErschwernisWert2;
-    const bool objektAliquot = zeilenText(L, "ALIQUOT").trimmed() == u"J";
+    const bool objektAliquot = ObjektAliquot();
     const QString kehrung = zeilenText(L, "KEHRUNG").leftJustified(12, u'F');
     const QDate preisDatum = PreisFeldTag(PreisFeldByName(P, "Datum"));
     const bool pauschal = !PreisFeldByName(L, "PAUSCHALE")->IsNull();

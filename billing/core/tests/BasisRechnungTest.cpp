@@ -729,3 +729,29 @@ TEST_F(BasisRechnungTest, ANewArticleFromTheLineIsChosenForIt)
         QVariantList{QStringLiteral("NEU1:Neuer Artikel:44:164")});
     EXPECT_EQ(dm->TarifFilter(), QStringLiteral("3"));
 }
+
+// A revenue group typed into the look-up is stored as a fixed value of kind 3 under the next free number
+// of the kind (the database makes the key invoices keep from kind and number), committed by itself, so it
+// stays when the document is undone; a number given is kept.
+TEST_F(BasisRechnungTest, ANewRevenueGroupTakesTheNextNumberOfItsKindAndIsCommitted)
+{
+    execute("INSERT INTO FIX (ID, TYP, WERT, TYPWERT, NAME) VALUES (9601, 3, 7, 7, 'Kehrung')");
+    dm->TAEingabe->Open();
+    const auto neu = [this](const char* name, const QVariant& wert = {}) {
+        dm->TAEingabe->Insert();
+        f(dm->TAEingabe, "NAME")->SetAsString(QString::fromUtf8(name));
+        if (wert.isValid()) f(dm->TAEingabe, "WERT")->SetValue(wert);
+        dm->TAEingabe->Post();
+    };
+    neu("Wartung");
+    neu("Überprüfung");
+    neu("Messung", 20);
+    if (dm->Trans->Active()) dm->Trans->Rollback();
+    EXPECT_EQ(
+        committed(QStringLiteral("SELECT WERT || '/' || TYPWERT || ' ' || NAME FROM FIX WHERE TYP = 3 AND "
+                                 "ID <> 9601 ORDER BY WERT")),
+        (QVariantList{"8/300008 Wartung", "9/300009 Überprüfung", "20/300020 Messung"}));
+    EXPECT_EQ(f(dm->TAEingabe, "TYPWERT")->AsInteger(), 300020);
+    EXPECT_FALSE(f(dm->TAEingabe, "ID")->IsNull());
+    execute("DELETE FROM FIX WHERE TYP = 3");
+}

@@ -8,6 +8,7 @@
 #include "platform/firebird/FbError.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <memory>
 
 namespace {
@@ -156,6 +157,44 @@ TEST_F(Mahnung, ASecondUnprintedDunningOfAnInvoiceViolatesConstraint66)
                                 "RECHNUNGID = 9431")),
               (QVariantList{2, 2}));
     EXPECT_EQ(eins(QStringLiteral("SELECT RECHNUNGART FROM RECHNUNG WHERE ID = 9431")), "2");
+}
+
+// A dunning records its date on the customer as the last dunning (the dunning proposal leaves out
+// customers dunned recently); the debt-collection level marks the invoice account INKASSO, whether the
+// dunning or the invoice window sets it, and a lower level takes the mark away again. An invoice not yet
+// booked keeps its whole amount open.
+TEST_F(Mahnung, TheCustomerKeepsTheDunningDateAndDebtCollectionMarksTheInvoiceAccount)
+{
+    im(QStringLiteral("INSERT INTO KUNDE (ID, NUMMER, MAHNTYP) VALUES (9481, 'M9', '0')"));
+    rechnung(9482, "M9", 100, "2");
+    mahnen(9482, QStringLiteral("'I'"));
+    EXPECT_EQ(eins(QStringLiteral("SELECT MAHNUNG FROM KUNDE WHERE ID = 9481")),
+              QVariant(QDateTime(QDate(2025, 4, 15), QTime(0, 0))));
+    EXPECT_EQ(im(QStringLiteral("SELECT RECHNUNGART, INKASSO, OFFEN FROM VW_RECHNUNG WHERE ID = 9482")),
+              (QVariantList{"I", "J", 100.0}));
+
+    // An invoice with bookings keeps its sums; the window's level change sets and clears the mark.
+    rechnung(9483, "M9", 60);
+    im(QStringLiteral(
+        "INSERT INTO RECHNUNGSKONTO (ID, SOLL, HABEN, SALDO, OFFEN) VALUES (9483, 60, 20, 40, 40)"));
+    struct Fall
+    {
+        const char* art;
+        const char* inkasso;
+    };
+    for (const Fall& fall : {Fall{"I", "J"}, Fall{"I", "J"}, Fall{"3", "N"}, Fall{"I", "J"}, Fall{"", "N"}}) {
+        SCOPED_TRACE(fall.art);
+        im(QStringLiteral("UPDATE RECHNUNG SET RECHNUNGART = '%1' WHERE ID = 9483")
+               .arg(QLatin1String(fall.art)));
+        EXPECT_EQ(
+            im(QStringLiteral("SELECT INKASSO, SOLL, HABEN, OFFEN FROM RECHNUNGSKONTO WHERE ID = 9483")),
+            (QVariantList{QString::fromLatin1(fall.inkasso), 60.0, 20.0, 40.0}));
+    }
+    // Below debt collection an invoice without account row gets none.
+    rechnung(9484, "M9", 30);
+    im(QStringLiteral("UPDATE MAHNUNG SET GEDRUCKT = 'J' WHERE KUNDE = 'M9'"));
+    mahnen(9484, QStringLiteral("NULL"));
+    EXPECT_EQ(eins(QStringLiteral("SELECT COUNT(*) FROM RECHNUNGSKONTO WHERE ID = 9484")), 0);
 }
 
 // Booking at once puts fee ('ms') and interest ('vz') onto the dunning account 155 against the customer

@@ -338,3 +338,57 @@ TEST_F(RechnungErstellenTest, ATakenOverInvoiceIsNotDeleted)
 }
 
 } // namespace
+
+// The billing-mode flag the writer gives the engine is the caller's: a yearly billed property (billing
+// interval 12) billed up to June is not due while the interval is respected, and is invoiced when the
+// caller ignores it, whatever option 86 left in the engine; not due marks nothing billed.
+TEST_F(RechnungErstellenTest, TheBillingIntervalHoldsAPropertyBackOnlyWhereTheCallerRespectsIt)
+{
+    SetOption(86, QStringLiteral("J"), true);
+    for (const bool respektieren : {true, false}) {
+        SCOPED_TRACE(respektieren);
+        erstellen();
+        seen(QStringLiteral("UPDATE OBJEKT_JAHR SET MODUS = 12 WHERE OBJEKT = 'M1000' AND JAHR = 2024"));
+        EXPECT_TRUE(dm->CreateRechnung(objekt("M1000"), 6, Currency(), tag(2024, 5, 17), tag(2024, 6, 1),
+                                       respektieren, 5));
+        EXPECT_EQ(anzahlRechnungen("M1000"), respektieren ? 0 : 1);
+        EXPECT_EQ(abrMonat("M1000").toInt(), respektieren ? 0 : 6);
+        dm.reset();
+        trans->Rollback();
+    }
+}
+
+// Pro-rata mode makes the engine price a property as billed pro rata (a tariff that allows it gives a
+// pro-rata line, type + 100); an invoice switches it off, so only a property billed pro rata gets such
+// lines.
+TEST_F(RechnungErstellenTest, AnInvoiceSwitchesTheEnginesProRataModeOff)
+{
+    erstellen();
+    seen(QStringLiteral("UPDATE TARIF SET ALIQUOT = 'J' WHERE TARIFNR = 'T10'"));
+    Currency netto, ust, brutto;
+    dm->Preise->Aliquotmodus = true;
+    ASSERT_TRUE(dm->Preise->CalcObjekt(QStringLiteral("M1000"), netto, ust, brutto));
+    data::DataSet& R = *dm->Preise->TARechnung;
+    R.SetFiltered(false);
+    R.First();
+    EXPECT_EQ(R.FieldByName(QStringLiteral("TarifTyp"))->AsInteger(), 100);
+    EXPECT_TRUE(R.FieldByName(QStringLiteral("Aliquot"))->AsBoolean());
+
+    EXPECT_TRUE(rechnung("M1000"));
+    EXPECT_FALSE(dm->Preise->Aliquotmodus);
+    EXPECT_EQ(
+        seen(QStringLiteral("SELECT LA.TARIFTYP FROM LEISTUNGSABRECHNUNG LA JOIN OBJEKTABRECHNUNG OA ON "
+                            "OA.RECHNUNG = LA.RECHNUNG WHERE OA.OBJEKT = 'M1000'")),
+        (QVariantList{0}));
+
+    // The property billed pro rata keeps its pro-rata line on the invoice.
+    trans->Rollback();
+    erstellen();
+    seen(QStringLiteral("UPDATE TARIF SET ALIQUOT = 'J' WHERE TARIFNR = 'T10'"));
+    seen(QStringLiteral("UPDATE OBJEKT_JAHR SET ALIQUOT = 'J' WHERE OBJEKT = 'M1000' AND JAHR = 2024"));
+    EXPECT_TRUE(rechnung("M1000"));
+    EXPECT_EQ(
+        seen(QStringLiteral("SELECT LA.TARIFTYP FROM LEISTUNGSABRECHNUNG LA JOIN OBJEKTABRECHNUNG OA ON "
+                            "OA.RECHNUNG = LA.RECHNUNG WHERE OA.OBJEKT = 'M1000'")),
+        (QVariantList{100}));
+}

@@ -500,3 +500,22 @@ TEST_F(BasisRechnungFenster, AnInvoiceModuleIsBoundLikeATemplate)
     rechnung->CancelEdits();
     if (rechnung->Trans->Active()) rechnung->Trans->Rollback();
 }
+
+// A revenue group typed into "Ertragsgruppe (zur Statistik)" that the list lacks is added to the list at
+// once, as the next fixed value of its kind, and becomes the document's group.
+TEST_F(BasisRechnungFenster, ARevenueGroupTypedIntoTheLookUpIsAddedAndChosen)
+{
+    seite(window->TSTexte);
+    TZPDBLookupCombo* gruppe = window->DBErtragsgruppe;
+    ASSERT_TRUE(gruppe->isVisible());
+    gruppe->InnerEdit()->setFocus();
+    layouttest::Settle();
+    QTest::keyClicks(gruppe->InnerEdit(), bft("Wartungsvertrag"));
+    QTest::keyClick(gruppe->InnerEdit(), Qt::Key_Tab);
+    layouttest::Settle();
+    EXPECT_EQ(committed(bft("SELECT NAME || '/' || WERT || '/' || TYPWERT FROM FIX WHERE TYP = 3")),
+              (QVariantList{bft("Wartungsvertrag/1/300001")}));
+    EXPECT_EQ(gruppe->Text(), bft("Wartungsvertrag"));
+    EXPECT_EQ(dm->TAMaster->FieldByName(bft("ERTRAGSGRUPPE"))->AsInteger(), 300001);
+    execute("DELETE FROM FIX WHERE TYP = 3");
+}

@@ -7,10 +7,13 @@
 #include "billing/windows/DlgMahnung.h"
 #include "billing/windows/tests/KontoFensterFixture.h"
 #include "components/ZPButton.h"
+#include "components/ZPDateEdit.h"
+#include "components/ZPEditComponents.h"
+#include "components/ZPLookupComponents.h"
+#include "foundation/ZPDataSet.h"
 #include "foundation/ZPTransaction.h"
 #include "shell/core/OptionsRegistry.h"
 
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -54,7 +57,7 @@ public:
             ++gezeigt;
             if (faults.isEmpty() && gezeigt == 1)
                 faults = faultsAndScreenshot(d, QStringLiteral("DLGMahnung"));
-            d->FRMahnung->EDMahnDat->setDate(QDate(2025, 4, 14));
+            d->FRMahnung->EDMahnDat->SetDate(QDate(2025, 4, 14));
             const int antwort = antworten.isEmpty() ? mrOk : antworten.takeFirst();
             if (antwort == mrOk)
                 d->BtnSpeichern()->click();
@@ -192,4 +195,80 @@ TEST_F(MahnungDialog, TheShortfallDialogsButtonsAndColours)
     EXPECT_FALSE(p->Bank());
     EXPECT_EQ(p->KassaID(), QVariant(153));
     EXPECT_EQ(p->BetragText(), QStringLiteral("120,00"));
+}
+
+// The dunning frame's date, fee and rate are the system's date and amount edits: what the clerk types
+// there is recalculated at once (30 days at 4 % on 365,00 = 1,20).
+TEST_F(MahnungDialog, FeeRateAndDateTypedIntoTheFrameAreRecalculated)
+{
+    benutzer.stop();
+    std::unique_ptr<TDLGMahnung> d(TFOVater::CreateForm<TDLGMahnung>(nullptr));
+    dm->TAFirma->Open();
+    ASSERT_TRUE(dm->TAFirma->Locate(QStringLiteral("BEZEICHNUNG"), 1));
+    d->SetFirma(dm->TAFirma);
+    d->Init(QString(), Currency::fromInt(365), QDate(2025, 4, 1));
+    d->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+    TFRMahnung* f = d->FRMahnung;
+    // Level 1 of the firm: fee 5,00 and 4 %.
+    EXPECT_EQ(f->LblSpesen->text(), QStringLiteral("5,00 €"));
+    EXPECT_EQ(f->EDZinsen->Value(), 4.0);
+
+    const auto tippe = [&](QWidget* edit, const QString& text) {
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, text);
+    };
+    f->EDMahnDat->setFocus();
+    QTest::keyClick(f->EDMahnDat, Qt::Key_Home);
+    QTest::keyClicks(f->EDMahnDat, QStringLiteral("01052025"));
+    EXPECT_EQ(d->MahnDatum(), QDate(2025, 5, 1));
+    EXPECT_EQ(f->LblZinsen->text(), QStringLiteral("1,20 €"));
+    tippe(f->EDSpesen, QStringLiteral("7,5"));
+    tippe(f->EDZinsen, QStringLiteral("8"));
+    EXPECT_EQ(f->LblSpesen->text(), QStringLiteral("7,50 €"));
+    EXPECT_EQ(f->LblZinsen->text(), QStringLiteral("2,40 €"));
+    EXPECT_EQ(f->LblSumme->text(), QStringLiteral("374,90 €"));
+    EXPECT_EQ(d->Spesen(), Currency::fromDouble(7.5));
+    EXPECT_EQ(d->Zinsen(), Currency::fromDouble(2.4));
+}
+
+// The posting dialog's counter accounts are the system's look-ups over the module's lists: the cash
+// look-up stands on the account used last and finds another by its number as it is typed; the bank
+// look-up stands on the invoice's bank account.
+TEST_F(MahnungDialog, ThePostingDialogsLookUpsChooseTheCounterAccount)
+{
+    benutzer.stop();
+    exec("INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ) VALUES (9531, '2710', "
+         "'Kassa Filiale', 7, 0)");
+    exec("INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ) VALUES (9532, '2800', 'Bank', "
+         "8, "
+         "0)");
+    exec("INSERT INTO BANK (BLZ, BANKNAME) VALUES (20815, 'Steiermärkische Sparkasse')");
+    exec("INSERT INTO BANKKONTO (ID, BLZ, KTONR, KONTO, AKTIV) VALUES (9533, 20815, '12345678', 9532, 'J')");
+    std::unique_ptr<TDMAusbuchen> ab(CreateDataModule<TDMAusbuchen>());
+    std::unique_ptr<TDLGAusbuchen> p(TFOVater::CreateForm<TDLGAusbuchen>(nullptr));
+    p->BindModule(ab.get());
+    p->Vorbereiten(QDate(2025, 4, 1), Currency::fromInt(120), true, QVariant(9533), 153);
+    p->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(p.get()));
+    EXPECT_TRUE(p->CBKassa->isVisible());
+    EXPECT_FALSE(p->CBBank->isVisible());
+    EXPECT_EQ(p->CBKassa->Text(), QStringLiteral("2700 - Kassa"));
+    EXPECT_EQ(p->KassaID(), QVariant(153));
+
+    p->CBKassa->InnerEdit()->setFocus();
+    QTest::keyClick(p->CBKassa->InnerEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(p->CBKassa->InnerEdit(), QStringLiteral("2710"));
+    EXPECT_EQ(p->CBKassa->Text().left(4), QStringLiteral("2710"));
+    EXPECT_EQ(p->KassaID(), QVariant(9531));
+    QTest::keyClick(p->CBKassa->InnerEdit(), Qt::Key_Tab);
+    EXPECT_EQ(p->KassaID(), QVariant(9531));
+
+    // On the button's circle: the button is wider than its caption.
+    QTest::mouseClick(p->RBBank, Qt::LeftButton, {}, QPoint(7, p->RBBank->height() / 2));
+    EXPECT_TRUE(p->Bank());
+    EXPECT_TRUE(p->CBBank->isVisible());
+    EXPECT_EQ(p->CBBank->Text(), QStringLiteral("20815 - 12345678  /  Steiermärkische Sparkasse"));
+    EXPECT_EQ(p->BankID(), QVariant(9533));
 }

@@ -729,3 +729,57 @@ TEST_F(FibDataSetTest, QueryRunsOneStatementWithNamedParameters)
     EXPECT_DOUBLE_EQ(selectValue(*other, QStringLiteral("SELECT SALDO FROM KUNDE WHERE ID = 2")).toDouble(),
                      3.25);
 }
+
+// The data-set options of Boolean fields and of importing the database's defaults: a column of the domain
+// FIB$BOOLEAN becomes a Boolean field that is stored as 0 or 1; a new record takes the defaults of column
+// and domain, but a default the program gave its field stays. Off, neither happens.
+TEST_F(FibDataSetTest, BooleanFieldsAndImportedDefaultsAreOptions)
+{
+    static bool angelegt = false;
+    if (!angelegt) {
+        for (const char* sql :
+             {"CREATE DOMAIN FIB$BOOLEAN AS SMALLINT DEFAULT 1",
+              "CREATE TABLE SCHALTER (ID INTEGER NOT NULL PRIMARY KEY, AKTIV FIB$BOOLEAN, ART VARCHAR(1) "
+              "DEFAULT 'N', ZAHL INTEGER DEFAULT 7, TEXT VARCHAR(10) DEFAULT 'frei')"})
+            db.executeImmediate(QString::fromUtf8(sql));
+        angelegt = true;
+    }
+    for (const bool an : {false, true}) {
+        SCOPED_TRACE(an);
+        FibDataSet ds;
+        ds.SetDatabase(&db);
+        ds.SetTransaction(&tr);
+        ds.SetSelectSQL(QStringLiteral("SELECT ID, AKTIV, ART, ZAHL, TEXT, 1 + ZAHL AS MEHR FROM SCHALTER"));
+        ds.SetInsertSQL(QStringLiteral(
+            "INSERT INTO SCHALTER (ID, AKTIV, ART, ZAHL, TEXT) VALUES (:ID, :AKTIV, :ART, :ZAHL, :TEXT)"));
+        ds.SetRefreshSQL(QStringLiteral("SELECT ID, AKTIV, ART, ZAHL, TEXT, 1 + ZAHL AS MEHR FROM SCHALTER "
+                                        "WHERE ID = :ID"));
+        ds.SetUseBooleanFields(an);
+        ds.SetImportDefaultValues(an);
+        ds.AfterOpen = [](data::DataSet& d) {
+            d.FieldByName(QStringLiteral("TEXT"))->SetDefaultExpression(QStringLiteral("'eigen'"));
+        };
+        ds.Open();
+        EXPECT_EQ(ds.FieldByName(QStringLiteral("AKTIV"))->DataType(),
+                  an ? data::FieldType::Boolean : data::FieldType::SmallInt);
+        ds.Insert();
+        ds.FieldByName(QStringLiteral("ID"))->SetValue(an ? 2 : 1);
+        EXPECT_EQ(ds.FieldByName(QStringLiteral("ART"))->Value(),
+                  an ? QVariant(QStringLiteral("N")) : QVariant());
+        EXPECT_EQ(ds.FieldByName(QStringLiteral("ZAHL"))->Value(), an ? QVariant(7) : QVariant());
+        EXPECT_EQ(ds.FieldByName(QStringLiteral("TEXT"))->AsString(), QStringLiteral("eigen"));
+        EXPECT_TRUE(ds.FieldByName(QStringLiteral("MEHR"))->IsNull());
+        if (an) {
+            EXPECT_TRUE(ds.FieldByName(QStringLiteral("AKTIV"))->AsBoolean());
+            ds.FieldByName(QStringLiteral("AKTIV"))->SetValue(false);
+        }
+        ds.Post();
+        if (an) EXPECT_FALSE(ds.FieldByName(QStringLiteral("AKTIV"))->AsBoolean());
+    }
+    EXPECT_EQ(Statement::selectRow(db, tr,
+                                   QStringLiteral("SELECT LIST(ID || ':' || COALESCE(AKTIV, -1) || ':' "
+                                                  "|| COALESCE(ART, '-') || ':' || COALESCE(ZAHL, -1), "
+                                                  "' ') FROM (SELECT * FROM SCHALTER ORDER BY ID)")),
+              (QVariantList{QStringLiteral("1:-1:-:-1 2:0:N:7")}));
+    tr.rollback();
+}
