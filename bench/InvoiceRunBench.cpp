@@ -1,9 +1,11 @@
 // The invoice run over 2,000 properties with four priced services each, every property billed in its own
 // transaction and committed, the message loop once per property: first the run module on its own, then the
 // same run started by "Erstellen" of the wizard "Rechnungserstellung" (with its progress bar) on a second
-// database of the same properties. Printed: properties and invoices per second of both; the target is at
-// least 80 % of the invoice writer's figure with a commit per property (invoice_writer_bench). Every
-// invoice's gross amount must be its four lines at 12.00.
+// database of the same properties. Both databases write with forced writes on, as a user's database does.
+// Printed: properties and invoices per second of both, and the run's time against the raw inserts of the
+// rows it wrote (each invoice with its property row and its four service rows, inserted again as they are
+// into a third database of the same properties, a commit per invoice); the target is within 3 times.
+// Every invoice's gross amount must be its four lines at 12.00.
 #include "bench/BenchSize.h"
 #include "bench/InvoiceBenchData.h"
 #include "billing/wizards/WizzardRechnungsErstellung.h"
@@ -16,6 +18,9 @@
 #include "foundation/TDMDBConnect.h"
 #include "foundation/TZPErrorLog.h"
 #include "foundation/ZPDataSet.h"
+#include "platform/firebird/Services.h"
+#include "platform/firebird/Statement.h"
+#include "platform/firebird/Transaction.h"
 #include "reports/billing/BillingReportClasses.h"
 #include "reports/billing/DatenFRObjektAbrechnung.h"
 #include "reports/engine/tests/ProgramFolder.h"
@@ -29,7 +34,9 @@
 #include <QLabel>
 #include <QSpinBox>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -46,6 +53,92 @@ void PruefeRechnungen(fb::Database& db, int erwartet, int erstellt, int fehler)
                     falsch.value(0).toInt(), fehler);
 }
 
+// The stored columns of a table (no computed ones), in their order.
+QStringList GespeicherteSpalten(fb::Database& db, const char* tabelle)
+{
+    QStringList spalten;
+    for (const QVariant& v : fb::testing::firstColumn(
+             db,
+             QStringLiteral("SELECT TRIM(RF.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON "
+                            "F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = '%1' AND "
+                            "F.RDB$COMPUTED_BLR IS NULL ORDER BY RF.RDB$FIELD_POSITION")
+                 .arg(QLatin1String(tabelle))))
+        spalten << v.toString();
+    return spalten;
+}
+
+// The rows the run wrote, inserted again as they are into a database of the same properties with forced
+// writes on, one transaction per invoice: the floor the run is measured against. Seconds.
+double RoheEinfuegungen(fb::Database& quelle, int objekte)
+{
+    struct Tabelle
+    {
+        const char* name;
+        const char* rechnung; // the column naming the invoice
+        QStringList spalten;
+        std::map<qint64, std::vector<QVariantList>> zeilen; // by invoice
+    };
+    Tabelle tabellen[] = {{"RECHNUNG", "ID", {}, {}},
+                          {"OBJEKTABRECHNUNG", "RECHNUNG", {}, {}},
+                          {"LEISTUNGSABRECHNUNG", "RECHNUNG", {}, {}}};
+    std::vector<qint64> rechnungen;
+    {
+        fb::Transaction lesen(quelle);
+        if (!lesen.isActive()) lesen.start();
+        for (Tabelle& t : tabellen) {
+            t.spalten = GespeicherteSpalten(quelle, t.name);
+            fb::Statement st(quelle, lesen);
+            st.prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3, 1")
+                           .arg(t.spalten.join(QStringLiteral(", ")), QLatin1String(t.name),
+                                QLatin1String(t.rechnung)));
+            st.execute();
+            const int schluessel = st.columnIndex(QLatin1String(t.rechnung));
+            while (st.fetch()) {
+                const qint64 rechnung = st.value(schluessel).toLongLong();
+                if (&t == &tabellen[0]) rechnungen.push_back(rechnung);
+                t.zeilen[rechnung].push_back(st.row());
+            }
+        }
+        lesen.commit();
+    }
+
+    schema::testing::SchemaTestDatabase ziel(QStringLiteral("invoicerunrawbench.fdb"));
+    RechnungBenchObjekteAnlegen(ziel.db(), objekte);
+    fb::Services(ziel.params()).setForcedWrites(true);
+    fb::Database db(ziel.params());
+    db.attach();
+    fb::Transaction tr(db);
+    std::vector<std::unique_ptr<fb::Statement>> einfuegen;
+    for (const Tabelle& t : tabellen) {
+        QStringList fragen;
+        for (qsizetype i = 0; i < t.spalten.size(); ++i)
+            fragen << QStringLiteral("?");
+        einfuegen.push_back(std::make_unique<fb::Statement>(db, tr));
+        einfuegen.back()->prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                      .arg(QLatin1String(t.name), t.spalten.join(QStringLiteral(", ")),
+                                           fragen.join(QStringLiteral(", "))));
+    }
+    QElapsedTimer timer;
+    timer.start();
+    for (qint64 rechnung : rechnungen) {
+        if (!tr.isActive()) tr.start();
+        for (size_t k = 0; k < std::size(tabellen); ++k) {
+            const auto it = tabellen[k].zeilen.find(rechnung);
+            if (it == tabellen[k].zeilen.end()) continue;
+            for (const QVariantList& zeile : it->second) {
+                for (qsizetype i = 0; i < zeile.size(); ++i)
+                    einfuegen[k]->setParam(int(i), zeile.at(i));
+                einfuegen[k]->execute();
+            }
+        }
+        tr.commit();
+    }
+    const double sekunden = double(timer.nsecsElapsed()) / 1e9;
+    einfuegen.clear();
+    db.detach();
+    return sekunden;
+}
+
 // The same run through the wizard: all properties of the working year listed, the run's parameters on its
 // page, then "Erstellen" timed. The installation lives in a temporary folder.
 void WizardLauf(int objekte)
@@ -60,6 +153,7 @@ void WizardLauf(int objekte)
 
     schema::testing::SchemaTestDatabase temp(QStringLiteral("invoicerunwizardbench.fdb"));
     RechnungBenchObjekteAnlegen(temp.db(), objekte);
+    fb::Services(temp.params()).setForcedWrites(true);
     auto connection = std::make_unique<TDMDBConnect>();
     connection->DB().setParams(temp.params());
     connection->DB().attach();
@@ -108,6 +202,7 @@ int main(int argc, char** argv)
     {
         schema::testing::SchemaTestDatabase temp(QStringLiteral("invoicerunbench.fdb"));
         RechnungBenchObjekteAnlegen(temp.db(), objekte);
+        fb::Services(temp.params()).setForcedWrites(true);
         SetOption(1, 2024, true);
         SetConfiguredLand(0);
         SetPreiseUhr([] { return QDate(2024, 5, 17); });
@@ -131,6 +226,10 @@ int main(int argc, char** argv)
 
         PruefeRechnungen(temp.db(), objekte, summen.Erstellt, dm->ErrorLog->GetCount());
         dm.reset();
+        const double roh = RoheEinfuegungen(temp.db(), objekte);
+        std::printf("raw inserts of the same rows, a commit per invoice: %.2f s; the run takes %.1f times as "
+                    "long (target within 3 times)\n",
+                    roh, sekunden / roh);
     }
     WizardLauf(objekte);
     SetPreiseUhr(nullptr);

@@ -1,8 +1,7 @@
 // The object window over 100,000 properties: from the window's construction (with its object-year module,
-// the property list fetched whole) until its first screen is painted (an offscreen grab), and one
-// character typed into each of the quick-search fields DBIdent1 to DBIdent3 until the list row has
-// moved to the match. Printed: the construction time and milliseconds per keystroke (target below
-// 50 ms).
+// the property list read as far as the screen needs it) until its first screen is painted (an offscreen
+// grab), and one character typed into each of the quick-search fields DBIdent1 to DBIdent3 until the list row
+// has moved to the match. Printed: the construction time and milliseconds per keystroke (target below 50 ms).
 #include "bench/ObjektBenchDaten.h"
 #include "components/ZPLookupComponents.h"
 #include "customers/objects/DatenObjektLeistung.h"
@@ -91,9 +90,12 @@ int main(int argc, char** argv)
     const QPixmap bild = window->grab();
     const double anzeige = ms(phase);
     const double aufbau = ms(t);
-    std::printf("Object window with %d properties until the first screen is painted (%dx%d): %.0f ms\n"
-                "  (window %.0f ms, module with the list fetched %.0f ms, binding, tab sources and paint %.0f ms)\n",
-                module->TAMaster->RecordCount(), bild.width(), bild.height(), aufbau, fenster, modul, anzeige);
+    std::printf("Object window with %d properties until the first screen is painted (%dx%d): %.0f ms (target "
+                "< 300 ms)\n"
+                "  (window %.0f ms, module with its data sets opened %.0f ms, binding, tab sources and paint "
+                "%.0f ms)\n",
+                module->TAMaster->RecordCount(), bild.width(), bild.height(), aufbau, fenster, modul,
+                anzeige);
 
     // Words of a row near the end of the list, typed in lower case.
     TZPDataSet* liste = module->TAMaster;

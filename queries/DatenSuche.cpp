@@ -350,6 +350,11 @@ void TDMSuche::ApplySearchTerms(bool Local)
     if (fb::SqlVar* jahr = TAMaster->FindParam(QStringLiteral("JAHR"))) jahr->SetValue(GetWorkingYear());
     if (!Local && !m_includeDeactivated && m_section == QLatin1String("TSObjekt"))
         FLTMaster->AddCondition(QStringLiteral("AKTIVIERT<>'N'"));
+    // A name given to the person search procedure orders its rows by the shown name (column 2): without
+    // a sort of its own the server sends the first screen before it has found every row.
+    const fb::SqlVar* name = TAMaster->FindParam(QStringLiteral("NAME"));
+    m_orderedByName = !Local && m_orderField == QLatin1String("2") && name && !name->IsNull() &&
+                      TAMaster->SelectSQL().contains(QLatin1String("Search_Person("), Qt::CaseInsensitive);
 }
 
 void TDMSuche::ApplyOrder()
@@ -362,7 +367,7 @@ void TDMSuche::ApplyOrder()
     } else if (m_orderField.compare(QLatin1String("Email"), Qt::CaseInsensitive) == 0) {
         FLTOrder->AddOrderField(QStringLiteral("P.EMAIL"));
         FLTOrder->AddOrderField(QStringLiteral("P.EMAIL2"));
-    } else if (!m_orderField.isEmpty()) {
+    } else if (!m_orderField.isEmpty() && !m_orderedByName) {
         FLTOrder->AddOrderField(m_orderField);
     }
     FLTOrder->SetActive(true);

@@ -85,6 +85,8 @@ private:
     QString m_section;
     QStringList m_terms;
     QString m_orderField;
+    // The person search procedure already delivers the rows in the order of the shown name.
+    bool m_orderedByName = false;
     bool m_includeDeactivated = false;
     QString m_fuzzyName;
     QString m_fuzzyStreet;

@@ -196,12 +196,11 @@ TDMObjekt::TDMObjekt(QObject* owner) : TDMMasterPerson(owner)
     m_arbeitsjahr = ReadOptionInt(1);
     m_vorbereitetesJahr = m_arbeitsjahr;
 
-    // The list is read whole and never written: the property is written through TAObjekt, the list row
-    // only brought up to date in memory.
+    // The list is never written: the property is written through TAObjekt, the list row only brought
+    // up to date in memory. Its rows are read as the screen, a search, a count or a sort needs them, so
+    // a list of a hundred thousand properties opens as fast as one of a hundred.
     TAMaster->SetSelectSQL(kMasterSelect);
     TAMaster->SetCachedUpdates(true);
-    TAMaster->SetFetchAllOnOpen(true);
-    TAMaster->SetLoadToMem(true);
     TAMaster->SetFilter(QStringLiteral("KEHRKUNDE='J'"));
     objCalculated<data::IntegerField>(TAMaster, "JAHR");
     for (const char* name : {"ANZTXT1", "ANZTXT2", "ANZTXT3"}) objCalculated<data::StringField>(TAMaster, name, 40);

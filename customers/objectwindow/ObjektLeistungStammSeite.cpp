@@ -1100,7 +1100,8 @@ void TObjektLeistungStammSeite::BtnObjektDeaktivierenClick()
         const int zeile = dm->TAMaster->RecNo();
         dm->TAMaster->Close();
         dm->TAMaster->Open();
-        if (!dm->TAMaster->IsEmpty()) dm->TAMaster->SetRecNo(std::min(zeile, dm->TAMaster->RecordCount()));
+        // the row of the same number, or the last one; the rows behind it stay unread
+        if (!dm->TAMaster->IsEmpty()) dm->TAMaster->SetRecNo(zeile);
     } catch (const std::exception& e) {
         m_window->ShowError(e);
     }

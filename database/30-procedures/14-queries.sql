@@ -95,6 +95,11 @@ BEGIN
     ' AND (CAST(:UORT AS VARCHAR(255)) IS NULL OR UPPER(ORT.ORT) LIKE :UORT)' ||
     ' AND (CAST(:UTEL AS VARCHAR(255)) IS NULL OR REPLACE(REPLACE(REPLACE(COALESCE(P.TEL1, '''') || ''+'' ||' ||
     ' COALESCE(P.TEL2, '''') || ''+'' || COALESCE(P.TEL3, ''''), ''-'', ''''), ''/'', ''''), '' '', '''') LIKE :UTEL)';
+  /* Eine Namenssuche liefert die Personen nach dem Namen geordnet, wie ihn die Suche zeigt: so kann die
+     Abfrage darüber ohne eigene Sortierung die ersten Zeilen liefern, bevor alle gelesen sind. */
+  IF (UNAME IS NOT NULL) THEN
+    SQLTEXT = SQLTEXT || ' ORDER BY TRIM(U_STR2SUCHNAME(P.TITEL, P.VORNAME, P.NAME1) || '' '' ||' ||
+      ' COALESCE(P.NAME2, '''') || '' '' || COALESCE(P.NAME3, ''''))';
 
   FOR EXECUTE STATEMENT (SQLTEXT)
       (NPREFIX := :NPREFIX, APREFIX := :APREFIX, UNAME := :UNAME, UADRESSE := :UADRESSE, UPLZ := :UPLZ,

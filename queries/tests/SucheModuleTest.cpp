@@ -175,6 +175,31 @@ TEST_F(SucheModuleTest, NameSearchGoesThroughThePersonProcedureAndSkipsDeactivat
     EXPECT_EQ(column("KENNUNG"), (QStringList{s("O"), s("K"), s("O")})); // Meier's object and customer, Meierhof
 }
 
+// The procedure hands the rows over in the order of the shown name, so the statement over it needs no
+// sort of its own: name, first name, title, then the further name lines, upper before lower case.
+TEST_F(SucheModuleTest, NameSearchRowsComeInTheOrderOfTheShownName)
+{
+    const struct
+    {
+        int id;
+        const char *name1, *vorname, *titel, *name2;
+    } persons[] = {{990001, "Zornig", "Bert", nullptr, nullptr}, {990002, "Zorn", nullptr, "Dr", nullptr},
+                   {990003, "zorn", "Carl", nullptr, nullptr},   {990004, "Zorn", "Anna", nullptr, "Haus B"},
+                   {990005, "Zorn", "Anna", nullptr, nullptr},   {990006, "Zorn", "Anna", nullptr, "Haus A"}};
+    auto literal = [](const char* v) { return v ? u'\'' + s(v) + u'\'' : s("NULL"); };
+    for (const auto& p : persons) {
+        temp->db().executeImmediate(
+            s("INSERT INTO PERSON (ID, NAME1, VORNAME, TITEL, NAME2) VALUES (%1, %2, %3, %4, %5)")
+                .arg(p.id)
+                .arg(literal(p.name1), literal(p.vorname), literal(p.titel), literal(p.name2)));
+        temp->db().executeImmediate(
+            s("INSERT INTO KUNDE (ID, NUMMER, PERSON) VALUES (%1, 'Z%2', %1)").arg(p.id).arg(p.id % 100));
+    }
+    search("TSObjektAlle", {s("Name~zorn")});
+    EXPECT_EQ(column("NAME"), (QStringList{s("Zorn Anna"), s("Zorn Anna Haus A"), s("Zorn Anna Haus B"),
+                                           s("Zorn Dr"), s("Zornig Bert"), s("zorn Carl")}));
+}
+
 TEST_F(SucheModuleTest, UmlautsAndApostrophesAreFound)
 {
     search("TSObjektAlle", {s("Name~mül")});

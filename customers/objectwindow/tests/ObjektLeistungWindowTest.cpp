@@ -36,6 +36,7 @@
 #include "foundation/LeistungPreisFelder.h"
 #include "foundation/MessageIds.h"
 #include "foundation/ModuleRegistry.h"
+#include "foundation/NamedFields.h"
 #include "foundation/ProgramMessages.h"
 #include "foundation/ProgramValues.h"
 #include "foundation/TZPErrorLog.h"
@@ -46,10 +47,10 @@
 #include "platform/core/BuildPaths.h"
 #include "platform/data/Field.h"
 #include "platform/shell/Shell.h"
-#include "shell/windows/testing/LayoutCheck.h"
 #include "shell/core/OptionsRegistry.h"
 #include "shell/interfaces/ShellParts.h"
 #include "shell/search/FrameAuswahlGrid.h"
+#include "shell/windows/testing/LayoutCheck.h"
 #include "shell/wizards/FormSelektion.h"
 
 #include <QAction>
@@ -447,6 +448,69 @@ TEST_F(ObjektLeistungWindowTest, TheKKBoxFiltersSweepCustomersInThreeStates)
         EXPECT_EQ(module->TAMaster->Locate(s("NUMMER"), s("P2")), c.hasP2) << int(c.state);
     }
     EXPECT_EQ(module->TAMaster->RecordCount(), alle);
+}
+
+// A list of more properties than one read brings: the window opens on the rows its screen needs, and
+// the quick search, the count, the sweep-customer box and the list order still take in every property.
+TEST_F(ObjektLeistungWindowTest, AListLongerThanOneReadIsSearchedCountedFilteredAndSortedWhole)
+{
+    // Q001 to Q700, their customers numbered backwards (K1999 to K1300), every hundredth no sweep customer
+    execute("EXECUTE BLOCK AS DECLARE I INTEGER = 1; DECLARE N VARCHAR(10); DECLARE K VARCHAR(10); DECLARE J "
+            "INTEGER; BEGIN "
+            "WHILE (I <= 700) DO BEGIN "
+            "  N = 'Q' || LPAD(CAST(I AS VARCHAR(3)), 3, '0'); J = 2000 - I; K = 'K' || J; "
+            "  INSERT INTO PERSON (ID, NAME1, ADRESSE, HNR) VALUES (75000 + :I, 'Lang ' || :N, 71901, 5); "
+            "  INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, KEHRKUNDE, JAHR) "
+            "    VALUES (75000 + :I, :N, :K, 75000 + :I, IIF(MOD(:I, 100) = 0, 'N', 'J'), 2024); "
+            "  INSERT INTO KUNDE (ID, NUMMER, PERSON) VALUES (175000 + :I, :K, 75000 + :I); "
+            "  INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, BEWOHNER) VALUES (275000 + :I, :N, 2024, "
+            ":K, 75000 + :I); "
+            "  I = I + 1; "
+            "END END");
+    options[164] = s("0"); // by number: P1, P2, Q001, ...
+    open();
+    TZPDataSet* liste = module->TAMaster;
+    EXPECT_FALSE(liste->AllFetched());
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto tippe = [this](int feld, const QString& text) {
+        TZPLookupEdit* edit = window->DBIdent(feld);
+        edit->SetText(QString());
+        edit->setFocus();
+        QTest::keyClicks(edit->InnerEdit(), text);
+        return NamedText(module->TAMaster, "NUMMER");
+    };
+    EXPECT_EQ(tippe(1, s("Q699")), s("Q699"));
+    EXPECT_EQ(tippe(2, s("lang q642")), s("Q642"));
+
+    // P1, P2 and the 700 (P3 is deactivated); seven of them are no sweep customers
+    const struct
+    {
+        Qt::CheckState state;
+        int count;
+        bool hasQ500, hasQ501;
+    } cases[] = {{Qt::Checked, 695, false, true},
+                 {Qt::Unchecked, 7, true, false},
+                 {Qt::PartiallyChecked, 702, true, true}};
+    for (const auto& c : cases) {
+        window->CBKK()->click();
+        ASSERT_EQ(window->CBKK()->checkState(), c.state);
+        EXPECT_EQ(liste->RecordCount(), c.count) << int(c.state);
+        EXPECT_EQ(tippe(1, s("Q500")) == s("Q500"), c.hasQ500) << int(c.state);
+        EXPECT_EQ(liste->Locate(s("NUMMER"), s("Q501")), c.hasQ501) << int(c.state);
+    }
+
+    // ordered by customer: Q700 (K1300) comes first, P1 and P2 last
+    module->OptionChanged(164, s("2"));
+    EXPECT_FALSE(liste->AllFetched());
+    liste->First();
+    EXPECT_EQ(NamedText(liste, "NUMMER"), s("Q700"));
+    EXPECT_EQ(tippe(1, s("Q001")), s("Q001"));
+    liste->Next();
+    EXPECT_EQ(NamedText(liste, "NUMMER"), s("P1"));
+    EXPECT_EQ(liste->RecordCount(), 702);
+    liste->Last();
+    EXPECT_EQ(NamedText(liste, "NUMMER"), s("P2"));
 }
 
 TEST_F(ObjektLeistungWindowTest, APropertyWithoutItsYearOffersToCreateIt)
