@@ -12,6 +12,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -180,6 +181,29 @@ void TPreviewWindowBasis::FireAction(int actionType, const QVariant& value)
 void TPreviewWindowBasis::ShowFailure(const QString& text)
 {
     MessageDlg(text, TMsgDlgType::Warning, mbOK);
+}
+
+void TPreviewWindowBasis::ApplyReportZoom()
+{
+    const reportkit::Report* report = Report();
+    const QString zoom = report ? report->reportTemplate().previewZoom : QString();
+    QString text = QStringLiteral("100");
+    if (zoom == QLatin1String("wholePage") || zoom == QLatin1String("pageWidth") ||
+        zoom == QLatin1String("twoPages")) {
+        // the box of generation 2 knows percentages only
+        if (m_generation4)
+            text = zoom == QLatin1String("wholePage")   ? QStringLiteral("Ganze Seite")
+                   : zoom == QLatin1String("pageWidth") ? QStringLiteral("Ganze Breite")
+                                                        : QStringLiteral("Zwei Seiten");
+    } else if (reportkit::IsPreviewZoom(zoom)) {
+        text = zoom;
+    }
+    // applied also when the box shows that text already: the buttons may have zoomed since
+    {
+        const QSignalBlocker quiet(m_cbZoom);
+        m_cbZoom->setCurrentText(text);
+    }
+    CBZoomChange(text);
 }
 
 void TPreviewWindowBasis::CBZoomChange(const QString& text)
