@@ -12,6 +12,8 @@
 
 #include "components/ZPButton.h"
 #include "platform/firebird/Database.h"
+#include "platform/reportkit/ReportPageView.h"
+#include "platform/reportkit/ReportPreview.h"
 #include "reports/engine/TDMREPAuswahlRuvexa.h"
 #include "reports/engine/TFOFR3Preview.h"
 #include "reports/engines/TDMREPEngine4.h"
@@ -23,6 +25,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QImage>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QSet>
@@ -84,6 +87,9 @@ struct Printed
     bool preview = false;
     QString text;  // the PDF's text
     QString error; // what the report engine reported last
+    QString zoom;  // the zoom box when the preview came up
+    QSize page;    // the first page as the preview shows it
+    int ink = 0;   // its pixels that are not white
 };
 
 // What the clerk does on an item's selection besides taking what it offers: the walk to the page on which
@@ -103,6 +109,15 @@ void takePreview(TFOFR3Preview* preview, const QString& name, Printed& printed)
     preview->raise();
     // the pages are prepared from the event loop
     (void)QTest::qWaitFor([&] { return !preview->Busy(); }, 60000);
+    // the first page as the clerk sees it: its size on the screen and what is printed on it, not a blank
+    // square
+    printed.zoom = preview->CBZoom()->currentText();
+    QWidget* page = preview->Preview()->pageView();
+    printed.page = page->isVisible() ? page->size() : QSize();
+    const QImage shown = page->grab().toImage();
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (qGray(shown.pixel(x, y)) < 224) ++printed.ink;
     const QString pdf = OfficeWeek::outputDir() + QStringLiteral("/Druckpunkt-%1.pdf").arg(name);
     QFile::remove(pdf);
     TFOFR3Preview::SaveFileNameHook() = [&](QWidget*, const QString&, const QString&) { return pdf; };
@@ -345,6 +360,9 @@ TEST_F(PrintItemsTest, EveryPrintItemOfTheMenusPrintsOnANewInstallation)
     const QSet<int> journals{146, 147, 148, 236, 238, 239, 156, 157, 158, 159, 160, 161, 16, 17, 18, 19};
     bool booked = false;
     QList<Dunned> dunned;
+    // the day lists open at the width of the page
+    const QStringList dayLists{QStringLiteral("Tagesliste"), QStringLiteral("Tagesliste Zeit"),
+                               QStringLiteral("Tagesarbeitsblatt")};
     const QSet<QByteArray> dunningItems{"MENRechMahnung", "MENMahnungDrucken", "MENListeMahnungen"};
     for (const tmf::ReportRow& row : tmf::ReportRows()) {
         SCOPED_TRACE(row.Item);
@@ -373,6 +391,14 @@ TEST_F(PrintItemsTest, EveryPrintItemOfTheMenusPrintsOnANewInstallation)
         EXPECT_TRUE(printed.preview) << what << ": no preview";
         if (!printed.preview) continue;
         EXPECT_GE(printed.text.count(u'\f'), 1) << what << ": no page " << printed.error.toStdString();
+        // the page shows at the size of the paper at 100 %, the day list at the width of the window, each
+        // with its print on it
+        EXPECT_EQ(printed.zoom,
+                  dayLists.contains(printed.report) ? QStringLiteral("Ganze Breite") : QStringLiteral("100"))
+            << what;
+        EXPECT_GT(printed.page.width(), 500) << what;
+        EXPECT_GT(printed.page.height(), 500) << what;
+        EXPECT_GT(printed.ink, 500) << what << ": a blank page";
         bool holdsData = false;
         for (const QString& value : values)
             holdsData = holdsData || printed.text.contains(value);
@@ -472,6 +498,9 @@ TEST_F(PrintItemsTest, AnOfferPrintsFromTheFormSelectionOfItsProperty)
     takePreview(preview, QStringLiteral("Angebot"), printed);
     EXPECT_TRUE(week.takeBoxes().isEmpty());
     ASSERT_FALSE(printed.text.isEmpty()) << printed.error.toStdString();
+    EXPECT_EQ(printed.zoom, QStringLiteral("100"));
+    EXPECT_GT(printed.page.width(), 500);
+    EXPECT_GT(printed.ink, 500) << "a blank page";
 
     // the firm as sender, the offer's number and year, its customer, the line of the week's tariff and the
     // amounts: 52,00 net, 10,40 VAT, 62,40 in all
