@@ -423,8 +423,8 @@ TEST_F(PrintItemsTest, AnOfferPrintsFromTheFormSelectionOfItsProperty)
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(clickTab(window, QStringLiteral("Angebot")));
 
-    // "Neues Angebot" asks for the date, firm and circle, then the offer's window shows it; the clerk
-    // takes what both offer
+    // "Neues Angebot" asks for the date, firm and circle, then the offer's window shows the new offer: the
+    // clerk chooses the week's firm in the first and adds a line in the second
     QStringList asked;
     QTimer answer;
     answer.setInterval(10);
