@@ -57,6 +57,11 @@ TPreviewWindowBasis::TPreviewWindowBasis(QWidget* owner, const QString& name, co
                         QStringLiteral("200"), QStringLiteral("300"), QStringLiteral("500")});
     m_cbZoom->setCurrentText(QStringLiteral("100"));
     m_cbZoom->setMinimumWidth(70);
+    // wide enough for the longest text the box takes, which a report may start it with
+    if (generation4) {
+        m_cbZoom->setMinimumContentsLength(int(QStringLiteral("Ganze Breite").size()) + 1);
+        m_cbZoom->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    }
     row->addWidget(m_cbZoom);
     AddTool(row, QStringLiteral("TBFirstPage"), QStringLiteral("Erste Seite"), QStringLiteral("go-first"));
     AddTool(row, QStringLiteral("TBPrevPage"), QStringLiteral("Vorherige Seite"), QStringLiteral("go-previous"));

@@ -26,7 +26,9 @@
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -410,6 +412,11 @@ TEST_F(Gen4Fixture, EachReportOpensAtTheZoomItAsksFor)
     EXPECT_GT(window->Preview()->pageView()->width(), page100().width());
     EXPECT_LE(window->Preview()->pageView()->width(), room);
     EXPECT_GE(window->Preview()->pageView()->width(), room - 40);
+    // whole in its width: the vertical scroll bar that the page's height brings takes no part of it
+    EXPECT_EQ(window->Preview()->scrollArea()->horizontalScrollBar()->maximum(), 0);
+    // the box shows its whole text
+    EXPECT_GE(window->CBZoom()->lineEdit()->width(),
+              window->CBZoom()->fontMetrics().horizontalAdvance(window->CBZoom()->currentText()));
 
     // the clerk zooms to 100 % and closes; the same report opens at its width again
     Tool("TBZoom100")->click();
