@@ -13,8 +13,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TPreviewWindowBasis::TPreviewWindowBasis(QWidget* owner, const QString& name, const QString& previewName,
                                          bool generation4)
@@ -59,8 +62,13 @@ TPreviewWindowBasis::TPreviewWindowBasis(QWidget* owner, const QString& name, co
     m_cbZoom->setMinimumWidth(70);
     // wide enough for the longest text the box takes, which a report may start it with
     if (generation4) {
-        m_cbZoom->setMinimumContentsLength(int(QStringLiteral("Ganze Breite").size()) + 1);
-        m_cbZoom->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        QStyleOptionComboBox option;
+        option.initFrom(m_cbZoom);
+        option.editable = true;
+        const QSize text(m_cbZoom->fontMetrics().horizontalAdvance(QStringLiteral("Ganze Breite")) + 8,
+                         m_cbZoom->fontMetrics().height());
+        m_cbZoom->setMinimumWidth(
+            std::max(70, m_cbZoom->style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, m_cbZoom).width()));
     }
     row->addWidget(m_cbZoom);
     AddTool(row, QStringLiteral("TBFirstPage"), QStringLiteral("Erste Seite"), QStringLiteral("go-first"));

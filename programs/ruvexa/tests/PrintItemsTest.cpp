@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QSet>
@@ -85,11 +86,12 @@ struct Printed
     QString report; // the name the item's option holds
     QString boxes;  // the message boxes shown on the way
     bool preview = false;
-    QString text;  // the PDF's text
-    QString error; // what the report engine reported last
-    QString zoom;  // the zoom box when the preview came up
-    QSize page;    // the first page as the preview shows it
-    int ink = 0;   // its pixels that are not white
+    QString text;           // the PDF's text
+    QString error;          // what the report engine reported last
+    QString zoom;           // the zoom box when the preview came up
+    bool zoomWhole = false; // the box shows its whole text
+    QSize page;             // the first page as the preview shows it
+    int ink = 0;            // its pixels that are not white
 };
 
 // What the clerk does on an item's selection besides taking what it offers: the walk to the page on which
@@ -112,6 +114,8 @@ void takePreview(TFOFR3Preview* preview, const QString& name, Printed& printed)
     // the first page as the clerk sees it: its size on the screen and what is printed on it, not a blank
     // square
     printed.zoom = preview->CBZoom()->currentText();
+    printed.zoomWhole = preview->CBZoom()->lineEdit()->width() >=
+                        preview->CBZoom()->fontMetrics().horizontalAdvance(printed.zoom);
     QWidget* page = preview->Preview()->pageView();
     printed.page = page->isVisible() ? page->size() : QSize();
     const QImage shown = page->grab().toImage();
@@ -396,6 +400,7 @@ TEST_F(PrintItemsTest, EveryPrintItemOfTheMenusPrintsOnANewInstallation)
         EXPECT_EQ(printed.zoom,
                   dayLists.contains(printed.report) ? QStringLiteral("Ganze Breite") : QStringLiteral("100"))
             << what;
+        EXPECT_TRUE(printed.zoomWhole) << what << ": the zoom box cuts " << printed.zoom.toStdString();
         EXPECT_GT(printed.page.width(), 500) << what;
         EXPECT_GT(printed.page.height(), 500) << what;
         EXPECT_GT(printed.ink, 500) << what << ": a blank page";
