@@ -172,8 +172,15 @@ void ReportPreview::applyZoom()
     if (m_zoomMode != ZoomMode::Percent && m_page < pageCount()) {
         const PreparedPage& p = m_report->prepared().pages[size_t(m_page)];
         const double pxPerMm = m_views[0]->logicalDpiX() / 25.4;
-        const QSize room = m_scroll->viewport()->size() - QSize(2 * kPageGap, 2 * kPageGap);
-        const double byWidth = room.width() / (p.width * pxPerMm);
+        QSize room = m_scroll->viewport()->size() - QSize(2 * kPageGap, 2 * kPageGap);
+        // a page taller than the view brings the vertical scroll bar, which takes its width from the view
+        QScrollBar* bar = m_scroll->verticalScrollBar();
+        if (m_zoomMode == ZoomMode::PageWidth && !bar->isVisible() &&
+            m_scroll->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff &&
+            p.height * room.width() / p.width > room.height())
+            room.rwidth() -= bar->sizeHint().width();
+        // the view rounds the page's pixels up: half a pixel less keeps it within the room
+        const double byWidth = (room.width() - 0.5) / (p.width * pxPerMm);
         const double byHeight = room.height() / (p.height * pxPerMm);
         switch (m_zoomMode) {
         case ZoomMode::WholePage: z = std::min(byWidth, byHeight); break;

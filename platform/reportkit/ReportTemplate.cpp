@@ -81,6 +81,11 @@ public:
             t.doublePass = DoublePass::Auto;
         else
             t.doublePass = boolValue(dp, "doublePass") ? DoublePass::On : DoublePass::Off;
+        t.previewZoom = attr("previewZoom");
+        if (!t.previewZoom.isEmpty() && !IsPreviewZoom(t.previewZoom))
+            fail(QStringLiteral("Der Zoom der Voransicht \"%1\" ist weder \"wholePage\", \"pageWidth\", "
+                                "\"twoPages\" noch ein Prozentwert von 10 bis 500")
+                     .arg(t.previewZoom));
         while (nextChild()) {
             const auto n = m_xml.name();
             if (n == QLatin1String("variables"))
@@ -375,6 +380,7 @@ public:
         if (t.doublePass != DoublePass::Auto)
             m_xml.writeAttribute(QStringLiteral("doublePass"),
                                  t.doublePass == DoublePass::On ? QStringLiteral("true") : QStringLiteral("false"));
+        opt("previewZoom", t.previewZoom);
         if (!t.variableCategories.empty()) {
             m_xml.writeStartElement(QStringLiteral("variables"));
             for (const auto& cat : t.variableCategories) {
@@ -840,6 +846,16 @@ template <class T> void overlayByName(std::vector<T>& base, const std::vector<T>
 }
 } // namespace
 
+bool IsPreviewZoom(const QString& zoom)
+{
+    if (zoom == QLatin1String("wholePage") || zoom == QLatin1String("pageWidth") ||
+        zoom == QLatin1String("twoPages"))
+        return true;
+    bool ok = false;
+    const int percent = zoom.toInt(&ok);
+    return ok && percent >= 10 && percent <= 500;
+}
+
 void InheritTemplate(ReportTemplate& base, const ReportTemplate& child)
 {
     if (!child.name.isEmpty()) base.name = child.name;
@@ -849,6 +865,7 @@ void InheritTemplate(ReportTemplate& base, const ReportTemplate& child)
         base.passwordProtected = child.passwordProtected;
     }
     if (child.doublePass != DoublePass::Auto) base.doublePass = child.doublePass;
+    if (!child.previewZoom.isEmpty()) base.previewZoom = child.previewZoom;
     for (const VariableCategory& category : child.variableCategories) {
         if (VariableCategory* own = base.findCategory(category.name))
             overlayByName(own->variables, category.variables);

@@ -245,6 +245,10 @@ struct ReportTemplate
     // an inheriting template holds only what it adds to or changes in its base.
     QString inherits;
     DoublePass doublePass = DoublePass::Auto;
+    // The zoom the preview opens this report at: "wholePage", "pageWidth", "twoPages" or a percentage
+    // from 10 to 500; empty: 100 %. The preview window is shared by every report, so the report says
+    // how it wants to be seen first (a list of narrow rows reads best at the page's width).
+    QString previewZoom;
     QString script;
     std::vector<VariableCategory> variableCategories;
     QStringList functionDeclarations; // "function UF_Zeitraum(...): String"
@@ -291,5 +295,7 @@ bool IsValidIdentifier(const QString& name);
 // are appended. Name, description, password, variables and declarations of the child win where it has
 // them; the script is left to the caller, which merges the scripts part by part.
 void InheritTemplate(ReportTemplate& base, const ReportTemplate& child);
+// Whether a text is a template's preview zoom ("wholePage", "pageWidth", "twoPages", 10 to 500).
+bool IsPreviewZoom(const QString& zoom);
 
 } // namespace reportkit

@@ -12,8 +12,12 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TPreviewWindowBasis::TPreviewWindowBasis(QWidget* owner, const QString& name, const QString& previewName,
                                          bool generation4)
@@ -56,6 +60,16 @@ TPreviewWindowBasis::TPreviewWindowBasis(QWidget* owner, const QString& name, co
                         QStringLiteral("200"), QStringLiteral("300"), QStringLiteral("500")});
     m_cbZoom->setCurrentText(QStringLiteral("100"));
     m_cbZoom->setMinimumWidth(70);
+    // wide enough for the longest text the box takes, which a report may start it with
+    if (generation4) {
+        QStyleOptionComboBox option;
+        option.initFrom(m_cbZoom);
+        option.editable = true;
+        const QSize text(m_cbZoom->fontMetrics().horizontalAdvance(QStringLiteral("Ganze Breite")) + 8,
+                         m_cbZoom->fontMetrics().height());
+        m_cbZoom->setMinimumWidth(
+            std::max(70, m_cbZoom->style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, m_cbZoom).width()));
+    }
     row->addWidget(m_cbZoom);
     AddTool(row, QStringLiteral("TBFirstPage"), QStringLiteral("Erste Seite"), QStringLiteral("go-first"));
     AddTool(row, QStringLiteral("TBPrevPage"), QStringLiteral("Vorherige Seite"), QStringLiteral("go-previous"));
@@ -180,6 +194,29 @@ void TPreviewWindowBasis::FireAction(int actionType, const QVariant& value)
 void TPreviewWindowBasis::ShowFailure(const QString& text)
 {
     MessageDlg(text, TMsgDlgType::Warning, mbOK);
+}
+
+void TPreviewWindowBasis::ApplyReportZoom()
+{
+    const reportkit::Report* report = Report();
+    const QString zoom = report ? report->reportTemplate().previewZoom : QString();
+    QString text = QStringLiteral("100");
+    if (zoom == QLatin1String("wholePage") || zoom == QLatin1String("pageWidth") ||
+        zoom == QLatin1String("twoPages")) {
+        // the box of generation 2 knows percentages only
+        if (m_generation4)
+            text = zoom == QLatin1String("wholePage")   ? QStringLiteral("Ganze Seite")
+                   : zoom == QLatin1String("pageWidth") ? QStringLiteral("Ganze Breite")
+                                                        : QStringLiteral("Zwei Seiten");
+    } else if (reportkit::IsPreviewZoom(zoom)) {
+        text = zoom;
+    }
+    // applied also when the box shows that text already: the buttons may have zoomed since
+    {
+        const QSignalBlocker quiet(m_cbZoom);
+        m_cbZoom->setCurrentText(text);
+    }
+    CBZoomChange(text);
 }
 
 void TPreviewWindowBasis::CBZoomChange(const QString& text)

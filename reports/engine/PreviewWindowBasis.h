@@ -42,6 +42,10 @@ public:
     // Generation 4: the panel of the PDF, e-mail, print and DMS buttons.
     QFrame* PAButtons() const { return m_paButtons; }
 
+    // The zoom the report asks to be opened at (its template's preview zoom), else 100 %, shown in the
+    // zoom box and applied: each preview of a report starts there, whatever the last report left.
+    void ApplyReportZoom();
+
     // --- the tool bar's actions
     void CBZoomChange(const QString& text);
     // With the print dialog.

@@ -315,6 +315,7 @@ void TDMREPEngine2::SaveBackgroundToDataSet(QObject* reportDataSet)
 
 void TDMREPEngine2::ShowPreview()
 {
+    Preview->ApplyReportZoom();
     frReport->prepare();
     Preview->Preview()->refresh();
     if (Preview->isMinimized()) Preview->showNormal();

@@ -497,6 +497,7 @@ void TDMREPEngine4::StorePreparedReport() { StorePreparedPages(frxReport->prepar
 
 void TDMREPEngine4::ShowPreview()
 {
+    Preview->ApplyReportZoom();
     Preview->SetBusy(true);
     if (OldStyleProgress) {
         frxReport->prepare();

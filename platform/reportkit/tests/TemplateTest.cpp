@@ -155,6 +155,8 @@ TEST(ReportTemplate, BrokenTemplatesAreRefusedWithAGermanMessage)
         {"<report xmlns=\"urn:reportkit:1\"><page name=\"P\"><memo name=\"M\" font=\"Arial,0\"/></page></report>",
          "Schriftgröße"},
         {"<report xmlns=\"urn:reportkit:1\"><page name=\"P\"", "Zeile"},
+        {"<report xmlns=\"urn:reportkit:1\" previewZoom=\"breit\"/>", "Zoom der Voransicht"},
+        {"<report xmlns=\"urn:reportkit:1\" previewZoom=\"501\"/>", "Zoom der Voransicht"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.xml);
@@ -166,6 +168,26 @@ TEST(ReportTemplate, BrokenTemplatesAreRefusedWithAGermanMessage)
         }
     }
     EXPECT_THROW(ReportTemplate::fromFile(s("/nicht/vorhanden.rptx")), TemplateError);
+}
+
+TEST(ReportTemplate, ThePreviewZoomIsKeptAndInherited)
+{
+    for (const char* zoom : {"pageWidth", "wholePage", "twoPages", "10", "500"}) {
+        SCOPED_TRACE(zoom);
+        const ReportTemplate t = ReportTemplate::fromXml(
+            QByteArray("<report xmlns=\"urn:reportkit:1\" name=\"R\" previewZoom=\"") + zoom + "\"/>");
+        EXPECT_EQ(t.previewZoom, QString::fromLatin1(zoom));
+        EXPECT_EQ(ReportTemplate::fromXml(t.toXml()).previewZoom, t.previewZoom);
+    }
+    // a template that names no zoom keeps its base's; one that names its own replaces it
+    ReportTemplate base;
+    base.previewZoom = s("pageWidth");
+    ReportTemplate child;
+    InheritTemplate(base, child);
+    EXPECT_EQ(base.previewZoom, s("pageWidth"));
+    child.previewZoom = s("75");
+    InheritTemplate(base, child);
+    EXPECT_EQ(base.previewZoom, s("75"));
 }
 
 TEST(ReportTemplate, InvalidAndRepeatedNamesGetTheBaseNameAndTheLowestFreeNumber)

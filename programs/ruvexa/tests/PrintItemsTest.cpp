@@ -4,14 +4,20 @@
 // each print item from its menu (the month closing books the invoices before the journals). Each one runs
 // the report the new installation assigned to it, without any set-up in "Reports einstellen": its
 // selection (when it has one) goes on to the preview with what it offers, the preview shows at least one
-// page, and the PDF written from it holds a value of that data.
+// page, and the PDF written from it holds a value of that data. The dunning proposal is asked for every
+// invoice due today (the invoices fall due the day they are made) and duns them from its list, so that the
+// dunning letters and the list of dunnings made print them. An offer of a property prints from the form
+// selection beside the property window.
 #include "programs/ruvexa/tests/OfficeWeek.h"
 
 #include "components/ZPButton.h"
 #include "platform/firebird/Database.h"
+#include "platform/reportkit/ReportPageView.h"
+#include "platform/reportkit/ReportPreview.h"
 #include "reports/engine/TDMREPAuswahlRuvexa.h"
 #include "reports/engine/TFOFR3Preview.h"
 #include "reports/engines/TDMREPEngine4.h"
+#include "reports/modules/WizardFRMahnung.h"
 #include "shell/app/TMFTables.h"
 #include "shell/interfaces/IReportHandler.h"
 #include "shell/wizards/WizzardVater.h"
@@ -19,10 +25,16 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
 #include <QSet>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
-#include <iostream>
+#include <QTimer>
+#include <functional>
 
 using namespace clerk;
 
@@ -71,39 +83,61 @@ QStringList dataValues(OfficeWeek& week)
 
 struct Printed
 {
-    QString report;         // the name the item's option holds
-    QString boxes;          // the message boxes shown on the way
-    bool selection = false; // the report's selection came up
+    QString report; // the name the item's option holds
+    QString boxes;  // the message boxes shown on the way
     bool preview = false;
-    QString text;  // the PDF's text
-    QString error; // what the report engine reported last
+    QString text;           // the PDF's text
+    QString error;          // what the report engine reported last
+    QString zoom;           // the zoom box when the preview came up
+    bool zoomWhole = false; // the box shows its whole text
+    QSize page;             // the first page as the preview shows it
+    int ink = 0;            // its pixels that are not white
 };
 
-// The print items that cannot show a preview on this data yet, with the reason: their selection opens
-// and stays empty. The week's invoices fall due on the day they are made, and the dunning proposal lists
-// none of them, not even with the program's day weeks later; without a proposal no dunning is made.
-struct Gap
+// What the clerk does on an item's selection besides taking what it offers: the walk to the page on which
+// "Voransicht" is pressed (none: the pages as they come), and what is done on it once the preview is
+// closed.
+struct Hands
 {
-    const char* item;
-    const char* reason;
+    std::function<void(TWIZVater*)> walk;
+    std::function<void(TWIZVater*)> after;
 };
 
-const Gap kGaps[] = {
-    {"MENRechMahnung", "the dunning proposal lists none of the week's open invoices"},
-    {"MENMahnungDrucken", "no dunning: the proposal lists no invoice"},
-    {"MENListeMahnungen", "no dunning: the proposal lists no invoice"},
-};
-
-const char* gapOf(const char* item)
+// The preview's pages written as a PDF named after the item; the preview closed.
+void takePreview(TFOFR3Preview* preview, const QString& name, Printed& printed)
 {
-    for (const Gap& g : kGaps)
-        if (qstrcmp(g.item, item) == 0) return g.reason;
-    return nullptr;
+    printed.preview = true;
+    // the export goes through the preview's own menu entry, wherever the window manager put it
+    preview->raise();
+    // the pages are prepared from the event loop
+    (void)QTest::qWaitFor([&] { return !preview->Busy(); }, 60000);
+    // the first page as the clerk sees it: its size on the screen and what is printed on it, not a blank
+    // square
+    printed.zoom = preview->CBZoom()->currentText();
+    printed.zoomWhole = preview->CBZoom()->lineEdit()->width() >=
+                        preview->CBZoom()->fontMetrics().horizontalAdvance(printed.zoom);
+    QWidget* page = preview->Preview()->pageView();
+    printed.page = page->isVisible() ? page->size() : QSize();
+    const QImage shown = page->grab().toImage();
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (qGray(shown.pixel(x, y)) < 224) ++printed.ink;
+    const QString pdf = OfficeWeek::outputDir() + QStringLiteral("/Druckpunkt-%1.pdf").arg(name);
+    QFile::remove(pdf);
+    TFOFR3Preview::SaveFileNameHook() = [&](QWidget*, const QString&, const QString&) { return pdf; };
+    asTheProgram([&] { preview->ExportAs(QStringLiteral("PDF")); });
+    TFOFR3Preview::SaveFileNameHook() = nullptr;
+    if (QFile::exists(pdf)) printed.text = OfficeWeek::pdfText(pdf);
+    if (auto* catalogue = dynamic_cast<TDMREPAuswahlRuvexa*>(ReportHandler()))
+        if (auto* engine = dynamic_cast<TDMREPEngine4*>(catalogue->Engine))
+            printed.error = engine->frxReport->lastError();
+    asTheProgram([&] { preview->close(); });
+    (void)QTest::qWaitFor([&] { return !preview->isVisible(); });
 }
 
 // The print item from its menu as the menu triggers it; its selection, when one comes up, goes on with
 // "Voransicht"; the preview's pages are written as a PDF whose text comes back.
-Printed print(OfficeWeek& week, const tmf::ReportRow& row)
+Printed print(OfficeWeek& week, const tmf::ReportRow& row, const Hands& hands = {})
 {
     Printed printed;
     printed.report = tmf::ReportNameOfOption(row.Option);
@@ -128,7 +162,6 @@ Printed print(OfficeWeek& week, const tmf::ReportRow& row)
     auto* preview = qobject_cast<TFOFR3Preview*>(first);
     auto* wizard = qobject_cast<TWIZVater*>(first);
     if (wizard) {
-        printed.selection = true;
         bringToFront(wizard);
         // the selection's "Voransicht", else its "Fertigstellen"; the pages are walked with "Weiter" until
         // it can be pressed, as the clerk takes what each page offers
@@ -150,7 +183,13 @@ Printed print(OfficeWeek& week, const tmf::ReportRow& row)
                     press(Qt::Key_Down);
             }
         };
-        if (go) {
+        if (hands.walk) {
+            hands.walk(wizard);
+            go = nullptr;
+            for (QAbstractButton* button : wizard->findChildren<QAbstractButton*>())
+                if (button->isVisible() && button->text().remove(u'&') == u"Voransicht") go = button;
+            if (go) click(go);
+        } else if (go) {
             adjust();
             while (!go->isEnabled() && wizard->BtnNext && wizard->BtnNext->isEnabled()) {
                 click(wizard->BtnNext);
@@ -160,31 +199,111 @@ Printed print(OfficeWeek& week, const tmf::ReportRow& row)
         }
         preview = newWindow<TFOFR3Preview>(before, 60000);
     }
-    if (preview) {
-        printed.preview = true;
-        // the export goes through the preview's own menu entry, wherever the window manager put it
-        preview->raise();
-        // the pages are prepared from the event loop
-        (void)QTest::qWaitFor([&] { return !preview->Busy(); }, 60000);
-        const QString pdf =
-            OfficeWeek::outputDir() + QStringLiteral("/Druckpunkt-%1.pdf").arg(QString::fromLatin1(row.Item));
-        QFile::remove(pdf);
-        TFOFR3Preview::SaveFileNameHook() = [&](QWidget*, const QString&, const QString&) { return pdf; };
-        asTheProgram([&] { preview->ExportAs(QStringLiteral("PDF")); });
-        TFOFR3Preview::SaveFileNameHook() = nullptr;
-        if (QFile::exists(pdf)) printed.text = OfficeWeek::pdfText(pdf);
-        if (auto* catalogue = dynamic_cast<TDMREPAuswahlRuvexa*>(ReportHandler()))
-            if (auto* engine = dynamic_cast<TDMREPEngine4*>(catalogue->Engine))
-                printed.error = engine->frxReport->lastError();
-        asTheProgram([&] { preview->close(); });
-        (void)QTest::qWaitFor([&] { return !preview->isVisible(); });
-    }
+    if (preview) takePreview(preview, QString::fromLatin1(row.Item), printed);
     if (!preview || printed.text.isEmpty())
         week.screenshot(QStringLiteral("Druckpunkt-%1").arg(QString::fromLatin1(row.Item)));
+    if (wizard && wizard->isVisible() && hands.after) hands.after(wizard);
     if (wizard && wizard->isVisible()) asTheProgram([&] { wizard->close(); });
     QApplication::processEvents();
     printed.boxes = week.takeBoxes().join(u'\n');
     return printed;
+}
+
+// Replaces the text of a control as the clerk does: click, select all, type.
+void typeOver(QWidget* edit, const QString& text)
+{
+    click(edit);
+    press(Qt::Key_A, Qt::ControlModifier);
+    typeHere(text);
+}
+
+// The dunning proposal of every open invoice that is due, printed or not: "Alle Rechnungen", printed
+// invoices ticked, no days overdue asked for, walked to its list.
+void proposeEveryDueInvoice(OfficeWeek& week, TWIZVater* selection)
+{
+    auto* wizard = qobject_cast<TWIZFROP*>(selection);
+    ASSERT_NE(wizard, nullptr) << selection->metaObject()->className();
+    bringToFront(wizard);
+    QRadioButton* alle = nullptr;
+    for (QRadioButton* button : wizard->RGAuswahl->findChildren<QRadioButton*>())
+        if (button->text() == u"Alle Rechnungen") alle = button;
+    ASSERT_NE(alle, nullptr);
+    // on its caption: the button is as wide as the box
+    click(alle, QPoint(20, alle->height() / 2));
+    ASSERT_TRUE(alle->isChecked());
+    for (int page = 0; page < 8 && wizard->PM->ActivePage() != wizard->TSListe; ++page) {
+        if (wizard->CBGedruckt->isVisible() && !wizard->CBGedruckt->isChecked()) click(wizard->CBGedruckt);
+        if (wizard->EDFaellig->isVisible() && wizard->EDFaellig->value() != 0) {
+            typeOver(wizard->EDFaellig, QStringLiteral("0"));
+            press(Qt::Key_Tab);
+            EXPECT_EQ(wizard->EDFaellig->value(), 0);
+        }
+        clickButton(wizard, "Weiter >");
+    }
+    ASSERT_EQ(wizard->PM->ActivePage(), wizard->TSListe) << week.takeBoxes().join(u'\n').toStdString();
+}
+
+// "Alle mahnen" on the proposal's list; the clerk takes the date and fees each dunning offers.
+void dunEveryProposedInvoice(OfficeWeek& week, TWIZVater* selection)
+{
+    auto* wizard = qobject_cast<TWIZFROP*>(selection);
+    ASSERT_NE(wizard, nullptr);
+    bringToFront(wizard);
+    ASSERT_TRUE(wizard->BtnAlleMahnen->isVisible());
+    int asked = 0;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || modal->objectName() != u"DLGMahnung") return;
+        ++asked;
+        clickButton(modal, "OK");
+    });
+    answer.start();
+    click(wizard->BtnAlleMahnen);
+    answer.stop();
+    EXPECT_GE(asked, 1) << "no dunning asked for " << week.takeBoxes().join(u'\n').toStdString();
+}
+
+// The invoices the proposal dunned, each as its number, its customer's number and name, what is open
+// of it (as the reports print money) and its dunning level.
+struct Dunned
+{
+    QString renr, kunde, name, offen, stufe;
+};
+
+QList<Dunned> dunnedInvoices(OfficeWeek& week)
+{
+    const QString rows =
+        week.stored(QStringLiteral("SELECT LIST(R.RENR || '|' || K.NUMMER || '|' || P.NAME1 || '|' || "
+                                   "RK.OFFEN || '|' || R.RECHNUNGART, ';') FROM "
+                                   "RECHNUNG R JOIN RECHNUNGSKONTO RK ON RK.ID = R.ID JOIN KUNDE K ON "
+                                   "K.NUMMER = R.KUNDE JOIN PERSON P ON P.ID = K.PERSON WHERE R.JAHR = %1 "
+                                   "AND R.RECHNUNGART IN ('1', '2', '3', 'I')")
+                        .arg(week.year))
+            .toString();
+    QList<Dunned> dunned;
+    for (const QString& row : rows.split(u';', Qt::SkipEmptyParts)) {
+        const QStringList f = row.split(u'|');
+        if (f.size() == 5)
+            dunned << Dunned{f[0].trimmed(), f[1].trimmed(), f[2].trimmed(),
+                             QString::number(f[3].toDouble(), 'f', 2).replace(u'.', u','), f[4].trimmed()};
+    }
+    return dunned;
+}
+
+// What the dunning items print of each invoice dunned: the proposal its number, customer and open
+// amount; the dunning letters and the list of dunnings made also its level.
+void expectDunnings(const char* item, const QList<Dunned>& dunned, const QString& text)
+{
+    const bool letter = qstrcmp(item, "MENRechMahnung") != 0;
+    for (const Dunned& d : dunned) {
+        QStringList expected{d.renr, d.kunde, d.name, d.offen};
+        if (letter) expected << d.stufe + QStringLiteral(". Mahnung");
+        for (const QString& value : expected)
+            EXPECT_TRUE(text.contains(value)) << item << ": " << value.toStdString() << "\n"
+                                              << text.toStdString();
+    }
 }
 
 class PrintItemsTest : public ::testing::Test
@@ -244,6 +363,11 @@ TEST_F(PrintItemsTest, EveryPrintItemOfTheMenusPrintsOnANewInstallation)
     // office does, before the first journal of the menus.
     const QSet<int> journals{146, 147, 148, 236, 238, 239, 156, 157, 158, 159, 160, 161, 16, 17, 18, 19};
     bool booked = false;
+    QList<Dunned> dunned;
+    // the day lists open at the width of the page
+    const QStringList dayLists{QStringLiteral("Tagesliste"), QStringLiteral("Tagesliste Zeit"),
+                               QStringLiteral("Tagesarbeitsblatt")};
+    const QSet<QByteArray> dunningItems{"MENRechMahnung", "MENMahnungDrucken", "MENListeMahnungen"};
     for (const tmf::ReportRow& row : tmf::ReportRows()) {
         SCOPED_TRACE(row.Item);
         if (!booked && journals.contains(row.Option)) {
@@ -252,25 +376,159 @@ TEST_F(PrintItemsTest, EveryPrintItemOfTheMenusPrintsOnANewInstallation)
             ASSERT_FALSE(HasFatalFailure()) << "the month closing";
             week.takeBoxes();
         }
-        const Printed printed = print(week, row);
+        // the dunning proposal asks for invoices due today: the week's invoices fall due the day they are
+        // made; from its list every proposed invoice is dunned, for the dunning items after it
+        const bool proposal = qstrcmp(row.Item, "MENRechMahnung") == 0;
+        const Hands hands = proposal ? Hands{[&](TWIZVater* w) { proposeEveryDueInvoice(week, w); },
+                                             [&](TWIZVater* w) { dunEveryProposedInvoice(week, w); }}
+                                     : Hands{};
+        const Printed printed = print(week, row, hands);
+        if (proposal) {
+            dunned = dunnedInvoices(week);
+            EXPECT_FALSE(dunned.isEmpty()) << "no invoice dunned";
+        }
         const std::string what = std::string(row.Item) + " (" + printed.report.toStdString() + ")";
         EXPECT_FALSE(printed.report.isEmpty()) << what << ": no report assigned";
         EXPECT_FALSE(printed.boxes.contains(QStringLiteral("Kein Report zum Druck"))) << what;
         EXPECT_FALSE(printed.boxes.contains(QStringLiteral("existiert nicht"))) << what;
         EXPECT_TRUE(printed.boxes.isEmpty()) << what << ": " << printed.boxes.toStdString();
-        if (const char* gap = gapOf(row.Item); gap && !printed.preview) {
-            EXPECT_TRUE(printed.selection) << what << ": no selection";
-            std::cout << what << ": no preview, " << gap << "\n";
-            continue;
-        }
         EXPECT_TRUE(printed.preview) << what << ": no preview";
         if (!printed.preview) continue;
         EXPECT_GE(printed.text.count(u'\f'), 1) << what << ": no page " << printed.error.toStdString();
+        // the page shows at the size of the paper at 100 %, the day list at the width of the window, each
+        // with its print on it
+        EXPECT_EQ(printed.zoom,
+                  dayLists.contains(printed.report) ? QStringLiteral("Ganze Breite") : QStringLiteral("100"))
+            << what;
+        EXPECT_TRUE(printed.zoomWhole) << what << ": the zoom box cuts " << printed.zoom.toStdString();
+        EXPECT_GT(printed.page.width(), 500) << what;
+        EXPECT_GT(printed.page.height(), 500) << what;
+        EXPECT_GT(printed.ink, 500) << what << ": a blank page";
         bool holdsData = false;
         for (const QString& value : values)
             holdsData = holdsData || printed.text.contains(value);
         EXPECT_TRUE(holdsData) << what << " holds none of " << values.join(u", ").toStdString() << ":\n"
                                << printed.text.toStdString();
+        if (dunningItems.contains(QByteArray(row.Item))) expectDunnings(row.Item, dunned, printed.text);
+    }
+}
+
+// The offer of a property, made from the property window's "Angebot" page, printed from the form
+// selection beside it: its number, the customer, the property's service and its amounts.
+TEST_F(PrintItemsTest, AnOfferPrintsFromTheFormSelectionOfItsProperty)
+{
+    for (auto* step : {officeweek::firm, officeweek::employee, officeweek::tariff, officeweek::customers,
+                       officeweek::properties}) {
+        step(week);
+        ASSERT_FALSE(HasFatalFailure());
+        week.takeBoxes();
+    }
+    const QString objekt = week.properties.value(0);
+    QWidget* window = week.propertyWindowOn(objekt);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(clickTab(window, QStringLiteral("Angebot")));
+
+    // "Neues Angebot" asks for the date, firm and circle, then the offer's window shows the new offer: the
+    // clerk chooses the week's firm in the first and adds a line in the second
+    QStringList asked;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || (!asked.isEmpty() && asked.last() == modal->objectName()))
+            return;
+        asked << modal->objectName();
+        bringToFront(modal);
+        if (modal->objectName() == u"DlgAngebot") {
+            // the date and circle it offers, the week's firm chosen by its number
+            if (QWidget* firma = modal->findChild<QWidget*>(QStringLiteral("CBFirma"))) {
+                click(firma);
+                typeHere(QString::number(week.firm));
+                press(Qt::Key_Tab);
+            }
+            week.screenshot(QStringLiteral("angebot-neu"));
+            clickButton(modal, "OK");
+        } else {
+            // one line (F6 appends it): the week's tariff typed into its tariff number
+            press(Qt::Key_F6);
+            QWidget* tarif = modal->findChild<QWidget*>(QStringLiteral("DBTarifnr"));
+            if (tarif && tarif->isVisible()) {
+                click(tarif);
+                typeHere(week.tariff);
+                press(Qt::Key_Return);
+                press(Qt::Key_Tab);
+            }
+            week.screenshot(QStringLiteral("angebot"));
+            week.program.answer = mrYes;
+            asTheProgram([&] { modal->close(); });
+        }
+    });
+    answer.start();
+    QAbstractButton* neu = window->findChild<QAbstractButton*>(QStringLiteral("BtnAngebotNeu"));
+    ASSERT_NE(neu, nullptr);
+    ASSERT_TRUE(neu->isVisible());
+    click(neu);
+    (void)QTest::qWaitFor([&] { return QApplication::activeModalWidget() == nullptr; }, 10000);
+    answer.stop();
+    week.program.answer = mrNo;
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("DlgAngebot"), QStringLiteral("FOAngebotDlg")}));
+    // the offer is the property's: saved with it
+    bringToFront(window);
+    press(Qt::Key_F2);
+    EXPECT_TRUE(week.takeBoxes().isEmpty());
+    const QString angebot =
+        QStringLiteral(" FROM ANGEBOT A JOIN KUNDE K ON K.NUMMER = A.KUNDE JOIN PERSON P ON "
+                       "P.ID = K.PERSON WHERE A.OBJEKT = '%1'")
+            .arg(objekt);
+    ASSERT_EQ(week.stored(QStringLiteral("SELECT COUNT(*)") + angebot).toInt(), 1) << "the offer stored";
+    EXPECT_EQ(week.stored(QStringLiteral("SELECT A.FIRMA") + angebot).toInt(), week.firm);
+
+    // "Angebot" chosen in the form selection beside the property window, and its preview
+    QWidget* druck = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->inherits("TFODruck")) druck = w;
+    ASSERT_NE(druck, nullptr) << "the form selection opens with the property window";
+    bringToFront(druck);
+    auto* reports = druck->findChild<QListWidget*>(QStringLiteral("LBReports"));
+    ASSERT_NE(reports, nullptr);
+    const QList<QListWidgetItem*> found = reports->findItems(QStringLiteral("Angebot"), Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << "the offer form is offered";
+    click(reports->viewport(), reports->visualItemRect(found.first()).center());
+    ASSERT_TRUE(found.first()->isSelected());
+    const QSet<QWidget*> before = shownNow();
+    click(druck->findChild<QAbstractButton*>(QStringLiteral("SBPreview")));
+    auto* preview = newWindow<TFOFR3Preview>(before, 60000);
+    ASSERT_NE(preview, nullptr) << week.takeBoxes().join(u'\n').toStdString();
+    Printed printed;
+    takePreview(preview, QStringLiteral("Angebot"), printed);
+    EXPECT_TRUE(week.takeBoxes().isEmpty());
+    ASSERT_FALSE(printed.text.isEmpty()) << printed.error.toStdString();
+    EXPECT_EQ(printed.zoom, QStringLiteral("100"));
+    EXPECT_GT(printed.page.width(), 500);
+    EXPECT_GT(printed.ink, 500) << "a blank page";
+
+    // the firm as sender, the offer's number and year, its customer, the line of the week's tariff and the
+    // amounts: 52,00 net, 10,40 VAT, 62,40 in all
+    const QStringList expected{
+        week.stored(QStringLiteral("SELECT P.NAME1 FROM FIRMA F JOIN PERSON P ON P.ID = F.PERSON WHERE "
+                                   "F.BEZEICHNUNG = %1")
+                        .arg(week.firm))
+            .toString()
+            .trimmed(),
+        QStringLiteral("Angebot Nr. ") +
+            week.stored(QStringLiteral("SELECT A.ANGEBOTNR || '/' || A.JAHR") + angebot).toString(),
+        week.stored(QStringLiteral("SELECT P.NAME1") + angebot).toString().trimmed(),
+        week.stored(QStringLiteral("SELECT NAME FROM TARIF WHERE TARIFNR = '%1'").arg(week.tariff))
+            .toString()
+            .trimmed(),
+        QStringLiteral("52,00"),
+        QStringLiteral("10,40"),
+        QStringLiteral("62,40"),
+    };
+    for (const QString& value : expected) {
+        EXPECT_FALSE(value.trimmed().isEmpty());
+        EXPECT_TRUE(printed.text.contains(value)) << value.toStdString() << "\n"
+                                                  << printed.text.toStdString();
     }
 }
 

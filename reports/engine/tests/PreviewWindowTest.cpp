@@ -26,6 +26,9 @@
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -360,6 +363,79 @@ TEST_F(Gen4Fixture, PagesPreparedWhileTheWindowOpensAreShownAtTheZoomOfTheBox)
     const double pxPerMm = window->Preview()->pageView()->logicalDpiX() / 25.4;
     const QSize page100(int(std::ceil(first.width * pxPerMm)), int(std::ceil(first.height * pxPerMm)));
     EXPECT_EQ(window->Preview()->pageView()->size(), page100);
+}
+
+// The window is shared by every report: each preview starts at the zoom its report asks for, a day list
+// at the page's width, any other report at 100 %, whatever the clerk or the report before left.
+TEST_F(Gen4Fixture, EachReportOpensAtTheZoomItAsksFor)
+{
+    reportkit::ReportTemplate tmpl;
+    tmpl.name = s("Tagesliste");
+    tmpl.previewZoom = s("pageWidth");
+    reportkit::Page page;
+    reportkit::Band band;
+    band.kind = reportkit::BandKind::ReportTitle;
+    band.name = s("Kopf");
+    band.height = 20;
+    reportkit::ReportObject memo;
+    memo.name = s("Titel");
+    memo.text = s("Tagesliste");
+    memo.width = 80;
+    memo.height = 10;
+    band.objects.push_back(memo);
+    page.bands.push_back(band);
+    tmpl.pages.push_back(page);
+    window->resize(1100, 700);
+
+    const auto previewOf = [&](const QString& zoom) {
+        tmpl.previewZoom = zoom;
+        report.setTemplate(tmpl);
+        // as the engine previews
+        window->ApplyReportZoom();
+        EXPECT_TRUE(report.prepare()) << report.lastError().toStdString();
+        window->Preview()->refresh();
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        QApplication::processEvents();
+    };
+    const double pxPerMm = window->Preview()->pageView()->logicalDpiX() / 25.4;
+    const auto page100 = [&] {
+        const reportkit::PreparedPage& first = report.prepared().pages.at(0);
+        return QSize(int(std::ceil(first.width * pxPerMm)), int(std::ceil(first.height * pxPerMm)));
+    };
+
+    previewOf(s("pageWidth"));
+    EXPECT_EQ(window->CBZoom()->currentText(), s("Ganze Breite"));
+    EXPECT_EQ(window->Preview()->zoomMode(), reportkit::ZoomMode::PageWidth);
+    // the page spans the view but for the gaps at its sides, wider than at 100 %
+    const int room = window->Preview()->scrollArea()->viewport()->width();
+    EXPECT_GT(window->Preview()->pageView()->width(), page100().width());
+    EXPECT_LE(window->Preview()->pageView()->width(), room);
+    EXPECT_GE(window->Preview()->pageView()->width(), room - 40);
+    // whole in its width: the vertical scroll bar that the page's height brings takes no part of it
+    EXPECT_EQ(window->Preview()->scrollArea()->horizontalScrollBar()->maximum(), 0);
+    // the box shows its whole text
+    EXPECT_GE(window->CBZoom()->lineEdit()->width(),
+              window->CBZoom()->fontMetrics().horizontalAdvance(window->CBZoom()->currentText()));
+
+    // the clerk zooms to 100 % and closes; the same report opens at its width again
+    Tool("TBZoom100")->click();
+    EXPECT_EQ(window->Preview()->pageView()->size(), page100());
+    window->close();
+    previewOf(s("pageWidth"));
+    EXPECT_EQ(window->CBZoom()->currentText(), s("Ganze Breite"));
+    EXPECT_GT(window->Preview()->pageView()->width(), page100().width());
+    window->close();
+
+    // a report that asks for nothing opens at 100 %, one that asks for 75 % at 75 %
+    previewOf(QString());
+    EXPECT_EQ(window->CBZoom()->currentText(), s("100"));
+    EXPECT_EQ(window->Preview()->zoomMode(), reportkit::ZoomMode::Percent);
+    EXPECT_EQ(window->Preview()->pageView()->size(), page100());
+    window->close();
+    previewOf(s("75"));
+    EXPECT_EQ(window->CBZoom()->currentText(), s("75"));
+    EXPECT_DOUBLE_EQ(window->Preview()->zoom(), 0.75);
 }
 
 TEST_F(Gen4Fixture, AFailedDirectPrintLeavesThePrintDialogOn)

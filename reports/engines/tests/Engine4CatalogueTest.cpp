@@ -136,6 +136,14 @@ QByteArray customerList()
     return tmpl.toXml();
 }
 
+// The same list asking its preview to open at the page's width, as the day lists do.
+QByteArray customerListAtPageWidth()
+{
+    ReportTemplate tmpl = ReportTemplate::fromXml(customerList());
+    tmpl.previewZoom = s("pageWidth");
+    return tmpl.toXml();
+}
+
 class Engine4CatalogueFixture : public CatalogueFixture
 {
 protected:
@@ -168,6 +176,7 @@ protected:
             insertReport(62, "Kindbericht", child.toXml(), backgroundWithLogo("begin\n  Setze;\nend."));
             insertReport(61, "Kundenliste", customerList(), backgroundWithLogo("begin\nend."));
             insertReport(63, "Kundenliste alt", bandCustomerList(), bandBackground(), 2);
+            insertReport(66, "Kundenliste breit", customerListAtPageWidth(), backgroundWithLogo("begin\nend."));
         }
         RegisterReportEngines();
         RegisterReportModuleClass(s("TDMFRObjekt"), [](QObject* owner) -> TDMFRBasis* {
@@ -265,6 +274,27 @@ TEST_F(Engine4CatalogueFixture, ThePreviewShowsTheFirstPageAtTheZoomOfTheBox)
         window->close();
         QApplication::processEvents();
     }
+}
+
+TEST_F(Engine4CatalogueFixture, EachPreviewStartsAtTheZoomItsReportAsksFor)
+{
+    previewed([&] { catalogue->StartReport(66, false); });
+    TFOFR3Preview* window = engine()->Preview;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QApplication::processEvents();
+    EXPECT_EQ(window->CBZoom()->currentText(), s("Ganze Breite"));
+    EXPECT_EQ(window->Preview()->zoomMode(), ZoomMode::PageWidth);
+    window->close();
+    QApplication::processEvents();
+    // the shared window does not keep it for the next report, which asks for nothing
+    previewed([&] { catalogue->StartReport(61, false); });
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QApplication::processEvents();
+    EXPECT_EQ(window->CBZoom()->currentText(), s("100"));
+    EXPECT_EQ(window->Preview()->zoomMode(), ZoomMode::Percent);
+    EXPECT_DOUBLE_EQ(window->Preview()->zoom(), 1.0);
+    window->close();
+    QApplication::processEvents();
 }
 
 TEST_F(Engine4CatalogueFixture, ABandReportPrintsToPdfWithItsDataAndBackground)
