@@ -175,6 +175,9 @@ inline void resetCatalogue(fb::Database& db)
 {
     exec(db, QStringLiteral("DELETE FROM REPORTS_PRINTED"));
     exec(db, QStringLiteral("DELETE FROM REPORT"));
+    // Keys the database gives stay above those the tests write themselves.
+    exec(db, QStringLiteral("EXECUTE BLOCK AS DECLARE N INTEGER; BEGIN IF (GEN_ID(E$ID, 0) < 100000) THEN "
+                            "N = GEN_ID(E$ID, 100000 - GEN_ID(E$ID, 0)); END"));
     for (const ReportRow& r : kRows)
         exec(db,
              QStringLiteral("INSERT INTO REPORT (ID, NAME, DMTYP, WIZARDTYP, FRVERSION, DMNAME, WSQ, AKTIV, "
