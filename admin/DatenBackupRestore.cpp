@@ -46,6 +46,13 @@ private:
     bool m_gui;
 };
 
+// The engine's own words for a failed service, shown among its output lines.
+QString failureText(const std::exception& e)
+{
+    if (const auto* error = dynamic_cast<const fb::Error*>(&e)) return error->message();
+    return QString::fromUtf8(e.what());
+}
+
 struct DatabaseParts
 {
     QString server, port, path;
@@ -173,18 +180,22 @@ bool TDMBackupRestore::backupByService(const QString& database, const QString& p
     try {
         progress(StatusLine, QStringLiteral("Backup der Datenbank ") + database + QStringLiteral(" läuft"));
         fb::Services service(serviceLogin(path));
-        service.setVerbose(m_serviceVerbose);
+        // The engine's lines are always read, shown only when asked for: its closing line is the one sign
+        // that the file is complete, as the service may end without an error after giving up halfway.
+        service.setVerbose(true);
         service.setNoGarbageCollection(true);
         service.setSkipData(SkipDataPattern(skip));
         bool closed = false;
         service.backup(file, [&](const QString& line) {
-            progress(BackupLine, line);
+            if (m_serviceVerbose) progress(BackupLine, line);
             if (line.contains(backupClosingLine)) closed = true;
         });
+        if (!closed) throw fb::Error(QStringLiteral("Das Backup wurde nicht abgeschlossen."));
         progress(StatusLine, QStringLiteral("Backup der Datenbank ") + database + QStringLiteral(" beendet"));
-        return !m_verbose || closed;
-    } catch (const std::exception&) {
+        return true;
+    } catch (const std::exception& e) {
         m_lastError = QStringLiteral("FEHLER BEIM BACKUP DER DATENBANK ") + database + QStringLiteral(" !!!");
+        progress(BackupLine, failureText(e));
         progress(StatusLine, m_lastError);
         return false;
     }
@@ -232,17 +243,20 @@ bool TDMBackupRestore::restoreByService(const QString& database, const QString& 
                                         bool replace)
 {
     // An existing database is replaced only by a complete restore: until then it stays as it was.
-    const bool viaTemporary = replace && QFileInfo::exists(path);
+    const bool existed = QFileInfo::exists(path);
+    const bool viaTemporary = replace && existed;
     const QString target = viaTemporary ? temporaryBeside(path) : path;
     try {
         fb::Services service(serviceLogin(target));
-        service.setVerbose(m_serviceVerbose);
+        // As for the backup: an incomplete backup file ends the service without an error, and only the
+        // missing closing line tells that the database is half made.
+        service.setVerbose(true);
         bool closed = false;
         service.restore(file, replace && !viaTemporary, [&](const QString& line) {
-            progress(RestoreLine, line);
+            if (m_serviceVerbose) progress(RestoreLine, line);
             if (line.contains(restoreClosingLine)) closed = true;
         });
-        if (m_verbose && !closed) throw fb::Error(QStringLiteral("Der Restore wurde nicht abgeschlossen."));
+        if (!closed) throw fb::Error(QStringLiteral("Der Restore wurde nicht abgeschlossen."));
         if (viaTemporary) {
             std::error_code error;
             std::filesystem::rename(QFile::encodeName(target).toStdString(), QFile::encodeName(path).toStdString(),
@@ -251,9 +265,11 @@ bool TDMBackupRestore::restoreByService(const QString& database, const QString& 
         }
         waitUntilOnline(database);
         return true;
-    } catch (const std::exception&) {
-        if (viaTemporary) QFile::remove(target);
+    } catch (const std::exception& e) {
+        // The service has ended: what it left of a new database is half made and goes.
+        if (viaTemporary || !existed) QFile::remove(target);
         // Shown in the progress lines only: LastError keeps what an earlier failure recorded.
+        progress(RestoreLine, failureText(e));
         progress(StatusLine, QStringLiteral("Fehler beim Restore der Datenbank ") + database);
         return false;
     }

@@ -75,8 +75,8 @@ public:
     bool AddFolderToZip(const QString& Mask, const QString& ZipFileName, const QString& Password);
     bool AddFileToZip(const QString& FileName, const QString& ZipFileName, const QString& Password);
 
-    // Verbose: gbak's "-v", and the service operations succeed only when the engine's closing line
-    // was seen. The engine's own output lines are on by default and follow this switch once set.
+    // Verbose: gbak's "-v". The service operations succeed only when the engine's closing line was seen,
+    // whatever this switch; the engine's output lines are shown by default and follow it once set.
     void SetVerbose(bool Value);
     bool Verbose() const { return m_verbose; }
 

@@ -327,7 +327,8 @@ QString ControlCaption(const QWidget* control)
         }
     }
     if (const auto* check = qobject_cast<const QCheckBox*>(control)) return captionText(check->text());
-    return {};
+    // A control without a label of its own (an editor floating over a grid's cell) is named for it.
+    return control->accessibleName();
 }
 
 bool TZPFieldDataLink::IsValidChar(QChar c) const

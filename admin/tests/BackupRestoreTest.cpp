@@ -2,6 +2,7 @@
 #include "components/ZPZipper.h"
 #include "database/testing/SchemaTestDatabase.h"
 #include "platform/firebird/Database.h"
+#include "platform/firebird/Services.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
 #include "platform/shell/Shell.h"
@@ -395,3 +396,51 @@ TEST_F(BackupRestoreTest, FilesAreZippedWithOrWithoutPassword)
 }
 
 } // namespace
+
+// The engine reports a failure of its backup service while the service still cleans up (closes and
+// removes the file, lets go of the database); the module answers only once the service has ended, so
+// whatever a caller does next (another program opens the database, a restore replaces it) finds it free.
+TEST_F(BackupRestoreTest, AFailedBackupAnswersOnlyOnceTheEngineHasLetGoOfTheDatabase)
+{
+    auto m = module();
+    source.db().detach();
+    fb::ConnectionParams administrator = source.params();
+    administrator.user = QStringLiteral("SYSDBA");
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        // The database opens, the file in a folder that does not exist does not.
+        EXPECT_FALSE(m->Backup(source.path(), dir.filePath(QStringLiteral("fehlt/%1.fbk").arg(attempt))));
+        EXPECT_EQ(m->LastError(), "FEHLER BEIM BACKUP DER DATENBANK " + source.path() + " !!!");
+        const fb::Services::DatabaseInfo open = fb::Services(administrator).databaseInfo();
+        ASSERT_FALSE(open.names.contains(source.path())) << "attempt " << attempt;
+    }
+    source.db().attach();
+}
+
+// A backup cut off in its data: the engine's restore service asks for the next volume and, given none,
+// fails; it reports that while it still commits what it restored and closes the half-made database.
+TEST_F(BackupRestoreTest, ARestoreThatFailsHalfwayAnswersOnlyOnceTheEngineHasClosedTheDatabase)
+{
+    auto m = module();
+    const QString fbk = dir.filePath("voll.fbk");
+    ASSERT_TRUE(m->Backup(source.path(), fbk));
+    QFile whole(fbk);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    QFile cut(dir.filePath("abgeschnitten.fbk"));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(bytes.left(bytes.size() * 2 / 3));
+    cut.close();
+    fb::ConnectionParams administrator = source.params();
+    administrator.user = QStringLiteral("SYSDBA");
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const QString target = dir.filePath(QStringLiteral("neu%1.fdb").arg(attempt));
+        lines.clear();
+        EXPECT_FALSE(m->Restore(target, cut.fileName(), false)) << "an incomplete backup restores nothing";
+        const fb::Services::DatabaseInfo open = fb::Services(administrator).databaseInfo();
+        ASSERT_FALSE(open.names.contains(target)) << "attempt " << attempt;
+        EXPECT_FALSE(QFileInfo::exists(target)) << "no half-made database is left";
+        EXPECT_TRUE(sawLine(TDMBackupRestore::RestoreLine, "Der Restore wurde nicht abgeschlossen."))
+            << lines.join(u'\n').toStdString();
+        EXPECT_TRUE(sawLine(TDMBackupRestore::StatusLine, "Fehler beim Restore der Datenbank " + target));
+    }
+}

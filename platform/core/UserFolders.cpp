@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <cstdlib>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,10 +32,15 @@ QString UserRuntimeFolder()
     ::mkdir(path.constData(), 0700);
     if (isPrivateFolderOfUser(path)) return own;
 
-    // Someone else's folder (or a link) under the expected name: a fresh one for this run.
-    static const QString fresh = [] {
+    // Someone else's folder (or a link) under the expected name: a fresh one for this run, made again when
+    // the one made before is gone (a cleaner emptied the temp folder, or the temp folder changed).
+    static std::mutex guard;
+    static QString fresh;
+    const std::lock_guard<std::mutex> lock(guard);
+    if (fresh.isEmpty() || !fresh.startsWith(QDir::tempPath() + u'/') ||
+        !isPrivateFolderOfUser(QFile::encodeName(fresh))) {
         QByteArray pattern = QFile::encodeName(QDir::tempPath() + QStringLiteral("/ruvexa-XXXXXX"));
-        return ::mkdtemp(pattern.data()) ? QFile::decodeName(pattern) : QString();
-    }();
+        fresh = ::mkdtemp(pattern.data()) ? QFile::decodeName(pattern) : QString();
+    }
     return fresh;
 }

@@ -4,6 +4,8 @@
 
 #include <ibase.h>
 
+#include <optional>
+
 using namespace Firebird;
 
 namespace fb {
@@ -48,54 +50,95 @@ void attach(Connection& c, const QString& server, const QString& user, const QSt
     });
 }
 
-// Starts an action and reads its output line by line until the service reports its end.
+// What one answer of a running service said.
+enum class Answer
+{
+    Line,       // a line of output (handed on)
+    Waiting,    // nothing yet: the service still runs
+    WantsInput, // the service waits for input (gbak asks for the next volume of a backup)
+    Ended       // the service has ended: its files are closed and its attachments gone
+};
+
+// Asks the service for its next line; with endInput set, first answers its wish for input with the end
+// of input, which makes the service fail instead of waiting.
+Answer nextLine(ThrowStatusWrapper* st, Connection& c, bool endInput, const Services::LineCallback& lines)
+{
+    const unsigned char endOfInput[] = {isc_info_svc_line, 0, 0};
+    const unsigned char receive[] = {isc_info_svc_line, isc_info_svc_stdin};
+    std::vector<unsigned char> out(32000); // lengths in the answer are 16-bit
+    c.svc->query(st, endInput ? sizeof endOfInput : 0, endInput ? endOfInput : nullptr, sizeof receive,
+                 receive, static_cast<unsigned>(out.size()), out.data());
+    const unsigned char* p = out.data();
+    const unsigned char* const end = out.data() + out.size();
+    int length = -1;
+    bool notReady = false;
+    int inputWanted = 0;
+    while (p < end && *p != isc_info_end) {
+        const unsigned char tag = *p++;
+        if (tag == isc_info_svc_line && p + 2 <= end) {
+            length = isc_portable_integer(p, 2);
+            p += 2;
+            if (p + length > end)
+                throw Error(QStringLiteral("Die Antwort des Dienstes passt nicht in den Puffer."));
+            if (length > 0 && lines) lines(QString::fromUtf8(reinterpret_cast<const char*>(p), length));
+            p += length;
+        } else if (tag == isc_info_svc_stdin && p + 4 <= end) {
+            inputWanted = isc_portable_integer(p, 4);
+            p += 4;
+        } else if (tag == isc_info_data_not_ready || tag == isc_info_svc_timeout) {
+            notReady = true;
+        } else if (tag == isc_info_truncated) {
+            throw Error(QStringLiteral("Die Antwort des Dienstes passt nicht in den Puffer."));
+        } else {
+            break;
+        }
+    }
+    if (inputWanted > 0) return Answer::WantsInput;
+    if (length > 0) return Answer::Line;
+    // An empty line ends the output only without the note that more is to come.
+    return length == 0 && !notReady ? Answer::Ended : Answer::Waiting;
+}
+
+// Starts an action and reads its output line by line until the service has ended. The engine reports a
+// failure of the service as soon as it occurs, while the service still closes its files and lets go of
+// the database: the failure is raised only after the end, so a caller never finds the work half done.
 void run(Connection& c, const std::function<void(ThrowStatusWrapper*, IXpbBuilder*)>& fill,
          const Services::LineCallback& lines)
 {
-    call([&](ThrowStatusWrapper* st) {
-        IXpbBuilder* spb = detail::util()->getXpbBuilder(st, IXpbBuilder::SPB_START, nullptr, 0);
-        try {
-            fill(st, spb);
-            c.svc->start(st, spb->getBufferLength(st), spb->getBuffer(st));
-        } catch (...) {
-            spb->dispose();
-            throw;
-        }
-        spb->dispose();
-        const unsigned char receive[] = {isc_info_svc_line};
-        std::vector<unsigned char> out(32000); // lengths in the answer are 16-bit
-        for (;;) {
-            c.svc->query(st, 0, nullptr, sizeof receive, receive, static_cast<unsigned>(out.size()),
-                         out.data());
-            const unsigned char* p = out.data();
-            bool finished = false;
-            bool progress = false;
-            while (*p != isc_info_end && p < out.data() + out.size()) {
-                const unsigned char tag = *p++;
-                if (tag == isc_info_svc_line) {
-                    const int len = isc_portable_integer(p, 2);
-                    p += 2;
-                    if (len == 0) {
-                        finished = true;
-                        break;
-                    }
-                    progress = true;
-                    if (lines) lines(QString::fromUtf8(reinterpret_cast<const char*>(p), len));
-                    p += len;
-                } else if (tag == isc_info_truncated && !progress) {
-                    throw Error(QStringLiteral("Die Antwort des Dienstes passt nicht in den Puffer."));
-                } else if (tag == isc_info_truncated || tag == isc_info_data_not_ready ||
-                           tag == isc_info_svc_timeout) {
-                    progress = true;
-                    break;
-                } else {
-                    finished = true;
-                    break;
-                }
+    std::optional<Error> failure;
+    try {
+        call([&](ThrowStatusWrapper* st) {
+            IXpbBuilder* spb = detail::util()->getXpbBuilder(st, IXpbBuilder::SPB_START, nullptr, 0);
+            try {
+                fill(st, spb);
+                c.svc->start(st, spb->getBufferLength(st), spb->getBuffer(st));
+            } catch (...) {
+                spb->dispose();
+                throw;
             }
-            if (finished || (!progress && *out.data() == isc_info_end)) break;
+            spb->dispose();
+        });
+    } catch (const Error& e) {
+        failure = e;
+    }
+    bool endInput = false;
+    bool lastFailed = false;
+    for (;;) {
+        try {
+            const Answer answer =
+                call([&](ThrowStatusWrapper* st) { return nextLine(st, c, endInput, lines); });
+            lastFailed = false;
+            if (answer == Answer::Ended) break;
+            endInput = answer == Answer::WantsInput;
+        } catch (const Error& e) {
+            if (!failure) failure = e;
+            // The engine hands a service's failure over once; failing again, the handle itself is broken.
+            if (lastFailed) break;
+            lastFailed = true;
+            endInput = false;
         }
-    });
+    }
+    if (failure) throw *failure;
 }
 
 void splitName(const QString& database, QString& server, QString& path)

@@ -237,6 +237,11 @@ void TFOBasis::SaveChanges()
     } catch (const ERuVexaError& e) {
         m_lastSaveSucceeded = false;
         ShowError(e);
+    } catch (const data::EDatabaseError& e) {
+        // A value a control holds that its field refuses (a date the calendar does not know): the record
+        // stays as typed, for the correction.
+        m_lastSaveSucceeded = false;
+        ShowError(e);
     }
 }
 

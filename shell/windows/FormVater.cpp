@@ -8,6 +8,7 @@
 #include "foundation/IErrorHandler.h"
 #include "foundation/MessageIds.h"
 #include "foundation/TZPMessageHandler.h"
+#include "platform/registry/Registry.h"
 #include "shell/core/TMM.h"
 #include "shell/windows/WindowPlacement.h"
 
@@ -15,6 +16,7 @@
 #include <QLayout>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QScreen>
 #include <QShowEvent>
 
@@ -101,12 +103,13 @@ TZPAppStorage* TFOVater::formStorage() const
 namespace {
 
 // A placement that cannot be stored costs the user only the window's position; the program log says
-// so once per run (every window would fail the same way).
+// so once per run and settings file (every window would fail the same way).
 void reportPlacementNotStored(const QString& window, const QString& reason)
 {
-    static bool reported = false;
-    if (reported) return;
-    reported = true;
+    static QSet<QString> reported;
+    const QString where = QString::fromStdString(Registry::rootFile(RegistryRoot::CurrentUser));
+    if (reported.contains(where)) return;
+    reported.insert(where);
     const QString text = QStringLiteral("Die Fensterposition von \"%1\" kann nicht gespeichert werden: %2")
                              .arg(window, reason);
     if (IErrorHandler* handler = GlobalErrorHandler())

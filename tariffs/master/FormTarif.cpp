@@ -510,6 +510,8 @@ void TFOTarif::buildPreise()
     klasse->SetKeyField(QStringLiteral("ID"));
     klasse->SetDataSource(m_srPreise);
     klasse->SetDataField(QStringLiteral("PREISKLASSE"));
+    // A floating editor has no label beside it: its messages name the column it stands over.
+    klasse->setAccessibleName(QStringLiteral("Preisklasse"));
     m_edPreisklasse = klasse;
     m_cbPreisTyp = new QComboBox(m_tsPreise);
     m_cbPreisTyp->setObjectName(QStringLiteral("CBPreisTyp"));
@@ -526,6 +528,7 @@ void TFOTarif::buildPreise()
     datum->setObjectName(QStringLiteral("EDPreisDatum"));
     datum->SetDataSource(m_srPreise);
     datum->SetDataField(QStringLiteral("DATUM"));
+    datum->setAccessibleName(QStringLiteral("Datum"));
     datum->installEventFilter(this);
     m_edPreisDatum = datum;
     for (QWidget* editor : {m_edPreisklasse, static_cast<QWidget*>(m_cbPreisTyp), m_edPreisDatum}) editor->hide();

@@ -209,17 +209,11 @@ TEST_F(RechnungSchreibenTest, AFailureAtTheThirdLineOfTheSecondInvoiceLeavesNoth
     } catch (const EBuchungsException& e) {
         EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Rechnung kann nicht erstellt werden."));
     }
-    trans->Commit();
-    EXPECT_TRUE(
-        committed(QStringLiteral("SELECT OA.RECHNUNG FROM OBJEKTABRECHNUNG OA WHERE OA.OBJEKT = 'FE'"))
-            .isEmpty());
-    EXPECT_TRUE(
-        committed(QStringLiteral("SELECT ID FROM LEISTUNGSABRECHNUNG WHERE OBJEKT = 'FE'")).isEmpty());
+    // Seen in the run's own transaction, which the test rolls back: the invoices stay for the other tests.
+    EXPECT_TRUE(seen(QStringLiteral("SELECT OA.RECHNUNG FROM OBJEKTABRECHNUNG OA WHERE OA.OBJEKT = 'FE'")).isEmpty());
+    EXPECT_TRUE(seen(QStringLiteral("SELECT ID FROM LEISTUNGSABRECHNUNG WHERE OBJEKT = 'FE'")).isEmpty());
     // The invoices of the property before stay.
-    EXPECT_EQ(committed(QStringLiteral("SELECT COUNT(*) FROM OBJEKTABRECHNUNG WHERE OBJEKT = 'ZK'"))
-                  .value(0)
-                  .toInt(),
-              2);
+    EXPECT_EQ(seen(QStringLiteral("SELECT COUNT(*) FROM OBJEKTABRECHNUNG WHERE OBJEKT = 'ZK'")).value(0).toInt(), 2);
     const Lauf nachher = lauf();
     EXPECT_EQ(nachher.rechnungen, vorher.rechnungen);
     EXPECT_EQ(nachher.leistungen, vorher.leistungen);

@@ -42,7 +42,8 @@ TEST_F(Rechnungsnummer, TheFirstNumberOfACircleAndItsTextAndARollbackGivesItBack
     EXPECT_EQ(seen(QStringLiteral("SELECT RECHNR, RENR FROM RECHNUNG WHERE ID = %1").arg(id)),
               (QVariantList{50001, "2025/1/050001"}));
     trans->Rollback();
-    EXPECT_EQ(committed(QStringLiteral("SELECT COUNT(*) FROM RECHNUNG")), QVariantList{0});
+    // (other tests commit invoices of years of their own)
+    EXPECT_EQ(committed(QStringLiteral("SELECT COUNT(*) FROM RECHNUNG WHERE JAHR = 2025")), QVariantList{0});
 
     const int again = erstellen(QStringLiteral("O3"), QStringLiteral("K1"), 5);
     EXPECT_EQ(seen(QStringLiteral("SELECT RECHNR, RENR FROM RECHNUNG WHERE ID = %1").arg(again)),

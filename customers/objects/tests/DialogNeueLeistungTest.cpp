@@ -20,16 +20,15 @@ namespace {
 class DialogNeueLeistungTest : public CustomerDatabaseTest
 {
 public:
-    void SetUp() override
+    // Once for the suite's database (a repeated run gets a new one).
+    static void SetUpTestSuite()
     {
-        CustomerDatabaseTest::SetUp();
-        static bool once = false;
-        if (once) return;
-        once = true;
-        execute("INSERT INTO TARIF (TARIFNR, NAME, KEHRSCHEMA, JAHRESMODUS, BRENNSTOFF) VALUES "
-                "('DZWEI', 'Zweijährlich', 'TFFFFFFFFFFF', 2, 'G')");
-        execute("INSERT INTO TARIF (TARIFNR, NAME, KEHRSCHEMA, JAHRESMODUS, AKTIVIERT) VALUES "
-                "('DALT', 'Nicht mehr aktiv', 'TFFFFFFFFFFF', 3, 'N')");
+        CustomerDatabaseTest::SetUpTestSuite();
+        for (const char* sql : {"INSERT INTO TARIF (TARIFNR, NAME, KEHRSCHEMA, JAHRESMODUS, BRENNSTOFF) VALUES "
+                                "('DZWEI', 'Zweijährlich', 'TFFFFFFFFFFF', 2, 'G')",
+                                "INSERT INTO TARIF (TARIFNR, NAME, KEHRSCHEMA, JAHRESMODUS, AKTIVIERT) VALUES "
+                                "('DALT', 'Nicht mehr aktiv', 'TFFFFFFFFFFF', 3, 'N')"})
+            temp->db().executeImmediate(QString::fromUtf8(sql));
     }
 };
 

@@ -45,7 +45,8 @@ public:
         for (const char* sql :
              {"DELETE FROM MANDANTEN", "DELETE FROM FIRMA",
               "DELETE FROM BANKKONTO WHERE BLZ IN (20111, 34000, 32000)",
-              "DELETE FROM KONTONAME WHERE ID >= 9800 OR BEZEICHNUNG = 'Erste Bank'",
+              // with the ledger accounts of the bank accounts an earlier test made
+              "DELETE FROM KONTONAME WHERE ID >= 9800 OR BEZEICHNUNG = 'Erste Bank' OR (KONTOART = 6 AND ID >= 1000)",
               // New firms' owners start at the current owner's street.
               "DELETE FROM PERSON WHERE (ID >= 9600 AND ID < 9700) OR ADRESSE = 9501",
               "DELETE FROM ADRESSE WHERE ID = 9501", "DELETE FROM ORT WHERE ID = 9500",

@@ -20,16 +20,16 @@ const char* const kKurzParameter[] = {
 class LeistungKurzformTest : public CustomerDatabaseTest
 {
 public:
-    void SetUp() override
+    // Once for the suite's database (a repeated run gets a new one).
+    static void SetUpTestSuite()
     {
-        CustomerDatabaseTest::SetUp();
-        static bool once = false;
-        if (once) return;
-        once = true;
-        execute("INSERT INTO TARIF (TARIFNR, NAME, KEHRSCHEMA, JAHRESMODUS) VALUES ('KF1', 'Fang', 'FFFFFFFFFFFF', 1)");
-        execute("INSERT INTO TARIF (TARIFNR, NAME, KEHRSCHEMA, JAHRESMODUS) VALUES ('KF2', 'Fang 2', 'FFFFFFFFFFFF', 1)");
-        execute("INSERT INTO PERSON (ID, NAME1) VALUES (61001, 'Huber')");
-        execute("INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, JAHR) VALUES (61001, 'KF', 'KF', 61001, 2024)");
+        CustomerDatabaseTest::SetUpTestSuite();
+        for (const char* sql :
+             {"INSERT INTO TARIF (TARIFNR, NAME, KEHRSCHEMA, JAHRESMODUS) VALUES ('KF1', 'Fang', 'FFFFFFFFFFFF', 1)",
+              "INSERT INTO TARIF (TARIFNR, NAME, KEHRSCHEMA, JAHRESMODUS) VALUES ('KF2', 'Fang 2', 'FFFFFFFFFFFF', 1)",
+              "INSERT INTO PERSON (ID, NAME1) VALUES (61001, 'Huber')",
+              "INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, JAHR) VALUES (61001, 'KF', 'KF', 61001, 2024)"})
+            temp->db().executeImmediate(QString::fromUtf8(sql));
     }
 
     // The values of one item, by parameter name; a test changes what it needs.

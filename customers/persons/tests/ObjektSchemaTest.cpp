@@ -16,6 +16,14 @@ namespace {
 class ObjektSchemaTest : public CustomerDatabaseTest
 {
 public:
+    // Keys differ from call to call within the suite's database; a repeated run starts a new one.
+    static inline int calls = 0;
+    static void SetUpTestSuite()
+    {
+        CustomerDatabaseTest::SetUpTestSuite();
+        calls = 0;
+    }
+
     QVariant one(const QString& sql) { return committed(sql).value(0); }
 
     // A distinct value per parameter that fits the parameter's type; texts are their own index so that
@@ -23,7 +31,6 @@ public:
     static QVariant generated(const fb::ColumnInfo& info, int index, const QString& nummer)
     {
         // Keys differ from call to call, the other values only within a call.
-        static int calls = 0;
         if (index == 0) ++calls;
         const QString name = info.name.toUpper();
         if (name == QLatin1String("NUMMER") || name == QLatin1String("OLD_NUMMER")) return nummer;

@@ -76,3 +76,13 @@ inline QStringList KalenderTestdaten()
         "(98083, 98052, 2025, 12, 'F', '2025-03-10')",
     };
 }
+
+// The appointments of the test data as made, whatever a test before moved, saved or added: run before
+// each test of a suite that shares its database.
+inline QStringList KalenderTermineWieAngelegt()
+{
+    QStringList statements{"DELETE FROM TERMIN WHERE OBJEKT STARTING WITH 'MK' OR ID BETWEEN 98100 AND 98199"};
+    for (const QString& sql : KalenderTestdaten())
+        if (sql.startsWith(QLatin1String("INSERT INTO TERMIN ("))) statements << sql;
+    return statements;
+}

@@ -795,8 +795,13 @@ TEST_F(KalenderFenster, AnEmployeeWithoutAColourLeavesTheDayGridInThePlannersCol
     EXPECT_FALSE(eva->Color().isValid());
     const QImage bild = window->DayPlanner->grab().toImage();
     const QRect r = window->DayPlanner->ColumnRect(e);
-    const QColor mitte = bild.pixelColor(r.center().x(), window->DayPlanner->ContentRect().center().y());
-    EXPECT_GT(mitte.lightness(), 128) << mitte.name().toStdString();
+    // Most of the column's day grid is light: a single pixel may fall on an hour line or an appointment,
+    // wherever the planner happens to be scrolled.
+    const QRect inhalt = window->DayPlanner->ContentRect();
+    int hell = 0, alle = 0;
+    for (int y = inhalt.top(); y <= inhalt.bottom(); ++y, ++alle)
+        if (bild.pixelColor(r.center().x(), y).lightness() > 128) ++hell;
+    EXPECT_GT(hell * 2, alle) << hell << " of " << alle;
     temp->db().executeImmediate(s("UPDATE MITARBEITER SET FARBE = 255 WHERE BEZEICHNUNG = 'E'"));
 }
 

@@ -52,6 +52,8 @@ public:
     void SetUp() override
     {
         ModuleDatabaseTest::SetUp();
+        for (const QString& sql : KalenderTermineWieAngelegt())
+            temp->db().executeImmediate(sql);
         SetOptionTextReader([](int nummer) { return nummer == 1 ? s("2025") : QString(); });
         dm = CreateDataModule<TDMMitarbeiterkalender>(nullptr);
         dm->SetJahr(2025);

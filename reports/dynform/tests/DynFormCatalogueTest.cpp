@@ -22,9 +22,8 @@ protected:
     void SetUp() override
     {
         CatalogueFixture::SetUp();
-        static bool inserted = false;
-        if (!inserted) {
-            inserted = true;
+        // The catalogue is as made for every test: the forms of these tests come anew each time.
+        {
             reportkit::ReportTemplate base;
             reportkit::Page page;
             page.kind = reportkit::PageKind::Dialog;

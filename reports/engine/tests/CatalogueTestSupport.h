@@ -170,19 +170,28 @@ inline void exec(fb::Database& db, const QString& sql, const QVariantList& param
     tr.commit();
 }
 
+// The catalogue's reports and no printouts, whatever a test before added or changed.
+inline void resetCatalogue(fb::Database& db)
+{
+    exec(db, QStringLiteral("DELETE FROM REPORTS_PRINTED"));
+    exec(db, QStringLiteral("DELETE FROM REPORT"));
+    // Keys the database gives stay above those the tests write themselves.
+    exec(db, QStringLiteral("EXECUTE BLOCK AS DECLARE N INTEGER; BEGIN IF (GEN_ID(E$ID, 0) < 100000) THEN "
+                            "N = GEN_ID(E$ID, 100000 - GEN_ID(E$ID, 0)); END"));
+    for (const ReportRow& r : kRows)
+        exec(db,
+             QStringLiteral("INSERT INTO REPORT (ID, NAME, DMTYP, WIZARDTYP, FRVERSION, DMNAME, WSQ, AKTIV, "
+                            "OPTIONS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+             {r.id, QString::fromUtf8(r.name), r.dmTyp, r.wizardTyp, r.frVersion, QString::fromLatin1(r.dmName),
+              QString::fromLatin1(r.wsq), r.id == 40 ? QStringLiteral("N") : QStringLiteral("J"),
+              QStringLiteral("Typ;Name;Text;Wert;Notiz;Format\r\n")});
+}
+
 inline schema::testing::SchemaTestDatabase& catalogueDatabase()
 {
     static auto db = [] {
         auto created = std::make_unique<schema::testing::SchemaTestDatabase>(QStringLiteral("catalogue.fdb"));
-        for (const ReportRow& r : kRows)
-            exec(created->db(),
-                 QStringLiteral(
-                     "INSERT INTO REPORT (ID, NAME, DMTYP, WIZARDTYP, FRVERSION, DMNAME, WSQ, AKTIV, "
-                     "OPTIONS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                 {r.id, QString::fromUtf8(r.name), r.dmTyp, r.wizardTyp, r.frVersion,
-                  QString::fromLatin1(r.dmName), QString::fromLatin1(r.wsq),
-                  r.id == 40 ? QStringLiteral("N") : QStringLiteral("J"),
-                  QStringLiteral("Typ;Name;Text;Wert;Notiz;Format\r\n")});
+        resetCatalogue(created->db());
         return created;
     }();
     return *db;
@@ -211,6 +220,7 @@ protected:
         if (app.open(QIODevice::WriteOnly))
             app.write("[Settings]\r\nREGISTRYBASE=SOFTWARE\\Ruvexa\r\nINIFILE=Ruvexa.ini\r\n");
         app.close();
+        resetCatalogue(catalogueDatabase().db());
         connection = std::make_unique<TDMDBConnect>();
         connection->DB().setParams(catalogueDatabase().params());
         connection->DB().attach();

@@ -262,6 +262,8 @@ protected:
     void SetUp() override
     {
         ReportModuleTest::SetUp();
+        // A signed record another test left refuses its delete until released.
+        fb::testing::execute(temp->db(), s("UPDATE TERMINERLEDIGT SET LOCKED = 'N'"));
         fb::testing::execute(temp->db(), s("DELETE FROM TERMINERLEDIGT"));
         for (const char* sql :
              {"INSERT INTO TERMINERLEDIGT (ID, OBJEKT, DATUM, STRINGFELD) VALUES (5001, 'L1', '15.03.2024 "

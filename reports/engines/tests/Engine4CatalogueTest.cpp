@@ -150,9 +150,8 @@ protected:
     void SetUp() override
     {
         CatalogueFixture::SetUp();
-        static bool inserted = false;
-        if (!inserted) {
-            inserted = true;
+        // The catalogue is as made for every test: the reports of these tests come anew each time.
+        {
             // row 12 becomes the base template
             ReportTemplate base;
             Page page;

@@ -842,7 +842,7 @@ TEST_F(MainWindowTest, PointingAtAButtonShowsItsHintInTheStatusLine)
     // the hint arrives with the events of the move; a busy machine may take a moment
     const auto hintAfterPointingAt = [&](const char* button) {
         QTest::mouseMove(mf->ToolButton(QString::fromLatin1(button)));
-        for (int i = 0; i < 100 && mf->statusBar()->currentMessage().isEmpty(); ++i)
+        for (int i = 0; i < 1000 && mf->statusBar()->currentMessage().isEmpty(); ++i)
             QTest::qWait(20);
         const QString hint = mf->statusBar()->currentMessage();
         mf->statusBar()->clearMessage();

@@ -123,9 +123,14 @@ protected:
     static void SetUpTestSuite()
     {
         temp = new fb::testing::TempDatabase(QStringLiteral("selektion.fdb"));
+        temp->db().executeImmediate(
+            s("CREATE TABLE OBJEKT (NUMMER VARCHAR(10) NOT NULL PRIMARY KEY, SELEKTION VARCHAR(200))"));
+    }
+    // The same objects for every test, whatever a test before changed.
+    void SetUp() override
+    {
         for (const char* sql :
-             {"CREATE TABLE OBJEKT (NUMMER VARCHAR(10) NOT NULL PRIMARY KEY, SELEKTION VARCHAR(200))",
-              "INSERT INTO OBJEKT VALUES ('1', 'A;B;')", "INSERT INTO OBJEKT VALUES ('2', 'AB;')",
+             {"DELETE FROM OBJEKT", "INSERT INTO OBJEKT VALUES ('1', 'A;B;')", "INSERT INTO OBJEKT VALUES ('2', 'AB;')",
               "INSERT INTO OBJEKT VALUES ('3', NULL)", "INSERT INTO OBJEKT VALUES ('4', 'O''Neil;A;')"})
             temp->db().executeImmediate(s(sql));
     }

@@ -100,6 +100,9 @@ public:
     void SetUp() override
     {
         RechnungErstellenTestBasis::SetUp();
+        // The orders an earlier test created (and committed) and their numbering start anew.
+        for (const char* sql : {"DELETE FROM AUFTRAG", "DELETE FROM AUFTRAGSZAEHLER"})
+            temp->db().executeImmediate(QString::fromUtf8(sql));
         SetOption(92, 14, true);
         objektDS->SetSelectSQL(QStringLiteral(
             "SELECT O.NUMMER, O.BEWOHNER AS PID, O.SAMMELNR, OJ.KUNDE, O.FIRMA FROM OBJEKT O "

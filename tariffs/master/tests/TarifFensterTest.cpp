@@ -787,6 +787,40 @@ TEST_F(TarifFensterTest, ASecondRowOnTheSameDateIsDroppedOnCancelWithoutAMessage
     EXPECT_EQ(dm()->TAPreise->RecordCount(), 1);
 }
 
+// A date the calendar does not know, typed into a new price row and saved with F2: the clerk is told in
+// German which column holds it, and the row stays for the correction; nothing is stored.
+TEST_F(TarifFensterTest, AWrongDateInANewPriceRowIsNamedByItsColumnAndTheRowStays)
+{
+    aufTarif("100");
+    window->PageControl()->setCurrentWidget(window->TSPreise());
+    window->UpdateControls();
+    QApplication::processEvents();
+    TZPXDBGrid* grid = window->GridPreise();
+    const int zeilen = grid->model()->rowCount();
+    const QVariant gespeichert = committed(s("SELECT COUNT(*) FROM TARIFPREIS WHERE TARIF = '100'")).value(0);
+    window->InsertLine();
+    ASSERT_EQ(dm()->TAPreise->State(), data::DataSetState::Insert);
+    const QModelIndex datum = grid->model()->index(grid->currentIndex().row(), 0);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(datum).center());
+    QApplication::processEvents();
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_EQ(editor, window->EDPreisDatum());
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, s("31.02.2025"));
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QApplication::processEvents();
+    boxes.clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    QApplication::processEvents();
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_EQ(boxes.last(), s("'31.02.2025' ist kein gültiger Datumswert für Feld 'Datum'"))
+        << boxes.join(u'|').toStdString();
+    EXPECT_EQ(dm()->TAPreise->State(), data::DataSetState::Insert) << "the new row stays";
+    EXPECT_EQ(grid->model()->rowCount(), zeilen + 1);
+    EXPECT_EQ(committed(s("SELECT COUNT(*) FROM TARIFPREIS WHERE TARIF = '100'")).value(0), gespeichert);
+    dm()->TAPreise->Cancel();
+}
+
 // Opened as the menu opens it, the window fits the office's smallest screen with room for its title bar,
 // also while the route defaults are shown, and every page shows its whole text.
 TEST_F(TarifFensterTest, EveryPageFitsTheSmallScreen)
