@@ -11,7 +11,8 @@
 
 namespace {
 
-// True when the statement ran; false when the engine refused it for want of a right. Nothing stays.
+// True when the statement ran, or stopped at a procedure's own check of its arguments (past the rights);
+// false when the engine refused it for want of a right. Nothing stays.
 bool allowed(fb::Database& db, const QString& sql)
 {
     fb::Transaction tr(db);
@@ -24,6 +25,7 @@ bool allowed(fb::Database& db, const QString& sql)
         return true;
     } catch (const fb::Error& e) {
         if (tr.isActive()) tr.rollback();
+        if (e.sqlCode() == -836) return true;
         if (e.sqlCode() != -551) throw;
         return false;
     }
@@ -65,6 +67,46 @@ TEST(RoleRights, EachRoleWritesOnlyTheTablesItsWorkNeeds)
         {"DELETE FROM ANWENDER WHERE NAME = 'PC1'", true, true, true, true, false},
         {"EXECUTE PROCEDURE DELETE_MOBILECLIENT('Tablet1')", true, true, true, true, true},
         {"UPDATE ANWENDER SET DEVICEID = 'x' WHERE NAME = 'Tablet1'", true, true, true, true, true},
+        // Invoices, bookings and dunnings: read by every office role (the windows list them), written and
+        // run by master and laptop only; journeyman and technician see no prices and no balances.
+        {"SELECT COUNT(*) FROM RECHNUNG", true, true, true, true, false},
+        {"UPDATE RECHNUNG SET KUNDE = KUNDE WHERE 1 = 0", true, true, false, false, false},
+        {"DELETE FROM RECHNUNG WHERE 1 = 0", true, true, false, false, false},
+        {"SELECT COUNT(*) FROM BUCHUNG", true, true, true, true, false},
+        {"INSERT INTO BUCHUNG (ID) SELECT ID FROM BUCHUNG WHERE 1 = 0", true, true, false, false, false},
+        {"UPDATE BUCHUNG SET BETRAG = 0 WHERE 1 = 0", true, true, false, false, false},
+        {"DELETE FROM MAHNUNG WHERE 1 = 0", true, true, false, false, false},
+        {"DELETE FROM RECHNUNGSKONTO WHERE 1 = 0", true, true, false, false, false},
+        {"EXECUTE PROCEDURE RECHNUNGSKONTO_RECHNEN(0)", true, true, false, false, false},
+        // Prices, the firm, reports, scripts: the office's; options are read and written by every office
+        // role (the start notes the backup check in them), deleted only by master and laptop.
+        {"UPDATE TARIFPREIS SET HAUPTBETRAG = 0 WHERE 1 = 0", true, true, false, false, false},
+        {"DELETE FROM TARIF WHERE 1 = 0", true, true, false, false, false},
+        {"UPDATE FIRMA SET BEZEICHNUNG = BEZEICHNUNG WHERE 1 = 0", true, true, false, false, false},
+        {"SELECT COUNT(*) FROM FIRMA", true, true, true, true, false},
+        {"UPDATE SCRIPT SET DATA = 'begin end.' WHERE 1 = 0", true, true, false, false, false},
+        {"INSERT INTO REPORT (ID, NAME) VALUES (99, 'X')", true, true, false, false, false},
+        {"SELECT COUNT(*) FROM REPORT", true, true, true, true, false},
+        {"UPDATE OPTIONS SET WERT = 'x' WHERE NAME = 'BACKUP_X'", true, true, true, true, false},
+        {"INSERT INTO OPTIONS (NAME, WERT) VALUES ('BACKUP_X', 'x')", true, true, true, true, false},
+        {"DELETE FROM OPTIONS WHERE NAME = 'BACKUP_X'", true, true, false, false, false},
+        // The master data of a journeyman's work, with what their triggers and procedures pull along
+        // into the invoices (a property renumbered, a property's customer changed).
+        {"UPDATE OBJEKT SET NUMMER = NUMMER WHERE 1 = 0", true, true, true, true, false},
+        {"UPDATE OBJEKT_JAHR SET KUNDE = KUNDE WHERE 1 = 0", true, true, true, true, false},
+        {"EXECUTE PROCEDURE OBJEKT_UMNUMMERIEREN('X1', 'X2')", true, true, true, true, false},
+        {"EXECUTE PROCEDURE CHANGE_KUNDE('X1', 'K1', 2025)", true, true, true, true, false},
+        {"EXECUTE PROCEDURE DO_CHANGEADRBUCH(0, 0)", true, true, true, true, false},
+        {"EXECUTE PROCEDURE EXTRAPOSITIONEN_AUS_AUFTRAG(0, 0)", true, true, false, false, false},
+        {"DELETE FROM FEUERSTAETTE WHERE 1 = 0", true, true, true, true, false},
+        {"UPDATE EMISSION SET OBJEKT = OBJEKT WHERE 1 = 0", true, true, true, true, false},
+        {"UPDATE KUNDE SET PERSON = PERSON WHERE 1 = 0", true, true, true, true, false},
+        {"UPDATE PERSON SET NAME1 = NAME1 WHERE 1 = 0", true, true, true, true, false},
+        {"DELETE FROM TERMINERLEDIGT WHERE 1 = 0", true, true, true, true, false},
+        {"UPDATE KEHRBUCH SET KEHRUNG = KEHRUNG WHERE 1 = 0", true, true, true, true, false},
+        {"UPDATE AUFTRAG SET STATUS = STATUS WHERE 1 = 0", true, true, true, true, false},
+        {"DELETE FROM MANGEL WHERE 1 = 0", true, true, true, true, false},
+        {"SELECT COUNT(*) FROM TARIFPREIS", true, true, true, true, false},
     };
     for (const char* role : roles) {
         auto db = temp.attachAnother(QStringLiteral("U_") + QLatin1String(role), QLatin1String(role));

@@ -1,5 +1,6 @@
 #include "shell/core/TDM.h"
 
+#include "foundation/ConnectionGlobals.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/ReportOptionStream.h"
 #include "platform/core/CodePage.h"
@@ -156,6 +157,9 @@ void TDM::AfterConstruction()
 void TDM::ImportFiles()
 {
     if (!Connected() || StopFlag()) return;
+    // Journeymen and technicians may not write reports and scripts: the files wait in their folders for
+    // the next start of a master's or laptop's program.
+    if (GetRoleNumber() == 3) return;
     ImportReports();
     if (!StopFlag()) ImportScripts();
 }
