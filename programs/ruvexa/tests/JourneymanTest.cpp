@@ -177,8 +177,10 @@ TEST_F(JourneymanTest, HisEverydayWorkIsStoredAndPricesStayTheOffices)
         typeHere(QStringLiteral("KM1"));
         typeInto(window->findChild<QWidget*>(QStringLiteral("EDNAME")), QStringLiteral("Kehrung"));
         press(Qt::Key_F2);
-        EXPECT_TRUE(program.boxes.join(u'\n').contains(QLatin1String("keine Berechtigung")))
-            << program.boxes.join(u'\n').toStdString();
+        // leaving the number field posts the row once already; each refusal is one German box
+        ASSERT_FALSE(program.boxes.isEmpty());
+        for (const QString& box : program.boxes)
+            EXPECT_EQ(box, QStringLiteral("Der User hat keine Berechtigung diese Aktion auszuführen"));
         EXPECT_EQ(stored("SELECT COUNT(*) FROM TARIF WHERE TARIFNR = 'KM1'").toInt(), 0);
         program.boxes.clear();
     }
