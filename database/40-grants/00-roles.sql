@@ -3,7 +3,7 @@
    Meister: alles; er verwaltet die Benutzer (DBUSER), die Firma, die Preise, die Rechnungen und Buchungen,
    Reports, Scripts und Update-Pakete.
    Laptop: der Meister auf seinem Laptop, mit allem außer der Benutzerliste.
-   Geselle und Technik: sie sehen keine Preise und keine Salden. Sie lesen alles, was ihre Fenster zeigen,
+   Geselle und Technik: ihre Fenster zeigen keine Preise und keine Salden. Sie lesen jede Tabelle
    und schreiben die Stammdaten ihrer Arbeit (Objekte, Kunden, Fänge, Feuerstätten, Messungen, Termine,
    erledigte Arbeit, Befunde, Mängel, Aufträge ...). Rechnungen, Buchungen, Mahnungen, Konten, Tarife und
    Preise, die Firma, Benutzer, Reports, Scripts und Update-Pakete schreiben sie nicht, und die Prozeduren
