@@ -11,6 +11,7 @@
 
 const QString kDeleteInUseText =
     QStringLiteral("Datensatz wird in anderen Tabellen verwendet und kann daher nicht gelöscht werden");
+const QString kNoRightText = QStringLiteral("Der User hat keine Berechtigung diese Aktion auszuführen");
 const QString kRecordInEditText =
     QStringLiteral("Der aktuelle Datensatz ist gerade in Bearbeitung.\n\rSpeichern Sie alle offenen Fenster "
                    "oder versuchen es später noch einmal.");
@@ -247,6 +248,9 @@ void TDMBasis::OnPostError(data::DataSet& DataSet, const std::exception& E, data
         return;
     case -802:
         throw ERVDataSetError(QStringLiteral("Fehler beim Speichern des verwendeten Charactersets!"));
+    case -551:
+        // A role that may read a table but not write it (journeymen and prices, for one).
+        throw ERVDataSetError(kNoRightText);
     case -625: {
         const data::Field* field = DataSet.FindField(validationColumn(serverMessage));
         const QString text = field && !field->ConstraintErrorMessage().isEmpty()
@@ -285,6 +289,8 @@ void TDMBasis::OnDeleteError(data::DataSet& DataSet, const std::exception& E, da
         return;
     case -625:
         throw ERVDeleteError(fbError->message());
+    case -551:
+        throw ERVDeleteError(kNoRightText);
     default:
         break;
     }

@@ -81,3 +81,4 @@ QString DatabaseExceptionText(const QString& ServerMessage);
 // Fixed texts the data modules share.
 extern const QString kDeleteInUseText;  // "Datensatz wird in anderen Tabellen verwendet ..."
 extern const QString kRecordInEditText; // "Der aktuelle Datensatz ist gerade in Bearbeitung. ..."
+extern const QString kNoRightText;      // "Der User hat keine Berechtigung diese Aktion auszuführen"

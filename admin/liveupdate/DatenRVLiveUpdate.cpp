@@ -8,11 +8,14 @@
 #include "foundation/TDMDBConnect.h"
 #include "foundation/TextHelpers.h"
 #include "platform/firebird/Database.h"
+#include "platform/firebird/FbError.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
 
 #include <QMap>
 #include <QVariant>
+
+#include <memory>
 
 namespace {
 
@@ -90,18 +93,30 @@ void TDMRVLiveUpdate::BuildInstalledList(QStringList& List)
             version = ofNr.first().version;
         List << QStringLiteral("%1=%2").arg(nr).arg(version);
     }
-    fb::Statement del(*m_main, tr);
-    del.prepare(QStringLiteral("DELETE FROM UPDATES WHERE ID=:ID"));
+    // Only the roles that install updates may delete packages; another role's start leaves them.
+    std::unique_ptr<fb::Statement> del;
+    bool mayDelete = true;
     for (int nr = 20; nr <= 700; ++nr) {
         QString v = ComponentVersion(nr);
         QList<UpdateRow>& ofNr = rows[nr];
         if (v == QLatin1String("-1")) {
             // A program that is gone is fetched again: its waiting package no longer stands for it.
-            if (nr < 30 && !ofNr.isEmpty()) {
-                del.setParam(QStringLiteral("ID"), ofNr.first().id);
-                del.execute();
-                tr.commitRetaining();
-                ofNr.removeFirst();
+            if (nr < 30 && !ofNr.isEmpty() && mayDelete) {
+                if (!del) {
+                    del = std::make_unique<fb::Statement>(*m_main, tr);
+                    try {
+                        del->prepare(QStringLiteral("DELETE FROM UPDATES WHERE ID=:ID"));
+                    } catch (const fb::Error& e) {
+                        if (e.sqlCode() != -551) throw;
+                        mayDelete = false;
+                    }
+                }
+                if (mayDelete) {
+                    del->setParam(QStringLiteral("ID"), ofNr.first().id);
+                    del->execute();
+                    tr.commitRetaining();
+                    ofNr.removeFirst();
+                }
             }
             v = QStringLiteral("0.0.0.0");
         }

@@ -68,7 +68,7 @@ protected:
     bool update()
     {
         return runScript("updates/auftragsnummern.sql") && runScript("30-procedures/09-invoices.sql") &&
-               runScript("30-procedures/09-workorders.sql");
+               runScript("30-procedures/09-workorders.sql") && runScript("40-grants/00-roles.sql");
     }
     void run(const char* sql) { old.db().executeImmediate(QString::fromUtf8(sql)); }
     QVariantList rows(const char* sql) { return fb::testing::firstColumn(old.db(), QString::fromUtf8(sql)); }

@@ -70,11 +70,13 @@ protected:
         tr.commit();
         return value;
     }
-    // The script and then the procedure file, as its first comment tells the administrator.
+    // The script and then the procedure file, as its first comment tells the administrator, then the
+    // roles' rights.
     bool runScript()
     {
         return UpdateScriptTest::runScript(QStringLiteral("updates/buchhaltung.sql")) &&
-               UpdateScriptTest::runScript(QStringLiteral("30-procedures/09-invoices.sql"));
+               UpdateScriptTest::runScript(QStringLiteral("30-procedures/09-invoices.sql")) &&
+               UpdateScriptTest::runScript(QStringLiteral("40-grants/00-roles.sql"));
     }
     QVariantList objekte(fb::Database& db)
     {
@@ -85,8 +87,8 @@ protected:
     }
 
     // The database as the schema made it before the bookkeeping: no bookings procedures, ledger, rules,
-    // closed months, VAT accounts, the invoices' posting procedures with empty bodies and no account rows kept by
-    // the bookings; customers' bookings of an earlier program stand in BUCHUNG.
+    // closed months, VAT accounts, the invoices' posting procedures with empty bodies and no account rows
+    // kept by the bookings; customers' bookings of an earlier program stand in BUCHUNG.
     void makeOldDatabase()
     {
         for (const char* sql :
@@ -97,7 +99,9 @@ protected:
               // the re-booking came later too (updates/umbuchung.sql makes its skeleton)
               // the journal views and the client ledger came later still
               "DROP VIEW VWX_BUCHUNG", "DROP PROCEDURE VWP_KONTOBUCHUNGENMANDANT",
-              "DROP PROCEDURE CHANGE_BUCHUNG", "DROP PROCEDURE VWP_KONTOBUCHUNGEN", "DROP PROCEDURE VWP_KONTOSUMMEN", "DROP TRIGGER BUCHUNG_RECHNUNGSKONTO", "DROP TRIGGER RECHNUNG_MONATSABSCHLUSS",
+              "DROP PROCEDURE CHANGE_BUCHUNG", "DROP PROCEDURE VWP_KONTOBUCHUNGEN",
+              "DROP PROCEDURE VWP_KONTOSUMMEN", "DROP TRIGGER BUCHUNG_RECHNUNGSKONTO",
+              "DROP TRIGGER RECHNUNG_MONATSABSCHLUSS",
               "CREATE OR ALTER PROCEDURE RECHNUNG_UEBERNEHMEN (RECHID INTEGER) RETURNS (BETRAG DOUBLE "
               "PRECISION) AS BEGIN END",
               "CREATE OR ALTER PROCEDURE RECHNUNG_STORNIEREN (RECHID INTEGER, STORNOKONTO INTEGER, DATUM "
@@ -120,7 +124,6 @@ protected:
               "'10.01.2024', 1, 159, 164, 100, 20, 120)"})
             run(sql);
     }
-
 };
 
 } // namespace
@@ -148,11 +151,24 @@ TEST_F(BuchhaltungUpdate, MakesWhatANewDatabaseHasAndKeepsWhatTheFirmSetItself)
     EXPECT_EQ(again, expected);
 }
 
+// The roles that book (master and laptop) book in the updated database; a journeyman books nothing.
 TEST_F(BuchhaltungUpdate, TheUpdatedDatabaseBooksForEveryRole)
 {
     ASSERT_TRUE(runScript()) << shown.join(u'|').toStdString();
-    old.db().executeImmediate(QStringLiteral("GRANT ROLLE_GESELLE TO HANS"));
-    auto hans = old.attachAnother(QStringLiteral("HANS"), QStringLiteral("ROLLE_GESELLE"));
+    old.db().executeImmediate(QStringLiteral("GRANT ROLLE_GESELLE TO GUSTL"));
+    {
+        auto gustl = old.attachAnother(QStringLiteral("GUSTL"), QStringLiteral("ROLLE_GESELLE"));
+        try {
+            ausgabe(*gustl, QStringLiteral("EXECUTE PROCEDURE MACHE_BUCHUNG ('bk', 159, 164, '15.05.2025', "
+                                           "1, 100, 20, '', 'Kehrung', '', NULL, NULL, NULL, 'S')"));
+            ADD_FAILURE() << "gebucht";
+        } catch (const fb::Error& e) {
+            EXPECT_EQ(e.sqlCode(), -551);
+        }
+        gustl->detach();
+    }
+    old.db().executeImmediate(QStringLiteral("GRANT ROLLE_LAPTOP TO HANS"));
+    auto hans = old.attachAnother(QStringLiteral("HANS"), QStringLiteral("ROLLE_LAPTOP"));
     const QVariant id =
         ausgabe(*hans, QStringLiteral("EXECUTE PROCEDURE MACHE_BUCHUNG ('bk', 159, 164, '15.05.2025', "
                                       "1, 100, 20, '', 'Kehrung', '', NULL, NULL, NULL, 'S')"));

@@ -52,7 +52,10 @@ protected:
         makeOld({"DROP PROCEDURE MAHNUNG_ERSTELLEN", "DROP TRIGGER MAHNUNG_AU", "DROP TRIGGER MAHNUNG_BI",
                  "DROP TABLE MAHNUNG_RECHNUNG", "DROP TABLE MAHNUNG"});
     }
-    void update() { UpdateScriptTest::update("updates/mahnungen.sql", "30-procedures/09-invoices.sql"); }
+    void update()
+    {
+        UpdateScriptTest::updateWithRights("updates/mahnungen.sql", "30-procedures/09-invoices.sql");
+    }
     static QVariantList objekte(fb::Database& db)
     {
         QVariantList all;

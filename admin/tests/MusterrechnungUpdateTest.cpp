@@ -44,7 +44,11 @@ protected:
         makeOld({"DROP PROCEDURE REFRESH_AUFTRAEGE", "ALTER TABLE AUFTRAG DROP CONSTRAINT RVCONSTR_711",
                  "DROP TABLE MUSTER_PREIS", "DROP TABLE MUSTERRECHNUNG"});
     }
-    bool runScript() { return UpdateScriptTest::runScript("updates/musterrechnungen.sql"); }
+    bool runScript()
+    {
+        return UpdateScriptTest::runScript("updates/musterrechnungen.sql") &&
+               UpdateScriptTest::runScript("40-grants/00-roles.sql");
+    }
     static QVariantList objekte(fb::Database& db)
     {
         QVariantList all;
@@ -52,7 +56,6 @@ protected:
             all << fb::testing::firstColumn(db, QString::fromUtf8(sql));
         return all;
     }
-
 };
 
 } // namespace

@@ -174,25 +174,27 @@ TEST_F(ProcedureFileUpdate, NoUpdateScriptTurnsACurrentDatabaseBack)
 }
 
 // An older database: its update packages get the columns of their proof, and its roles lose the
-// writing of update packages and of the login list that their work does not need; a second run
-// changes nothing.
+// writing of update packages, of the login list and of invoices that their work does not need; a second
+// run changes nothing.
 TEST_F(ProcedureFileUpdate, AnOlderDatabaseGetsTheProofColumnsAndTheRolesRights)
 {
     run(QStringLiteral("ALTER TABLE UPDATES DROP PRUEFLISTE, DROP SIGNATUR, DROP PRUEFNAME"));
-    for (const char* table : {"UPDATES", "DBUSER"})
+    for (const char* table : {"UPDATES", "DBUSER", "RECHNUNG"})
         run(QStringLiteral("GRANT ALL ON %1 TO ROLLE_GESELLE").arg(QLatin1String(table)));
     run(QStringLiteral("GRANT ALL ON ANWENDER TO ROLLE_SYNC"));
     const QString rights = QStringLiteral(
         "SELECT LIST(TRIM(RDB$USER) || ':' || TRIM(RDB$RELATION_NAME) || ':' || TRIM(RDB$PRIVILEGE), ',') "
         "FROM "
         "(SELECT RDB$USER, RDB$RELATION_NAME, RDB$PRIVILEGE FROM RDB$USER_PRIVILEGES WHERE RDB$PRIVILEGE IN "
-        "('I', 'U', 'D') AND RDB$RELATION_NAME IN ('UPDATES', 'DBUSER', 'ANWENDER') AND RDB$USER IN "
+        "('I', 'U', 'D') AND RDB$RELATION_NAME IN ('UPDATES', 'DBUSER', 'ANWENDER', 'RECHNUNG') AND RDB$USER "
+        "IN "
         "('ROLLE_GESELLE', 'ROLLE_SYNC', 'DELETE_MOBILECLIENT') ORDER BY 1, 2, 3)");
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         shown.clear();
         ASSERT_TRUE(runScript(QStringLiteral("updates/updatenachweis.sql")))
             << shown.join(u'|').toStdString();
+        ASSERT_TRUE(runScript(QStringLiteral("40-grants/00-roles.sql"))) << shown.join(u'|').toStdString();
         ASSERT_TRUE(runScript(QStringLiteral("updates/rechte.sql"))) << shown.join(u'|').toStdString();
         EXPECT_EQ(
             one(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = "
@@ -203,6 +205,7 @@ TEST_F(ProcedureFileUpdate, AnOlderDatabaseGetsTheProofColumnsAndTheRolesRights)
             one(rights).toString(),
             QStringLiteral("DELETE_MOBILECLIENT:ANWENDER:D,ROLLE_GESELLE:ANWENDER:D,ROLLE_GESELLE:ANWENDER:I,"
                            "ROLLE_GESELLE:ANWENDER:U,ROLLE_SYNC:ANWENDER:I,ROLLE_SYNC:ANWENDER:U"))
-            << "the journeyman keeps the workstation rows and loses update packages and the login list";
+            << "the journeyman keeps the workstation rows and loses update packages, the login list and "
+               "invoices";
     }
 }

@@ -62,7 +62,10 @@ protected:
     void run(const char* sql) { old.db().executeImmediate(QString::fromUtf8(sql)); }
     QVariantList rows(fb::Database& db, const QString& sql) { return fb::testing::firstColumn(db, sql); }
     // The update as the administrator runs it: the script, then the procedure file.
-    void update() { UpdateScriptTest::update("updates/rechnungskonto.sql", "30-procedures/09-invoices.sql"); }
+    void update()
+    {
+        UpdateScriptTest::updateWithRights("updates/rechnungskonto.sql", "30-procedures/09-invoices.sql");
+    }
     QList<QVariantList> objekte(fb::Database& db)
     {
         QList<QVariantList> all;
@@ -134,7 +137,6 @@ protected:
              })
             run(sql);
     }
-
 };
 
 } // namespace
@@ -158,13 +160,13 @@ TEST_F(RechnungskontoUpdate, MakesWhatANewDatabaseHasAndKeepsTheAccountRows)
     EXPECT_EQ(rows(old.db(), zeile), QVariantList{QStringLiteral("12:12:12")});
 }
 
-// A journeyman's role reads the balances of the updated database, and a booking on the invoice brings its
-// account row in line with the bookings.
+// A role other than the owner's (the laptop's) reads the balances of the updated database, and its
+// booking on the invoice brings the invoice's account row in line with the bookings.
 TEST_F(RechnungskontoUpdate, TheUpdatedDatabaseKeepsTheAccountForEveryRole)
 {
     update();
-    old.db().executeImmediate(QStringLiteral("GRANT ROLLE_GESELLE TO HANS"));
-    auto hans = old.attachAnother(QStringLiteral("HANS"), QStringLiteral("ROLLE_GESELLE"));
+    old.db().executeImmediate(QStringLiteral("GRANT ROLLE_LAPTOP TO HANS"));
+    auto hans = old.attachAnother(QStringLiteral("HANS"), QStringLiteral("ROLLE_LAPTOP"));
     EXPECT_EQ(rows(*hans, QStringLiteral("SELECT CAST(SALDO AS INTEGER) FROM GET_FAELLIGESSALDO('K88', "
                                          "'31.12.2500', NULL, NULL, 'J')")),
               fb::testing::ints({12}));

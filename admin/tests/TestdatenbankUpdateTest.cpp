@@ -41,12 +41,13 @@ TEST_F(TestdatenbankUpdate, MakesTheProceduresOfANewDatabaseAndASecondRunChanges
 {
     schema::testing::SchemaTestDatabase fresh;
     const QVariantList expected = objekte(fresh.db());
-    ASSERT_EQ(expected.size(), 2 + 2 * 4);
+    // the two procedures; RP_IMPORT run by the four roles, SWITCH_LOGGING (an option) by master and laptop
+    ASSERT_EQ(expected.size(), 2 + 4 + 2);
     ASSERT_TRUE(objekte(old.db()).isEmpty());
 
-    update("updates/testdatenbank.sql", "30-procedures/16-admin.sql");
+    updateWithRights("updates/testdatenbank.sql", "30-procedures/16-admin.sql");
     EXPECT_EQ(objekte(old.db()), expected);
-    update("updates/testdatenbank.sql", "30-procedures/16-admin.sql");
+    updateWithRights("updates/testdatenbank.sql", "30-procedures/16-admin.sql");
     EXPECT_EQ(objekte(old.db()), expected);
 
     old.db().executeImmediate(QStringLiteral("EXECUTE PROCEDURE SWITCH_LOGGING (0)"));

@@ -63,9 +63,9 @@ TEST_F(UmbuchungUpdate, MakesTheObjectsOfANewDatabaseAndASecondRunChangesNothing
     ASSERT_GE(expected.size(), 5 + 2 + 1 + 10 + 1 + 1);
     ASSERT_NE(objekte(old.db()), expected);
 
-    update("updates/umbuchung.sql", "30-procedures/09-invoices.sql");
+    updateWithRights("updates/umbuchung.sql", "30-procedures/09-invoices.sql");
     EXPECT_EQ(objekte(old.db()), expected);
-    update("updates/umbuchung.sql", "30-procedures/09-invoices.sql");
+    updateWithRights("updates/umbuchung.sql", "30-procedures/09-invoices.sql");
     EXPECT_EQ(objekte(old.db()), expected);
 
     // The updated database re-books a booking.

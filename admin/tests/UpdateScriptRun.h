@@ -69,6 +69,13 @@ protected:
         ASSERT_TRUE(runScript(procedures)) << shown.join(u'|').toStdString();
         EXPECT_TRUE(shown.isEmpty()) << shown.join(u'|').toStdString();
     }
+    // The same, then the roles' rights laid out anew, as the administrator runs them after every update
+    // script that makes tables or procedures the roles may not all write or run.
+    void updateWithRights(const char* script, const char* procedures)
+    {
+        update(script, procedures);
+        ASSERT_TRUE(runScript("40-grants/00-roles.sql")) << shown.join(u'|').toStdString();
+    }
 
     schema::testing::SchemaTestDatabase old;
     QStringList shown;

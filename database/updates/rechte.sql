@@ -1,16 +1,11 @@
-/* Die Rechte der Rollen in einer älteren Datenbank.
+/* Die Rechte der Geräte in einer älteren Datenbank.
 
-   Für Datenbanken, deren Rollen noch alles durften: Update-Pakete (UPDATES) schreiben nur noch Meister
-   und Laptop, die Benutzerliste (DBUSER) nur der Meister; die Geräte (ROLLE_SYNC) löschen Benutzerzeilen
-   nur noch über DELETE_MOBILECLIENT. Das Skript kann beliebig oft laufen. Man startet es im Fenster
-   "SQL-Skript ausführen". In einer eigenen Befunddatenbank nimmt man den Geräten das Löschen mit
+   Die Rechte der vier Rollen der Anmeldung legt 40-grants/00-roles.sql an; in einer älteren Datenbank
+   startet man zuerst diese Datei und dann dieses Skript im Fenster "SQL-Skript ausführen". Hier: die
+   Geräte (ROLLE_SYNC) löschen Benutzerzeilen nur noch über DELETE_MOBILECLIENT. Das Skript kann beliebig
+   oft laufen. In einer eigenen Befunddatenbank nimmt man den Geräten das Löschen mit
    REVOKE DELETE ON DATEN FROM ROLLE_SYNC und REVOKE DELETE ON DATEN_EPEN FROM ROLLE_SYNC. */
 
-REVOKE INSERT, UPDATE, DELETE ON UPDATES FROM ROLLE_GESELLE;
-REVOKE INSERT, UPDATE, DELETE ON UPDATES FROM ROLLE_TECHNIK;
-REVOKE INSERT, UPDATE, DELETE ON DBUSER FROM ROLLE_LAPTOP;
-REVOKE INSERT, UPDATE, DELETE ON DBUSER FROM ROLLE_GESELLE;
-REVOKE INSERT, UPDATE, DELETE ON DBUSER FROM ROLLE_TECHNIK;
 REVOKE DELETE ON ANWENDER FROM ROLLE_SYNC;
 GRANT DELETE ON ANWENDER TO PROCEDURE DELETE_MOBILECLIENT;
 GRANT DELETE ON ANWENDER_JAHR TO PROCEDURE DELETE_MOBILECLIENT;

@@ -774,6 +774,38 @@ TEST_F(DataModuleChainTest, MissingPermissionLeavesTheDataSetClosedSilently)
     EXPECT_THROW(a->TAPosten->Open(), fb::Error);
 }
 
+// A role that may read a table but not write it: saving and deleting stop with the German text, the
+// row unchanged.
+TEST_F(DataModuleChainTest, AWriteWithoutTheRightBecomesTheGermanText)
+{
+    temp->db().executeImmediate(QStringLiteral("GRANT SELECT ON RVT_POSTEN TO LESER"));
+    fb::ConnectionParams params = temp->params();
+    params.user = QStringLiteral("LESER");
+    params.password.clear();
+    connection->DB().detach();
+    connection->DB().setParams(params);
+    connection->DB().attach();
+
+    auto a = openModule(QStringLiteral("DMA"));
+    ASSERT_TRUE(a->TAPosten->Active());
+    a->edit(1, QStringLiteral("neu"));
+    try {
+        a->TAPosten->Post();
+        ADD_FAILURE() << "kein Fehler";
+    } catch (const ERVDataSetError& e) {
+        EXPECT_EQ(e.message(), kNoRightText);
+    }
+    a->TAPosten->Cancel();
+    try {
+        a->TAPosten->Delete();
+        ADD_FAILURE() << "kein Fehler";
+    } catch (const ERVDeleteError& e) {
+        EXPECT_EQ(e.message(), kNoRightText);
+    }
+    EXPECT_EQ(errors->GetSQLCode(), -551);
+    EXPECT_EQ(committedName(1), QVariant(QStringLiteral("alt")));
+}
+
 // ---- the global error handler
 
 TEST_F(DataModuleChainTest, ConstraintNamesNumbersAndTablesOfTheLastError)

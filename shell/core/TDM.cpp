@@ -156,6 +156,19 @@ void TDM::AfterConstruction()
 void TDM::ImportFiles()
 {
     if (!Connected() || StopFlag()) return;
+    // Journeymen and technicians may not write reports and scripts: the files wait in their folders for
+    // the next start of a master's or laptop's program. The role the server gave counts (the owner holds
+    // every right whatever role the configuration names).
+    {
+        fb::Transaction tr(DB());
+        const QString role =
+            fb::Statement::selectRow(DB(), tr, QStringLiteral("SELECT CURRENT_ROLE FROM RDB$DATABASE"))
+                .value(0)
+                .toString()
+                .trimmed();
+        tr.commit();
+        if (role == QLatin1String("ROLLE_GESELLE") || role == QLatin1String("ROLLE_TECHNIK")) return;
+    }
     ImportReports();
     if (!StopFlag()) ImportScripts();
 }

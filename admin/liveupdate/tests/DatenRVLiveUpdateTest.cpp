@@ -112,6 +112,22 @@ TEST_F(DatenRVLiveUpdateTest, InstalledListFromFilesRowsAndDatabaseVersion)
                                                 QStringLiteral("31=3.8.0.20")}));
 }
 
+// A journeyman may not delete update packages: his start still builds the list, and the waiting
+// installer package of a missing installer stays for the next start of a role that installs updates.
+TEST_F(DatenRVLiveUpdateTest, AJourneymansListLeavesThePackagesHeMayNotDelete)
+{
+    SchemaTestDatabase db;
+    execute(db.db(), QStringLiteral("INSERT INTO UPDATES (NR, VERSION) VALUES (20, '3.8.0.7')"));
+    db.db().executeImmediate(QStringLiteral("GRANT ROLLE_GESELLE TO ANNA"));
+    auto journeyman = db.attachAnother(QStringLiteral("ANNA"), QStringLiteral("ROLLE_GESELLE"));
+    TDMRVLiveUpdate module(journeyman.get());
+    QStringList list;
+    EXPECT_NO_THROW(list = module.InstalledList());
+    EXPECT_TRUE(list.contains(QStringLiteral("20=0.0.0.0")));
+    journeyman->detach();
+    EXPECT_EQ(UpdateRows(db.db()), QStringList{QStringLiteral("20=3.8.0.7")});
+}
+
 TEST_F(DatenRVLiveUpdateTest, ThreadRunStoresLogsAndReportsInTheMainThread)
 {
     serve(kPrimary, QStringLiteral("UpdInf.txt"), "21;3.8.0.5;Setup.exe\r\n22;3.8.0.5;Missing.exe");

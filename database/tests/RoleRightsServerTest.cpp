@@ -1,0 +1,49 @@
+// The table of RoleRights.h on the Firebird server that the test script starts on 127.0.0.1: there every
+// role's user logs in with a password of its own, as the office's programs do.
+#include "database/SchemaBuilder.h"
+#include "database/testing/SchemaTestDatabase.h"
+#include "database/tests/RoleRights.h"
+
+#include <QCoreApplication>
+#include <QRandomGenerator>
+
+TEST(RoleRightsServer, EachRoleWritesOnlyTheTablesItsWorkNeeds)
+{
+    const QString host = qEnvironmentVariable("RUVEXA_TEST_SERVER");
+    if (host.isEmpty()) GTEST_SKIP() << "kein Firebird-Server";
+    fb::ConnectionParams admin;
+    admin.user = qEnvironmentVariable("RUVEXA_TEST_SERVER_USER");
+    admin.password = qEnvironmentVariable("RUVEXA_TEST_SERVER_PASSWORD");
+    // the server runs as its own user: the file lies where that user may write
+    const qint64 pid = QCoreApplication::applicationPid();
+    admin.database = host + QStringLiteral(":/tmp/ruvexa_rights_%1.fdb").arg(pid);
+    schema::createDatabaseFromSchema(admin, schema::testing::SchemaTestDatabase::schemaDir());
+    fb::Database owner(admin);
+    owner.attach();
+    rolerights::putRows(owner);
+    // a user of our own for each role; the passwords are made up for this run only
+    QStringList users;
+    QMap<QString, QString> passwords;
+    for (const char* role : rolerights::kRoles) {
+        const QString user = QStringLiteral("RVR%1_%2").arg(pid).arg(users.size());
+        const QString password = QString::number(QRandomGenerator::global()->generate64(), 36).left(8);
+        owner.executeImmediate(QStringLiteral("CREATE OR ALTER USER %1 PASSWORD '%2'").arg(user, password));
+        owner.executeImmediate(QStringLiteral("GRANT %1 TO %2").arg(QLatin1String(role), user));
+        users << user;
+        passwords[QLatin1String(role)] = password;
+    }
+    int next = 0;
+    rolerights::checkEveryRole([&](const QString& role) {
+        fb::ConnectionParams p = admin;
+        p.user = users.value(next++);
+        p.password = passwords.value(role);
+        p.role = role;
+        auto db = std::make_unique<fb::Database>(p);
+        db->attach();
+        EXPECT_TRUE(db->isRemote());
+        return db;
+    });
+    for (const QString& user : users)
+        owner.executeImmediate(QStringLiteral("DROP USER %1").arg(user));
+    owner.drop();
+}
