@@ -1,8 +1,8 @@
 #include "admin/DatenCheckUpdatesBasis.h"
 
-#include "foundation/IErrorHandler.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/TDMDBConnect.h"
+#include "foundation/data/TDMDBConnect.h"
+#include "foundation/errors/IErrorHandler.h"
+#include "foundation/errors/MessageDlg.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/FbError.h"
 #include "platform/firebird/Statement.h"

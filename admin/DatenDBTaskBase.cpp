@@ -1,7 +1,7 @@
 #include "admin/DatenDBTaskBase.h"
 
-#include "foundation/ConnectionGlobals.h"
-#include "foundation/TDMDBConnect.h"
+#include "foundation/data/ConnectionGlobals.h"
+#include "foundation/data/TDMDBConnect.h"
 #include "platform/firebird/Database.h"
 
 TDMDBTaskBase::TDMDBTaskBase(QObject* owner) : TSQLTaskModule(owner)

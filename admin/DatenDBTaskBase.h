@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/TSQLThread.h"
+#include "foundation/data/TSQLThread.h"
 
 // The data module of a background database task: a connection of its own to the program's main
 // database (DB) with its transaction (Transaction), logged in with the service account, never the

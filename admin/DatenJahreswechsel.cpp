@@ -1,13 +1,13 @@
 #include "admin/DatenJahreswechsel.h"
 
-#include "foundation/IErrorHandler.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/ModuleRegistry.h"
-#include "foundation/ProgramValues.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
-#include "foundation/ZPQuery.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/data/ZPQuery.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/errors/IErrorHandler.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/modules/ModuleRegistry.h"
+#include "foundation/texts/ProgramValues.h"
 #include "platform/firebird/FbError.h"
 
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/DatenVaterMaster.h"
+#include "foundation/master/DatenVaterMaster.h"
 
 class TZPDataSet;
 class TZPQuery;
@@ -10,8 +10,8 @@ class TZPTransaction;
 // database, runs the database correction, and offers five control lists over the working year whose
 // rows are put right by posting them (each list's update statement calls the repair). Everything stays
 // in the module's own transaction until the window saves or undoes; the module never commits.
-// The window makes it by class name ("TDMJahreswechsel", foundation/ModuleRegistry.h), finds the lists
-// by their object names and calls JahrAnlegen and ExecKorrektur through the meta-object system.
+// The window makes it by class name ("TDMJahreswechsel", foundation/modules/ModuleRegistry.h), finds the
+// lists by their object names and calls JahrAnlegen and ExecKorrektur through the meta-object system.
 class TDMJahreswechsel : public TDMVaterMaster
 {
     Q_OBJECT

@@ -1,10 +1,10 @@
 #include "admin/DatenTasks.h"
 
 #include "admin/DatenDBTask.h"
-#include "foundation/ConnectionGlobals.h"
-#include "foundation/DatabaseTasks.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/TSQLThread.h"
+#include "foundation/data/ConnectionGlobals.h"
+#include "foundation/data/DatabaseTasks.h"
+#include "foundation/data/TSQLThread.h"
+#include "foundation/errors/MessageDlg.h"
 #include "shell/app/TCTInit.h"
 #include "shell/app/TMF.h"
 

@@ -1,10 +1,10 @@
 #include "admin/FormTestdatenbank.h"
 
 #include "admin/DatenTestdatenbank.h"
-#include "components/ZPButton.h"
-#include "components/ZPDBMemo.h"
-#include "foundation/ConnectionGlobals.h"
-#include "foundation/MessageDlg.h"
+#include "components/controls/ZPButton.h"
+#include "components/edits/ZPDBMemo.h"
+#include "foundation/data/ConnectionGlobals.h"
+#include "foundation/errors/MessageDlg.h"
 #include "shell/interfaces/WindowFactory.h"
 #include "shell/windows/UpDown.h"
 

@@ -1,6 +1,6 @@
 #include "admin/TaskServer.h"
 
-#include "foundation/ShellRoutines.h"
+#include "foundation/system/ShellRoutines.h"
 #include "platform/ipc/WindowMessages.h"
 #include "shell/core/ApplicationPaths.h"
 

@@ -4,9 +4,9 @@
 // second (the aim is under 10 s for all of them).
 #include "bench/BenchSize.h"
 #include "database/testing/SchemaTestDatabase.h"
-#include "foundation/ProgramValues.h"
-#include "foundation/TDMDBConnect.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/TDMDBConnect.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/texts/ProgramValues.h"
 #include "planning/appointments/DatenTermine.h"
 #include "platform/firebird/testing/TempDatabase.h"
 

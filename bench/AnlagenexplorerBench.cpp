@@ -1,13 +1,13 @@
 // The appliance explorer's rebuild of one property with 60 flues, 200 appliances and 2,000 measurements
 // (with parties, checks and defects): the procedure's rows through the raw client cursor, and the whole
 // rebuild of the tree, in milliseconds.
-#include "appliances/DatenAnlagenExplorer.h"
+#include "appliances/explorer/DatenAnlagenExplorer.h"
 #include "bench/BenchSize.h"
-#include "components/ZPTreeView.h"
+#include "components/grids/ZPTreeView.h"
 #include "database/testing/SchemaTestDatabase.h"
-#include "foundation/ProgramValues.h"
-#include "foundation/TDMDBConnect.h"
-#include "foundation/ZPDataSet.h"
+#include "foundation/data/TDMDBConnect.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/texts/ProgramValues.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
 #include "platform/firebird/testing/TempDatabase.h"

@@ -7,11 +7,11 @@
 #include "customers/worklist/FormObjektListe.h"
 #include "customers/worklist/FrameObjektListeFilter.h"
 #include "database/testing/SchemaTestDatabase.h"
-#include "foundation/DatabaseTasks.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/ProgramValues.h"
-#include "foundation/TDMDBConnect.h"
-#include "foundation/ZPDataSet.h"
+#include "foundation/data/DatabaseTasks.h"
+#include "foundation/data/TDMDBConnect.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/texts/ProgramValues.h"
 #include "platform/firebird/testing/TempDatabase.h"
 
 #include <QApplication>

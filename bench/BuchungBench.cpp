@@ -4,8 +4,8 @@
 #include "bench/BenchSize.h"
 #include "billing/core/DatenBuchung.h"
 #include "database/testing/SchemaTestDatabase.h"
-#include "foundation/TDMDBConnect.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/TDMDBConnect.h"
+#include "foundation/data/ZPTransaction.h"
 #include "platform/firebird/testing/TempDatabase.h"
 
 #include <QCoreApplication>

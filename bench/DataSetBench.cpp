@@ -2,8 +2,8 @@
 // statement cursor on the same query. Each reads every field of every row by name. The export of the
 // same records through the delimited text writer into a file follows.
 #include "bench/BenchSize.h"
-#include "components/ZPAsciiWriter.h"
-#include "foundation/ZPDataSet.h"
+#include "components/files/ZPAsciiWriter.h"
+#include "foundation/data/ZPDataSet.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/FibDataSet.h"

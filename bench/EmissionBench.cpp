@@ -1,7 +1,7 @@
 // The calculated fields of 100,000 measurement rows of an in-memory table (gas, oil and solid-fuel
 // appliances in turn), walked from the first to the last row as a grid or report reads them: without a
 // regional script, and with a regional script that answers limits and one formula. In rows per second.
-#include "appliances/TCAEmission.h"
+#include "appliances/emission/TCAEmission.h"
 #include "appliances/tests/EmissionTestSupport.h"
 #include "bench/BenchSize.h"
 #include "reports/engine/TDMFastScript.h"

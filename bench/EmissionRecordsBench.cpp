@@ -1,12 +1,12 @@
 // The measurements of one property with 2,000 rows opened through the appliance module, every row's
 // calculated fields (the emission calculator's measurement step) and the shown CO and NOx texts read:
 // printed as rows per second.
-#include "appliances/DatenAnlage.h"
+#include "appliances/data/DatenAnlage.h"
 #include "bench/BenchSize.h"
 #include "database/testing/SchemaTestDatabase.h"
-#include "foundation/ProgramValues.h"
-#include "foundation/TDMDBConnect.h"
-#include "foundation/ZPDataSet.h"
+#include "foundation/data/TDMDBConnect.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/texts/ProgramValues.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/testing/TempDatabase.h"
 

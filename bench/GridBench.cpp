@@ -1,10 +1,10 @@
 // A list grid over an in-memory table of 100,000 rows: sorting it through the title-click handler and
 // exporting it as a delimited file, in rows per second.
 #include "bench/BenchSize.h"
-#include "components/ZPDBGrid.h"
-#include "components/ZPGridSort.h"
-#include "foundation/ZPDataSource.h"
-#include "foundation/ZPMemoryData.h"
+#include "components/grids/ZPDBGrid.h"
+#include "components/grids/ZPGridSort.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/data/ZPMemoryData.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

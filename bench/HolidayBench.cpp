@@ -1,5 +1,5 @@
 // The holiday code of every day from 1900 to 2099, as the calendars ask it day by day.
-#include "components/Feiertage.h"
+#include "components/planners/Feiertage.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,9 +4,9 @@
 #include "bench/BenchSize.h"
 #include "billing/windows/DatenSepaKonvertierung.h"
 #include "database/testing/SchemaTestDatabase.h"
-#include "foundation/BusinessCodes.h"
-#include "foundation/TDMDBConnect.h"
-#include "foundation/ZPMemTab.h"
+#include "foundation/data/TDMDBConnect.h"
+#include "foundation/data/ZPMemTab.h"
+#include "foundation/texts/BusinessCodes.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/testing/TempDatabase.h"
 

@@ -5,9 +5,9 @@
 #include "bench/BenchSize.h"
 #include "billing/core/DatenBuchkonto.h"
 #include "database/testing/SchemaTestDatabase.h"
-#include "foundation/NamedFields.h"
-#include "foundation/TDMDBConnect.h"
-#include "foundation/ZPDataSet.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/TDMDBConnect.h"
+#include "foundation/data/ZPDataSet.h"
 #include "platform/firebird/testing/TempDatabase.h"
 
 #include <QCoreApplication>

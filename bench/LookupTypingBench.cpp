@@ -2,10 +2,10 @@
 // text by a search of the lookup field. The value typed stands at the end of the list, so each search
 // walks the whole list. Prints the milliseconds per keystroke.
 #include "bench/BenchSize.h"
-#include "components/ZPLookupComponents.h"
+#include "components/lookups/ZPLookupComponents.h"
 #include "database/testing/SchemaTestDatabase.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
 #include "platform/firebird/Transaction.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 // Cost of the bus where it is hot: a window's construction, in which the window registers its source
 // and applies every one of the 290 options sent to itself, while 200 other windows and modules are
 // registered; and one option change broadcast to all of them.
-#include "foundation/MessageIds.h"
-#include "foundation/TZPMessageHandler.h"
+#include "foundation/errors/MessageIds.h"
+#include "foundation/errors/TZPMessageHandler.h"
 #include "shell/core/OptionTable.h"
 #include "shell/core/OptionsRegistry.h"
 #include "shell/core/TMMRuvexa.h"

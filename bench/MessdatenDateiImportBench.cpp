@@ -1,17 +1,17 @@
 // The measurement import end to end: a ZIV file and a CSV file ("Messdaten" layout) of 10,000
 // measurements each, on 2,500 properties with one appliance each, read, matched and written through the
 // import module into a fresh database. Printed: measurements per second of each run (a timed run).
-#include "appliances/DatenMessdatenImport.h"
-#include "appliances/DatenMessdatenImportLeser.h"
+#include "appliances/data/DatenMessdatenImport.h"
+#include "appliances/data/DatenMessdatenImportLeser.h"
 #include "bench/BenchSize.h"
 #include "database/testing/SchemaTestDatabase.h"
-#include "foundation/ConnectionGlobals.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/ProgramValues.h"
-#include "foundation/TDMDBConnect.h"
-#include "foundation/TZPErrorLog.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ConnectionGlobals.h"
+#include "foundation/data/TDMDBConnect.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/errors/TZPErrorLog.h"
+#include "foundation/texts/ProgramValues.h"
 #include "platform/core/CodePage.h"
 #include "platform/firebird/testing/TempDatabase.h"
 

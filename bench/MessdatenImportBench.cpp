@@ -2,14 +2,14 @@
 // appliance each, with a measurement service in the sweep book) written into one transaction, half of
 // them matched by the appliance ID and half by the property number. A second run hands over the same
 // records, which are all skipped as present. Printed: records per second of both runs.
-#include "appliances/DatenMessdatenImport.h"
+#include "appliances/data/DatenMessdatenImport.h"
 #include "bench/BenchSize.h"
 #include "database/testing/SchemaTestDatabase.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/ProgramValues.h"
-#include "foundation/TDMDBConnect.h"
-#include "foundation/TZPErrorLog.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/TDMDBConnect.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/errors/TZPErrorLog.h"
+#include "foundation/texts/ProgramValues.h"
 #include "platform/firebird/testing/TempDatabase.h"
 
 #include <QApplication>

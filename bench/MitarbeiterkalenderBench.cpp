@@ -3,11 +3,11 @@
 // dates) and turned into planner items by its appointment source. Printed: milliseconds per load (the aim
 // is under 2 s).
 #include "bench/BenchSize.h"
-#include "components/ZPDBSource.h"
+#include "components/planmodel/ZPDBSource.h"
 #include "database/testing/SchemaTestDatabase.h"
-#include "foundation/ProgramValues.h"
-#include "foundation/TDMDBConnect.h"
-#include "foundation/ZPDataSet.h"
+#include "foundation/data/TDMDBConnect.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/texts/ProgramValues.h"
 #include "planning/employeecalendar/DatenMitarbeiterkalender.h"
 #include "platform/firebird/testing/TempDatabase.h"
 

@@ -5,8 +5,8 @@
 // worst case whose prefix fetches 20,000 rows, and one fuzzy keystroke over every person. Prints milliseconds per step; no step is asserted.
 #include "bench/BenchSize.h"
 #include "database/testing/SchemaTestDatabase.h"
-#include "foundation/TDMDBConnect.h"
-#include "foundation/ZPDataSet.h"
+#include "foundation/data/TDMDBConnect.h"
+#include "foundation/data/ZPDataSet.h"
 #include "queries/DatenSuche.h"
 
 #include <QElapsedTimer>

@@ -3,15 +3,15 @@
 // grab), and one character typed into each of the quick-search fields DBIdent1 to DBIdent3 until the list row
 // has moved to the match. Printed: the construction time and milliseconds per keystroke (target below 50 ms).
 #include "bench/ObjektBenchDaten.h"
-#include "components/ZPLookupComponents.h"
+#include "components/lookups/ZPLookupComponents.h"
 #include "customers/objects/DatenObjektLeistung.h"
 #include "customers/objectwindow/FormObjektLeistung.h"
 #include "customers/objectwindow/ObjectWindowClasses.h"
 #include "database/testing/SchemaTestDatabase.h"
-#include "foundation/ProgramValues.h"
-#include "foundation/TDMDBConnect.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
+#include "foundation/data/TDMDBConnect.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/texts/ProgramValues.h"
 #include "platform/data/Field.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 // written and broadcast once, while 200 other windows and modules listen on the bus.
 #include "bench/BenchSize.h"
 #include "database/testing/SchemaTestDatabase.h"
-#include "foundation/MessageIds.h"
-#include "foundation/TZPMessageHandler.h"
+#include "foundation/errors/MessageIds.h"
+#include "foundation/errors/TZPMessageHandler.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
 #include "platform/registry/Registry.h"

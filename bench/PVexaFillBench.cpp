@@ -3,9 +3,9 @@
 // into the SQLite working file. Printed: rows per second of the filling (aim: at least 20,000).
 #include "bench/BenchSize.h"
 #include "database/testing/SchemaTestDatabase.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/TDMDBConnect.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/TDMDBConnect.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/errors/MessageDlg.h"
 #include "platform/firebird/Database.h"
 #include "programs/pvexa/DatenSyncPVexa.h"
 #include "programs/pvexa/PVexaSections.h"

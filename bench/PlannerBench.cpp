@@ -1,7 +1,7 @@
 // A week of ten employees with 500 appointments in the day view at 1366x768: one repaint after a
 // change of the data (layout and drawing), in milliseconds per paint; the target is under 50 ms.
 #include "bench/BenchSize.h"
-#include "components/SPPlanners.h"
+#include "components/planners/SPPlanners.h"
 #include "planning/employeecalendar/ZPDayPlanner.h"
 
 #include <QImage>

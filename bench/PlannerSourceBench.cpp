@@ -2,10 +2,10 @@
 // from the resources data set: once with the data sets already read (the items alone), once with the
 // data sets opened and read as well (what activating the employee calendar costs).
 #include "bench/BenchSize.h"
-#include "components/ZPDBSource.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
-#include "foundation/ZPFields.h"
+#include "components/planmodel/ZPDBSource.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/data/ZPFields.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/Transaction.h"
 #include "platform/firebird/testing/TempDatabase.h"

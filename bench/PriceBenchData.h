@@ -3,8 +3,8 @@
 // The price benchmarks' database: 20,000 properties (200 in the test run) of three service items each over
 // 20 tariffs in two price classes, all in 2024.
 #include "bench/BenchSize.h"
-#include "foundation/TDMDBConnect.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/TDMDBConnect.h"
+#include "foundation/data/ZPTransaction.h"
 #include "platform/firebird/testing/TempDatabase.h"
 #include "tariffs/engine/DatenPreise.h"
 

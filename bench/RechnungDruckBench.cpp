@@ -6,7 +6,7 @@
 #include "bench/BenchSize.h"
 #include "bench/ReportBenchRun.h"
 #include "database/testing/SchemaTestDatabase.h"
-#include "foundation/BusinessCodes.h"
+#include "foundation/texts/BusinessCodes.h"
 #include "platform/firebird/testing/TempDatabase.h"
 
 #include <QApplication>

@@ -4,10 +4,10 @@
 // their figures are measured the same way.
 #pragma once
 
-#include "foundation/ConnectionGlobals.h"
-#include "foundation/FileRoutines.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/ProgramValues.h"
+#include "foundation/data/ConnectionGlobals.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/system/FileRoutines.h"
+#include "foundation/texts/ProgramValues.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/firebird/Database.h"
 #include "platform/registry/Registry.h"

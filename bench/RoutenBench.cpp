@@ -5,10 +5,10 @@
 // 1 s and under 2 s).
 #include "bench/BenchSize.h"
 #include "database/testing/SchemaTestDatabase.h"
-#include "foundation/NamedFields.h"
-#include "foundation/ProgramValues.h"
-#include "foundation/TDMDBConnect.h"
-#include "foundation/ZPDataSet.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/TDMDBConnect.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/texts/ProgramValues.h"
 #include "planning/routes/DatenRoutenplanung.h"
 #include "platform/firebird/testing/TempDatabase.h"
 

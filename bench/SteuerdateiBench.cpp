@@ -1,13 +1,13 @@
 // The control file ("Steuerdatei") of the measurement listing over 10,000 listed measurements: the
 // listing selected through the wizard, then the export of every row with its renamed header and fuel
 // codes. Printed: rows per second of the export (a timed run).
-#include "appliances/WizardMessung.h"
+#include "appliances/wizards/WizardMessung.h"
 #include "bench/BenchSize.h"
-#include "components/ZPPageControl.h"
+#include "components/controls/ZPPageControl.h"
 #include "database/testing/SchemaTestDatabase.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/TDMDBConnect.h"
-#include "foundation/ZPDataSet.h"
+#include "foundation/data/TDMDBConnect.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/errors/MessageDlg.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/testing/TempDatabase.h"
 #include "shell/core/OptionsRegistry.h"

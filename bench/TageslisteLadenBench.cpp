@@ -4,9 +4,9 @@
 // seconds of the round trip through the files (aim: under 2 s). Every property must come back.
 #include "bench/BenchSize.h"
 #include "database/testing/SchemaTestDatabase.h"
-#include "foundation/TDMDBConnect.h"
-#include "foundation/ZPMemoryData.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/TDMDBConnect.h"
+#include "foundation/data/ZPMemoryData.h"
+#include "foundation/data/ZPTransaction.h"
 #include "planning/daywork/DatenBasisLoadObjekte.h"
 #include "platform/firebird/testing/TempDatabase.h"
 #include "shell/core/OptionsRegistry.h"

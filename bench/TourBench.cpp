@@ -5,9 +5,9 @@
 // for all) and the time of the list (aim: under 1 s).
 #include "bench/BenchSize.h"
 #include "database/testing/SchemaTestDatabase.h"
-#include "foundation/ProgramValues.h"
-#include "foundation/TDMDBConnect.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/TDMDBConnect.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/texts/ProgramValues.h"
 #include "planning/tours/DatenTour.h"
 #include "platform/firebird/testing/TempDatabase.h"
 

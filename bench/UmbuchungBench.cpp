@@ -4,8 +4,8 @@
 #include "bench/BenchSize.h"
 #include "billing/windows/DatenBuchkontoChange.h"
 #include "database/testing/SchemaTestDatabase.h"
-#include "foundation/TDMDBConnect.h"
-#include "foundation/ZPDataSet.h"
+#include "foundation/data/TDMDBConnect.h"
+#include "foundation/data/ZPDataSet.h"
 #include "platform/firebird/testing/TempDatabase.h"
 
 #include <QCoreApplication>

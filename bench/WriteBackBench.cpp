@@ -3,10 +3,10 @@
 // transaction, the log cleared at the end). Printed: entries checked per second and the time of the
 // pass (the aim: the whole pass under 2 s).
 #include "bench/BenchSize.h"
-#include "components/TZPFileLog.h"
+#include "components/files/TZPFileLog.h"
 #include "database/testing/SchemaTestDatabase.h"
 #include "documents/modules/DatenWriteBlob.h"
-#include "foundation/MessageDlg.h"
+#include "foundation/errors/MessageDlg.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/FibQuery.h"
 #include "platform/firebird/SqlVar.h"

@@ -4,9 +4,9 @@
 #include "bench/BenchSize.h"
 #include "billing/core/DatenAusbuchen.h"
 #include "database/testing/SchemaTestDatabase.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/TDMDBConnect.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/TDMDBConnect.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/errors/MessageDlg.h"
 #include "platform/firebird/testing/TempDatabase.h"
 
 #include <QCoreApplication>

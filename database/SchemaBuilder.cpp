@@ -1,8 +1,8 @@
 #include "database/SchemaBuilder.h"
 
-#include "foundation/ERuVexaError.h"
-#include "foundation/ServiceAccount.h"
-#include "foundation/ZPFIBScript.h"
+#include "foundation/data/ZPFIBScript.h"
+#include "foundation/errors/ERuVexaError.h"
+#include "foundation/system/ServiceAccount.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/FbError.h"
 #include "platform/firebird/Transaction.h"

@@ -26,7 +26,7 @@ void createDatabaseFromSchema(const fb::ConnectionParams& params, const QString&
 QString defaultSchemaDir();
 
 // The built-in service account that owns new databases: GetServiceUser and GetServicePassword of the
-// foundation (foundation/ServiceAccount.h), the one place its settings are read.
+// foundation (foundation/system/ServiceAccount.h), the one place its settings are read.
 struct ServiceAccount
 {
     QString user;

@@ -8,7 +8,7 @@
 // (--password-stdin) or the environment (RUVEXA_DB_PASSWORD), never from the command line, which every
 // user of the machine can read; without either, the service account's password of the settings.
 #include "database/SchemaBuilder.h"
-#include "foundation/ERuVexaError.h"
+#include "foundation/errors/ERuVexaError.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/FbError.h"

@@ -2,7 +2,7 @@
 // text, the rest the supplier's file; both bytes as the file reader decodes them (UTF-8 or
 // Windows-1252). Every record's assigned column goes through the article conversions with the
 // schema's own format and VAT lines, and the header through the automatic assignment.
-#include "foundation/ReportOptionStream.h"
+#include "foundation/texts/ReportOptionStream.h"
 #include "fuzz/FuzzInput.h"
 #include "interfaces/CSVImportSchema.h"
 #include "interfaces/DatenCSVImportBasis.h"

@@ -1,9 +1,9 @@
 // CSV measurement files: the input's first part (up to a line "----") is a column configuration, the
 // rest the file; read row by row through the CSV handler into the import record and handed to a sink
 // instead of the database. A file without header or a broken configuration raises its German error.
-#include "appliances/MessdatenLeser.h"
+#include "appliances/readers/MessdatenLeser.h"
 #include "appliances/tests/RecordingMessdatenSink.h"
-#include "foundation/ERuVexaError.h"
+#include "foundation/errors/ERuVexaError.h"
 #include "interfaces/CSVHandler.h"
 #include "platform/core/CodePage.h"
 

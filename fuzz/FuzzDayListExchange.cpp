@@ -1,7 +1,7 @@
 // The object file ".vx1" of a day list's exchange set, as another installation wrote it: read into an
 // object table of fixed structure.
-#include "foundation/ERuVexaError.h"
-#include "foundation/ZPMemoryData.h"
+#include "foundation/data/ZPMemoryData.h"
+#include "foundation/errors/ERuVexaError.h"
 #include "planning/daywork/DatenBasisLoadObjekte.h"
 #include "platform/data/Field.h"
 

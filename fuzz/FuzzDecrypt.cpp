@@ -1,5 +1,5 @@
 // Stored cipher texts (ini passwords, SMS credentials) as the encryptor reads them back.
-#include "foundation/UnitSignature.h"
+#include "foundation/sms/UnitSignature.h"
 #include "fuzz/FuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

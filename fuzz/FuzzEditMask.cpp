@@ -1,7 +1,7 @@
 // Edit masks as the database's field definitions and the forms give them: the first line is the
 // mask, the rest a value shown through it and then typed into it key by key (0x01 Backspace,
 // 0x02 Delete, 0x03 Home, 0x04 End, 0x05 Left, 0x06 selects the next two positions).
-#include "components/EditMaskEngine.h"
+#include "components/edits/EditMaskEngine.h"
 #include "fuzz/FuzzInput.h"
 
 #include <cstdio>

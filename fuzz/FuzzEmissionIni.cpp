@@ -1,6 +1,6 @@
 // "Emission.ini" and the constants text of an appliance, as the emission calculator reads them.
-#include "appliances/TCAEmission.h"
-#include "foundation/TSectionStringList.h"
+#include "appliances/emission/TCAEmission.h"
+#include "foundation/texts/TSectionStringList.h"
 #include "fuzz/FuzzInput.h"
 #include "platform/core/CodePage.h"
 #include "platform/data/Field.h"

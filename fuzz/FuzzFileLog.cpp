@@ -1,7 +1,7 @@
 // The logs of files edited outside the program ("FileChanges.txt", "ETUProjects.txt") as the write-back
 // reads them, and a flue project file as its identifier is read from it.
-#include "components/TZPFileLog.h"
-#include "foundation/FileRoutines.h"
+#include "components/files/TZPFileLog.h"
+#include "foundation/system/FileRoutines.h"
 
 #include <QTemporaryFile>
 

@@ -1,7 +1,7 @@
 // Digital-pen pages from the archive: the input's bytes as the stored page, read whole, and as the page
 // date text; the dates the test report takes from the page's day, month and year fields. A malformed page
 // or date raises its German error, which is the expected outcome.
-#include "foundation/ERuVexaError.h"
+#include "foundation/errors/ERuVexaError.h"
 #include "fuzz/FuzzInput.h"
 #include "inspections/forms/DatenFormularPruefbericht.h"
 #include "inspections/forms/DigmaPenData.h"

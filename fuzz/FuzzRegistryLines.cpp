@@ -1,6 +1,6 @@
 // The registry lines of an update package: whatever the package holds, a line is written, skipped or
 // ends the run with an error, and nothing else happens.
-#include "foundation/ERuVexaError.h"
+#include "foundation/errors/ERuVexaError.h"
 #include "fuzz/FuzzInput.h"
 #include "platform/registry/Registry.h"
 #include "programs/rvliveupdate/DatenInstallUpdates.h"

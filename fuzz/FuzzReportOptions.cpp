@@ -1,5 +1,5 @@
 // Report option lists (REPORT.OPTIONS and the option files of report exports).
-#include "foundation/ReportOptionStream.h"
+#include "foundation/texts/ReportOptionStream.h"
 #include "fuzz/FuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -1,7 +1,7 @@
 // The version check of a template file: the brace scanner that finds the user properties group, the
 // property value inside it and the version number, on any bytes read as the engine reads a template.
 #include "documents/templates/SourcesBasisRTF.h"
-#include "foundation/TextHelpers.h"
+#include "foundation/texts/TextHelpers.h"
 #include "platform/core/CodePage.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 // The SQL script splitter: every line of the input goes through the statement assembly.
-#include "foundation/ERuVexaError.h"
-#include "foundation/ZPFIBScript.h"
+#include "foundation/data/ZPFIBScript.h"
+#include "foundation/errors/ERuVexaError.h"
 #include "fuzz/FuzzInput.h"
 
 #include <QStringList>

@@ -1,7 +1,7 @@
 // The clause tokenizer and the WHERE / ORDER BY rewriting of selects, and the filter's condition texts.
+#include "foundation/data/SqlClauses.h"
 #include "fuzz/FuzzInput.h"
 #include "platform/firebird/SqlText.h"
-#include "foundation/SqlClauses.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

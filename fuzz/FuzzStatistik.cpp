@@ -1,6 +1,6 @@
 // The statistics queries file "Statistik.sql" beside the program: lines, sections, titles and the
 // parameters of each statement.
-#include "foundation/ZPStringContainer.h"
+#include "foundation/data/ZPStringContainer.h"
 #include "fuzz/FuzzInput.h"
 #include "reports/engine/TDMREPAuswahlStatistik.h"
 

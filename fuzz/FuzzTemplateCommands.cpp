@@ -2,8 +2,8 @@
 // question kind and the string fields, on any bytes, with an editor that answers every question.
 #include "documents/templates/BefundEditor.h"
 #include "documents/templates/SourcesRTF.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/ZPDataSource.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/errors/MessageDlg.h"
 #include "platform/data/MemTable.h"
 #include "reports/engine/TRTFReport.h"
 

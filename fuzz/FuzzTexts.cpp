@@ -1,6 +1,6 @@
 // Money, numbers, dates and version numbers typed by users or read from files, and the 8-bit code pages.
-#include "foundation/DBConnectRoutines.h"
-#include "foundation/EConvertError.h"
+#include "foundation/data/DBConnectRoutines.h"
+#include "foundation/errors/EConvertError.h"
 #include "fuzz/FuzzInput.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Currency.h"

@@ -1,9 +1,9 @@
 // XML measurement files in the ZIV structure: the input's bytes as the file, parsed whole and walked
 // through the state machine into a sink instead of the database. A malformed file raises its German
 // error, which is the expected outcome.
-#include "appliances/MessdatenLeser.h"
+#include "appliances/readers/MessdatenLeser.h"
 #include "appliances/tests/RecordingMessdatenSink.h"
-#include "foundation/ERuVexaError.h"
+#include "foundation/errors/ERuVexaError.h"
 
 #include <QByteArray>
 

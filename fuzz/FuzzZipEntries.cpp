@@ -1,7 +1,7 @@
 // Zip archives from outside (bank files, update packages) as the unpacking component reads them:
 // whatever the entries are called, nothing may be written outside the target folder.
-#include "components/ZPUnZipper.h"
-#include "components/ZipArchiveSupport.h"
+#include "components/files/ZPUnZipper.h"
+#include "components/files/ZipArchiveSupport.h"
 #include "fuzz/FuzzInput.h"
 
 #include <QBuffer>

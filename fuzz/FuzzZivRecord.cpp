@@ -1,6 +1,6 @@
 // ZIV measurement files: the input's bytes as the file, read record by record into the import record
 // (once as an ordinary device, once as an "ECOM" device) and handed to a sink instead of the database.
-#include "appliances/MessdatenLeser.h"
+#include "appliances/readers/MessdatenLeser.h"
 #include "appliances/tests/RecordingMessdatenSink.h"
 
 #include <QByteArray>

@@ -2,7 +2,7 @@
 // Shared by the payment file harnesses: whatever a file holds, every row the readers enter is whole. An
 // error row says why, a row without error names an invoice or a customer, it has an amount and a
 // currency, and no row is the firm's own transfer.
-#include "foundation/ZPMemTab.h"
+#include "foundation/data/ZPMemTab.h"
 #include "interfaces/payments/DatenEDIFACT.h"
 #include "platform/data/Field.h"
 

@@ -1,7 +1,7 @@
 // The update server's files: the index "UpdInf.txt", the include and exclude lists, the signed hash list
 // "SHA256SUMS", and the version stamp of a downloaded program file.
 #include "admin/liveupdate/UpdateLists.h"
-#include "foundation/FileRoutines.h"
+#include "foundation/system/FileRoutines.h"
 #include "fuzz/FuzzInput.h"
 
 #include <cstdlib>

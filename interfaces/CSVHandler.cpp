@@ -1,6 +1,6 @@
 #include "interfaces/CSVHandler.h"
 
-#include "foundation/ERuVexaError.h"
+#include "foundation/errors/ERuVexaError.h"
 
 #include <QFileInfo>
 #include <QIODevice>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/DatenVaterMaster.h"
-#include "foundation/ERuVexaError.h"
+#include "foundation/errors/ERuVexaError.h"
+#include "foundation/master/DatenVaterMaster.h"
 
 #include <QStringList>
 #include <QVariant>

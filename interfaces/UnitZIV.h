@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/ERuVexaError.h"
+#include "foundation/errors/ERuVexaError.h"
 #include "interfaces/UnitZPStreams.h"
 
 #include <QDate>

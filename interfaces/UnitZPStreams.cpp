@@ -1,6 +1,6 @@
 #include "interfaces/UnitZPStreams.h"
 
-#include "foundation/ERuVexaError.h"
+#include "foundation/errors/ERuVexaError.h"
 #include "platform/core/CodePage.h"
 
 #include <QFile>

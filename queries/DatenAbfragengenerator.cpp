@@ -1,9 +1,9 @@
 #include "queries/DatenAbfragengenerator.h"
 
-#include "components/ZPExcel.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPTransaction.h"
+#include "components/files/ZPExcel.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/errors/MessageDlg.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/SqlVar.h"
 #include "platform/office/Workbook.h"

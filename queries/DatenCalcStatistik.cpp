@@ -1,9 +1,9 @@
 #include "queries/DatenCalcStatistik.h"
 
-#include "foundation/ProgramValues.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPMemoryData.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPMemoryData.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/texts/ProgramValues.h"
 #include "platform/core/Currency.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/SqlVar.h"

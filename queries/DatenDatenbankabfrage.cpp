@@ -1,9 +1,9 @@
 #include "queries/DatenDatenbankabfrage.h"
 
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPFields.h"
-#include "foundation/ZPQuery.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPFields.h"
+#include "foundation/data/ZPQuery.h"
+#include "foundation/data/ZPTransaction.h"
 #include "platform/data/Field.h"
 
 TDMDatenbankabfrage::TDMDatenbankabfrage(QObject* owner) : TDMVaterMaster(owner)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/DatenVaterMaster.h"
+#include "foundation/master/DatenVaterMaster.h"
 
 class TZPQuery;
 class TZPTransaction;

@@ -1,7 +1,7 @@
 #include "queries/FormAbfragengenerator.h"
 
-#include "components/ZPButton.h"
-#include "components/ZPFormStorage.h"
+#include "components/controls/ZPButton.h"
+#include "components/controls/ZPFormStorage.h"
 #include "queries/DatenAbfragengenerator.h"
 #include "shell/core/ApplicationPaths.h"
 

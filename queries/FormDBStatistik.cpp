@@ -1,7 +1,7 @@
 #include "queries/FormDBStatistik.h"
 
-#include "foundation/ERuVexaError.h"
-#include "foundation/TDMDBConnect.h"
+#include "foundation/data/TDMDBConnect.h"
+#include "foundation/errors/ERuVexaError.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/Services.h"
 

@@ -1,8 +1,8 @@
 #include "queries/FormStatistik.h"
 
-#include "components/ZPButton.h"
-#include "components/ZPDBGrid.h"
-#include "foundation/ZPDataSource.h"
+#include "components/controls/ZPButton.h"
+#include "components/grids/ZPDBGrid.h"
+#include "foundation/data/ZPDataSource.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "shell/interfaces/IStatistikKatalog.h"

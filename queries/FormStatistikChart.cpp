@@ -1,6 +1,6 @@
 #include "queries/FormStatistikChart.h"
 
-#include "foundation/ZPMemoryData.h"
+#include "foundation/data/ZPMemoryData.h"
 #include "platform/data/Field.h"
 #include "queries/DatenCalcStatistik.h"
 

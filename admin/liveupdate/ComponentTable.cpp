@@ -1,6 +1,6 @@
 #include "admin/liveupdate/ComponentTable.h"
 
-#include "foundation/FileRoutines.h"
+#include "foundation/system/FileRoutines.h"
 #include "shell/core/ApplicationPaths.h"
 #include "shell/core/OptionsRegistry.h"
 

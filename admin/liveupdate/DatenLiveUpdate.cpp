@@ -1,8 +1,8 @@
 #include "admin/liveupdate/DatenLiveUpdate.h"
 
 #include "admin/liveupdate/LiveUpdateClass.h"
-#include "foundation/FileRoutines.h"
-#include "foundation/MessageDlg.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/system/FileRoutines.h"
 #include "shell/core/ApplicationPaths.h"
 
 #include <QFile>

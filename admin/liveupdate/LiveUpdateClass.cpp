@@ -3,7 +3,7 @@
 #include "admin/liveupdate/DatenStoreDownload.h"
 #include "admin/liveupdate/HttpUrlConnection.h"
 #include "admin/liveupdate/UpdateLists.h"
-#include "foundation/TextHelpers.h"
+#include "foundation/texts/TextHelpers.h"
 #include "platform/registry/Registry.h"
 #include "shell/core/ApplicationPaths.h"
 

@@ -1,5 +1,5 @@
 #include "admin/DatenBackupRestore.h"
-#include "components/ZPZipper.h"
+#include "components/files/ZPZipper.h"
 #include "database/testing/SchemaTestDatabase.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/Services.h"

@@ -1,7 +1,7 @@
 #include "admin/DatenCheckBackup.h"
 #include "admin/tests/CheckBackupFixture.h"
 
-#include "foundation/ZPDataSet.h"
+#include "foundation/data/ZPDataSet.h"
 
 #include <QFileInfo>
 

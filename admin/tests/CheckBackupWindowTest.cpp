@@ -1,6 +1,6 @@
 #include "admin/FormCheckBackup.h"
 #include "admin/tests/CheckBackupFixture.h"
-#include "components/ZPFilenameEdit.h"
+#include "components/edits/ZPFilenameEdit.h"
 #include "platform/ini/IniFile.h"
 #include "shell/windows/testing/LayoutCheck.h"
 

@@ -3,7 +3,7 @@
 #include "admin/tests/UpdateScriptRun.h"
 
 #include "database/testing/SchemaTestDatabase.h"
-#include "foundation/MessageDlg.h"
+#include "foundation/errors/MessageDlg.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/FbError.h"
 #include "platform/firebird/testing/TempDatabase.h"

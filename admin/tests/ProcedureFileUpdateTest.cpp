@@ -5,7 +5,7 @@
 #include "admin/FormCheckDBVersion.h"
 
 #include "database/testing/SchemaTestDatabase.h"
-#include "foundation/MessageDlg.h"
+#include "foundation/errors/MessageDlg.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/testing/TempDatabase.h"
 

@@ -1,17 +1,17 @@
 #include "admin/DatenCheckUpdatesBasis.h"
 
 #include "database/testing/SchemaTestDatabase.h"
-#include "foundation/IErrorHandler.h"
-#include "foundation/TDMDBConnect.h"
-#include "foundation/TDMFIBVater.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/TDMDBConnect.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/errors/IErrorHandler.h"
+#include "foundation/modules/TDMFIBVater.h"
 #include "platform/data/Field.h"
-#include "platform/firebird/FbError.h"
-#include "platform/firebird/testing/TempDatabase.h"
 #include "platform/firebird/Database.h"
+#include "platform/firebird/FbError.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
+#include "platform/firebird/testing/TempDatabase.h"
 
 #include <QCoreApplication>
 #include <QProcess>

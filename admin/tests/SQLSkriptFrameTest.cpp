@@ -1,9 +1,9 @@
 #include "admin/FrameSQLSkript.h"
 
-#include "components/ZPDBMemo.h"
+#include "components/edits/ZPDBMemo.h"
 #include "database/testing/SchemaTestDatabase.h"
-#include "foundation/ConnectionGlobals.h"
-#include "foundation/ZPFIBScript.h"
+#include "foundation/data/ConnectionGlobals.h"
+#include "foundation/data/ZPFIBScript.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "foundation/ConnectionGlobals.h"
-#include "foundation/FileRoutines.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/TDMDBConnect.h"
+#include "foundation/data/ConnectionGlobals.h"
+#include "foundation/data/TDMDBConnect.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/system/FileRoutines.h"
 #include "platform/firebird/Database.h"
 #include "platform/registry/Registry.h"
 #include "shell/core/ApplicationPaths.h"

@@ -4,7 +4,7 @@
 // administrator runs it with "SQL-Skript ausführen"; true when it ran through.
 #include "admin/FormCheckDBVersion.h"
 #include "database/testing/SchemaTestDatabase.h"
-#include "foundation/MessageDlg.h"
+#include "foundation/errors/MessageDlg.h"
 
 #include <QDir>
 #include <QString>

@@ -4,7 +4,7 @@
 #include "admin/tools/FormBearbTools.h"
 #include "admin/tools/FormHistory.h"
 #include "customers/persons/NeighbourSeams.h"
-#include "foundation/ModuleRegistry.h"
+#include "foundation/modules/ModuleRegistry.h"
 
 void RegisterAdminToolsClasses()
 {

@@ -2,11 +2,11 @@
 
 #include "admin/tools/DialogCopyTool.h"
 
-#include "foundation/MessageIds.h"
-#include "foundation/ProgramMessages.h"
-#include "foundation/ProgramValues.h"
-#include "foundation/ZPQuery.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPQuery.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/errors/MessageIds.h"
+#include "foundation/errors/ProgramMessages.h"
+#include "foundation/texts/ProgramValues.h"
 #include "platform/firebird/FbError.h"
 
 #include <QStringList>

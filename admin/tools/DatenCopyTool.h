@@ -1,8 +1,8 @@
 #pragma once
 
-#include "appliances/AnlageSeams.h"
-#include "foundation/ArrayLists.h"
-#include "foundation/TDMModuleVater.h"
+#include "appliances/data/AnlageSeams.h"
+#include "foundation/modules/TDMModuleVater.h"
+#include "foundation/texts/ArrayLists.h"
 
 #include <QPointer>
 #include <QString>

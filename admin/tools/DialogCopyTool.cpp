@@ -1,10 +1,10 @@
 #include "admin/tools/DialogCopyTool.h"
 
 #include "admin/tools/DatenCopyTool.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/MessageIds.h"
-#include "foundation/ProgramMessages.h"
-#include "foundation/TZPMessageHandler.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/errors/MessageIds.h"
+#include "foundation/errors/ProgramMessages.h"
+#include "foundation/errors/TZPMessageHandler.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>

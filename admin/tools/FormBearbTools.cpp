@@ -1,12 +1,12 @@
 #include "admin/tools/FormBearbTools.h"
 
-#include "components/ZPDateEdit.h"
-#include "components/ZPFormStorage.h"
-#include "components/ZPLookupComponents.h"
-#include "foundation/Arbeitsdatum.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/TDMLoadDefault.h"
-#include "foundation/TextHelpers.h"
+#include "components/controls/ZPFormStorage.h"
+#include "components/edits/ZPDateEdit.h"
+#include "components/lookups/ZPLookupComponents.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/modules/TDMLoadDefault.h"
+#include "foundation/texts/Arbeitsdatum.h"
+#include "foundation/texts/TextHelpers.h"
 #include "shell/wizards/FrameDatumMitUhrzeit.h"
 
 #include <QButtonGroup>

@@ -1,7 +1,7 @@
 #include "admin/tools/FormHistory.h"
 
-#include "foundation/MessageIds.h"
-#include "foundation/ProgramMessages.h"
+#include "foundation/errors/MessageIds.h"
+#include "foundation/errors/ProgramMessages.h"
 #include "shell/core/ApplicationPaths.h"
 
 #include <QDir>

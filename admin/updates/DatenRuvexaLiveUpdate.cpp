@@ -1,7 +1,7 @@
 #include "admin/updates/DatenRuvexaLiveUpdate.h"
 
 #include "admin/liveupdate/LiveUpdateClass.h"
-#include "foundation/MessageDlg.h"
+#include "foundation/errors/MessageDlg.h"
 #include "platform/registry/Registry.h"
 #include "shell/app/TCTInit.h"
 #include "shell/core/ApplicationPaths.h"

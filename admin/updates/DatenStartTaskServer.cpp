@@ -1,8 +1,8 @@
 #include "admin/updates/DatenStartTaskServer.h"
 
 #include "admin/TaskServer.h"
-#include "foundation/ModuleRegistry.h"
-#include "foundation/TDMModuleVater.h"
+#include "foundation/modules/ModuleRegistry.h"
+#include "foundation/modules/TDMModuleVater.h"
 #include "shell/app/TCTInit.h"
 
 TDMStartTaskServer::TDMStartTaskServer(QObject* owner) : QObject(owner)

@@ -1,10 +1,10 @@
 #include "admin/updates/DatenUpdateLaden.h"
 
 #include "admin/liveupdate/LiveUpdateClass.h"
-#include "foundation/ERuVexaError.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/errors/ERuVexaError.h"
 #include "platform/data/Field.h"
 
 #include <QDir>

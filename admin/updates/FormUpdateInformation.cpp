@@ -1,9 +1,9 @@
 #include "admin/updates/FormUpdateInformation.h"
 
-#include "components/ZPRichEdit.h"
+#include "components/richtext/ZPRichEdit.h"
 #include "components/rtf/RtfDocument.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/ShellRoutines.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/system/ShellRoutines.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

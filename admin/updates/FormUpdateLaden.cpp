@@ -1,12 +1,12 @@
 #include "admin/updates/FormUpdateLaden.h"
 
 #include "admin/updates/DatenUpdateLaden.h"
-#include "components/ZPDBGrid.h"
-#include "foundation/ConnectionGlobals.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/TDMFIBVater.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
+#include "components/grids/ZPDBGrid.h"
+#include "foundation/data/ConnectionGlobals.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/modules/TDMFIBVater.h"
 #include "shell/interfaces/WindowFactory.h"
 
 #include <QFileDialog>

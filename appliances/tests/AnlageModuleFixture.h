@@ -1,11 +1,11 @@
 #pragma once
 
 // The appliance module on a fresh property "A1" (2024) with templates, fuels and the default loader.
-#include "appliances/DatenAnlage.h"
+#include "appliances/data/DatenAnlage.h"
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/ProgramValues.h"
-#include "foundation/TDMLoadDefault.h"
-#include "foundation/ZPDataSet.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/modules/TDMLoadDefault.h"
+#include "foundation/texts/ProgramValues.h"
 #include "platform/data/Field.h"
 
 #include <QMap>

@@ -1,20 +1,20 @@
 // The appliance module against a real database: numbers of new flues and appliances, the template
 // values and tasks of new rows, the calculated fields, the field rules, old appliances with tasks, the
 // party filter, the measurement-task switch, copies and refused tasks.
-#include "appliances/AnlTreeData.h"
-#include "appliances/AnlageSeams.h"
-#include "appliances/ApplianceClasses.h"
-#include "appliances/DatenAnlage.h"
+#include "appliances/data/AnlTreeData.h"
+#include "appliances/data/AnlageSeams.h"
+#include "appliances/data/DatenAnlage.h"
 #include "appliances/tests/AnlageModuleFixture.h"
-#include "foundation/ModuleRegistry.h"
+#include "appliances/windows/ApplianceClasses.h"
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/MessageIds.h"
-#include "foundation/TDMModuleVater.h"
-#include "foundation/ProgramValues.h"
-#include "foundation/TDMLoadDefault.h"
-#include "foundation/TZPMessageHandler.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPFilter.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPFilter.h"
+#include "foundation/errors/MessageIds.h"
+#include "foundation/errors/TZPMessageHandler.h"
+#include "foundation/modules/ModuleRegistry.h"
+#include "foundation/modules/TDMLoadDefault.h"
+#include "foundation/modules/TDMModuleVater.h"
+#include "foundation/texts/ProgramValues.h"
 #include "platform/data/Field.h"
 
 #include <QDate>

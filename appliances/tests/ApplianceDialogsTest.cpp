@@ -1,14 +1,14 @@
 // The small appliance dialogs, headless with the answers given by the test: the heating-database
 // status on a real appliance row, the bends text and the fuel-kind question.
-#include "appliances/MessageBogen.h"
-#include "appliances/MessageHdbStatus.h"
-#include "appliances/MessageNeuanlageFeuer.h"
+#include "appliances/data/MessageNeuanlageFeuer.h"
 #include "appliances/tests/ApplianceTestSupport.h"
+#include "appliances/windows/MessageBogen.h"
+#include "appliances/windows/MessageHdbStatus.h"
 
-#include "components/ZPButton.h"
-#include "components/ZPMaskEdit.h"
+#include "components/controls/ZPButton.h"
+#include "components/edits/ZPMaskEdit.h"
 #include "database/testing/SchemaTestDatabase.h"
-#include "foundation/MessageDlg.h"
+#include "foundation/errors/MessageDlg.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/FibDataSet.h"
 #include "platform/firebird/Statement.h"

@@ -1,9 +1,9 @@
 #include "appliances/tests/ApplianceTestSupport.h"
 
 #include "database/testing/SchemaTestDatabase.h"
-#include "foundation/TDMDBConnect.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/TDMDBConnect.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPTransaction.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/firebird/Database.h"
 

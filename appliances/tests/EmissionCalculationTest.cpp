@@ -1,7 +1,7 @@
 // The calculation without a regional script: complete measurement rows of a gas, an oil and a solid
 // appliance (worked out in EmissionWorkedRows.md), the limits and flows of the appliance, and the
 // rows whose values have no defined result.
-#include "appliances/TCAEmission.h"
+#include "appliances/emission/TCAEmission.h"
 #include "appliances/tests/EmissionTestSupport.h"
 #include "platform/data/Field.h"
 #include "platform/data/MemTable.h"

@@ -1,8 +1,8 @@
 // "Emission.ini" and the constants: where the file is read, what a section gives, the name map, the
 // constants text of an appliance and the conversion of a typed referenced value.
-#include "appliances/TCAEmission.h"
+#include "appliances/emission/TCAEmission.h"
 #include "appliances/tests/EmissionTestSupport.h"
-#include "foundation/TSectionStringList.h"
+#include "foundation/texts/TSectionStringList.h"
 #include "platform/data/Field.h"
 #include "platform/data/MemTable.h"
 #include "platform/registry/Registry.h"

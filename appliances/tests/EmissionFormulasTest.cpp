@@ -1,7 +1,7 @@
 // The built-in formula table: both limit tables row by row, every loss formula with its guard, the
 // guarded divisions and the worked values of the flows and gases.
-#include "appliances/EmissionFormulas.h"
-#include "appliances/TCAEmission.h"
+#include "appliances/emission/EmissionFormulas.h"
+#include "appliances/emission/TCAEmission.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -2,15 +2,15 @@
 // row and stored in ppm, the CO edit table, the storage contract of EMISSION_INS1 and the update, the
 // tester and device presets, soot averaging and the defaults of a new measurement. The expected values
 // of the conversion tables come from emission_units_expected.py beside this file.
-#include "appliances/DatenAnlage.h"
-#include "appliances/EmissionUnits.h"
+#include "appliances/data/DatenAnlage.h"
+#include "appliances/emission/EmissionUnits.h"
 #include "appliances/tests/AnlageModuleFixture.h"
-#include "foundation/MessageIds.h"
-#include "foundation/TDMLoadDefault.h"
-#include "foundation/TZPMessageHandler.h"
-#include "foundation/ZPFields.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPMemoryData.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPFields.h"
+#include "foundation/data/ZPMemoryData.h"
+#include "foundation/errors/MessageIds.h"
+#include "foundation/errors/TZPMessageHandler.h"
+#include "foundation/modules/TDMLoadDefault.h"
 #include "platform/data/Field.h"
 #include "platform/data/GermanFormat.h"
 

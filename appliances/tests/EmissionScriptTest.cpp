@@ -1,10 +1,10 @@
 // The regional script from the script store on a database with the whole schema: which script a
 // calculator gets, the argument lists of the limit functions, formulas answered by the script and the
 // objects each calculator shows its own script module.
-#include "appliances/TCAEmission.h"
+#include "appliances/emission/TCAEmission.h"
 #include "appliances/tests/EmissionTestSupport.h"
 #include "database/testing/SchemaTestDatabase.h"
-#include "foundation/ConnectionGlobals.h"
+#include "foundation/data/ConnectionGlobals.h"
 #include "platform/data/Field.h"
 #include "platform/data/MemTable.h"
 #include "platform/firebird/testing/TempDatabase.h"

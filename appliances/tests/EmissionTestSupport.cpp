@@ -1,6 +1,6 @@
 #include "appliances/tests/EmissionTestSupport.h"
 
-#include "foundation/FileRoutines.h"
+#include "foundation/system/FileRoutines.h"
 #include "platform/data/Field.h"
 #include "platform/registry/Registry.h"
 #include "shell/core/ApplicationPaths.h"

@@ -3,16 +3,16 @@
 // The explorer module on a fixture property "A1": two parties, a flue of party 1 that the appliances of
 // both parties share, an unused old flue with a live appliance on it, an old appliance, measurements,
 // defects of both sources and special works (one signed).
-#include "appliances/DatenAnlage.h"
-#include "appliances/DatenAnlagenExplorer.h"
-#include "components/ZPTreeView.h"
+#include "appliances/data/DatenAnlage.h"
+#include "appliances/explorer/DatenAnlagenExplorer.h"
+#include "components/grids/ZPTreeView.h"
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/ProgramValues.h"
-#include "foundation/TDMLoadDefault.h"
-#include "foundation/TNodeData.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPQuery.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPQuery.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/modules/TDMLoadDefault.h"
+#include "foundation/texts/ProgramValues.h"
+#include "foundation/texts/TNodeData.h"
 
 #include <QMap>
 #include <QTreeWidgetItemIterator>

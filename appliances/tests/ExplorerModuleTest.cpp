@@ -2,8 +2,8 @@
 // selection after a rebuild, moves, deletes and the new records.
 #include "appliances/tests/ExplorerFixture.h"
 
-#include "appliances/ExplorerSeams.h"
-#include "foundation/MessageDlg.h"
+#include "appliances/explorer/ExplorerSeams.h"
+#include "foundation/errors/MessageDlg.h"
 #include "platform/firebird/FbError.h"
 
 #include <QDate>

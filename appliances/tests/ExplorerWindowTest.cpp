@@ -1,12 +1,12 @@
 // The explorer's frame and window, headless, on the fixture property.
 #include "appliances/tests/ExplorerFixture.h"
 
-#include "appliances/FormAnlagenExplorer.h"
-#include "appliances/FrameAnlagenExplorer.h"
-#include "components/ZPButton.h"
-#include "components/ZPFormStorage.h"
-#include "foundation/MessageIds.h"
-#include "foundation/TZPMessageHandler.h"
+#include "appliances/explorer/FormAnlagenExplorer.h"
+#include "appliances/explorer/FrameAnlagenExplorer.h"
+#include "components/controls/ZPButton.h"
+#include "components/controls/ZPFormStorage.h"
+#include "foundation/errors/MessageIds.h"
+#include "foundation/errors/TZPMessageHandler.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/registry/Registry.h"
 #include "shell/core/MaskenAuswahl.h"

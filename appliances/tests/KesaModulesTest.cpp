@@ -1,11 +1,11 @@
 // The product modules against a real catalogue: maker and type search, type designation and detail
 // text, and a product copied into a flue and an appliance record.
-#include "appliances/DatenKesaFang.h"
-#include "appliances/DatenKesaFeuer.h"
+#include "appliances/kesa/DatenKesaFang.h"
+#include "appliances/kesa/DatenKesaFeuer.h"
 #include "appliances/tests/ApplianceTestSupport.h"
-#include "foundation/TDMDBConnect.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/TDMDBConnect.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPTransaction.h"
 #include "platform/data/Field.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The catalogue rules of the product pickers: the maker and type filters and the values a product
 // gives a flue or appliance record.
-#include "appliances/KesaProdukte.h"
+#include "appliances/kesa/KesaProdukte.h"
 
 #include <gtest/gtest.h>
 

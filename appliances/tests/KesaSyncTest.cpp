@@ -1,12 +1,12 @@
 // The catalogue synchronisation check: aladin's data file against the last synchronisation plus five
 // days, with a user registry in a temporary folder and a shell that only records.
-#include "appliances/KesaSync.h"
+#include "appliances/kesa/KesaSync.h"
 
-#include "appliances/DatenKesaFeuer.h"
-#include "foundation/TDMDBConnect.h"
+#include "appliances/kesa/DatenKesaFeuer.h"
+#include "foundation/data/TDMDBConnect.h"
 #include "platform/firebird/testing/TempDatabase.h"
 
-#include "foundation/FileRoutines.h"
+#include "foundation/system/FileRoutines.h"
 #include "platform/registry/Registry.h"
 #include "platform/shell/Shell.h"
 #include "shell/core/ApplicationPaths.h"

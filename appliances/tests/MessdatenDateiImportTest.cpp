@@ -1,6 +1,6 @@
 // Measurement files of every kind imported end to end into a real database: the program's readers
 // behind the import module, the rows checked by SQL.
-#include "appliances/DatenMessdatenImportLeser.h"
+#include "appliances/data/DatenMessdatenImportLeser.h"
 #include "appliances/tests/MessdatenImportFixture.h"
 #include "platform/core/CodePage.h"
 

@@ -3,14 +3,14 @@
 // The measurement import on a database with three properties ("00123" with one oil appliance, "4711"
 // with three appliances, "555" without any), two testers (P1 is the employee "K", P2 is none), a
 // measuring device with its own constants, and measurement services in the sweep book of 2024.
-#include "appliances/DatenMessdatenImport.h"
-#include "appliances/DatenMessdatenImportPicker.h"
+#include "appliances/data/DatenMessdatenImport.h"
+#include "appliances/data/DatenMessdatenImportPicker.h"
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/ConnectionGlobals.h"
-#include "foundation/ProgramValues.h"
-#include "foundation/TZPErrorLog.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPQuery.h"
+#include "foundation/data/ConnectionGlobals.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPQuery.h"
+#include "foundation/errors/TZPErrorLog.h"
+#include "foundation/texts/ProgramValues.h"
 #include "platform/data/Field.h"
 
 #include <QDateTime>

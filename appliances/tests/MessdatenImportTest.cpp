@@ -1,6 +1,6 @@
-#include "appliances/TCAEmission.h"
+#include "appliances/emission/TCAEmission.h"
 #include "appliances/tests/MessdatenImportFixture.h"
-#include "foundation/NamedFields.h"
+#include "foundation/data/NamedFields.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/StatementCount.h"
 #include "platform/firebird/Transaction.h"

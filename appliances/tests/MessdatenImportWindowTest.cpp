@@ -1,12 +1,12 @@
 // The window "Messdatenimport" and the dialog "Feuerstätte auswählen", headless through their widgets,
 // on the import fixture's database.
-#include "appliances/DatenMessdatenImportLeser.h"
-#include "appliances/FormMessdatenImport.h"
-#include "appliances/FormMessdatenimportAnlage.h"
+#include "appliances/data/DatenMessdatenImportLeser.h"
 #include "appliances/tests/MessdatenImportFixture.h"
-#include "components/ZPDBText.h"
-#include "components/ZPFilenameEdit.h"
-#include "components/ZPLookupComponents.h"
+#include "appliances/windows/FormMessdatenImport.h"
+#include "appliances/windows/FormMessdatenimportAnlage.h"
+#include "components/controls/ZPDBText.h"
+#include "components/edits/ZPFilenameEdit.h"
+#include "components/lookups/ZPLookupComponents.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/registry/Registry.h"
 #include "shell/windows/testing/LayoutCheck.h"

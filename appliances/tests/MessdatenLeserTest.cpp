@@ -1,6 +1,6 @@
-#include "appliances/MessdatenLeser.h"
+#include "appliances/readers/MessdatenLeser.h"
 #include "appliances/tests/RecordingMessdatenSink.h"
-#include "foundation/ERuVexaError.h"
+#include "foundation/errors/ERuVexaError.h"
 #include "platform/core/CodePage.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "appliances/MessdatenLeser.h"
+#include "appliances/readers/MessdatenLeser.h"
 
 #include <QStringList>
 #include <vector>

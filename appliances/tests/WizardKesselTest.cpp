@@ -1,13 +1,13 @@
 // The appliance filter page "Kesseldaten": control states against the condition texts it writes,
 // and on a real database which objects stay.
-#include "appliances/WizardObjekteAuswahlKessel.h"
 #include "appliances/tests/ApplianceWizardSupport.h"
+#include "appliances/wizards/WizardObjekteAuswahlKessel.h"
 
-#include "components/ZPCheckComponents.h"
-#include "components/ZPDateEdit.h"
-#include "components/ZPEditComponents.h"
-#include "components/ZPLookupComponents.h"
-#include "components/ZPPageControl.h"
+#include "components/controls/ZPPageControl.h"
+#include "components/edits/ZPCheckComponents.h"
+#include "components/edits/ZPDateEdit.h"
+#include "components/edits/ZPEditComponents.h"
+#include "components/lookups/ZPLookupComponents.h"
 
 #include <QCheckBox>
 #include <functional>

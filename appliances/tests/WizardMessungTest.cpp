@@ -1,15 +1,15 @@
 // The measurement listing: its conditions, the measurements it lists on a real database, and the
 // control file parsed by python3's csv module.
-#include "appliances/DatenWZMessung.h"
-#include "appliances/WizardMessung.h"
+#include "appliances/wizards/WizardMessung.h"
 #include "appliances/tests/ApplianceWizardSupport.h"
+#include "appliances/wizards/DatenWZMessung.h"
 
-#include "components/ZPCheckComponents.h"
-#include "components/ZPDateEdit.h"
-#include "components/ZPEditComponents.h"
-#include "components/ZPLookupComponents.h"
-#include "components/ZPPageControl.h"
-#include "foundation/ZPDataSet.h"
+#include "components/controls/ZPPageControl.h"
+#include "components/edits/ZPCheckComponents.h"
+#include "components/edits/ZPDateEdit.h"
+#include "components/edits/ZPEditComponents.h"
+#include "components/lookups/ZPLookupComponents.h"
+#include "foundation/data/ZPDataSet.h"
 #include "platform/data/Field.h"
 #include "shell/core/OptionsRegistry.h"
 

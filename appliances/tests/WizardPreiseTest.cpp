@@ -1,11 +1,11 @@
 // The price page "Preisberechnung": its control rules, the titles and calculation texts, and the
 // program-wide price-print parameters it fills.
-#include "appliances/WizardObjekteAuswahlKesselPreise.h"
 #include "appliances/tests/ApplianceWizardSupport.h"
+#include "appliances/wizards/WizardObjekteAuswahlKesselPreise.h"
 
-#include "components/ZPCheckComponents.h"
-#include "components/ZPCustomBox.h"
-#include "components/ZPEditComponents.h"
+#include "components/controls/ZPCustomBox.h"
+#include "components/edits/ZPCheckComponents.h"
+#include "components/edits/ZPEditComponents.h"
 #include "shell/wizards/ReportSelection.h"
 
 #include <QCheckBox>

@@ -1,11 +1,11 @@
 // The catalogue creates the measurement listing for wizard type 1110; both appliance pages saved as
 // build/screenshots/wizard-kesseldaten.png and wizard-messung.png.
-#include "appliances/ApplianceWizardClasses.h"
-#include "appliances/WizardMessung.h"
-#include "appliances/WizardObjekteAuswahlKesselPreise.h"
 #include "appliances/tests/ApplianceWizardSupport.h"
+#include "appliances/wizards/ApplianceWizardClasses.h"
+#include "appliances/wizards/WizardMessung.h"
+#include "appliances/wizards/WizardObjekteAuswahlKesselPreise.h"
 
-#include "components/ZPPageControl.h"
+#include "components/controls/ZPPageControl.h"
 #include "platform/core/BuildPaths.h"
 #include "reports/engine/ReportClassRegistry.h"
 

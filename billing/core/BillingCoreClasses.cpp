@@ -9,8 +9,8 @@
 #include "billing/core/DatenRechnungObjekt.h"
 #include "billing/core/DatenWZRechnung.h"
 #include "billing/core/DatenWZRechnungDruck.h"
-#include "foundation/ClassRegistry.h"
-#include "foundation/ModuleRegistry.h"
+#include "foundation/modules/ClassRegistry.h"
+#include "foundation/modules/ModuleRegistry.h"
 
 #include <QString>
 

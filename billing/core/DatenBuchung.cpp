@@ -1,10 +1,10 @@
 #include "billing/core/DatenBuchung.h"
 
-#include "foundation/ERuVexaError.h"
-#include "foundation/IErrorHandler.h"
-#include "foundation/TextHelpers.h"
-#include "foundation/ZPQuery.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPQuery.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/errors/ERuVexaError.h"
+#include "foundation/errors/IErrorHandler.h"
+#include "foundation/texts/TextHelpers.h"
 #include "platform/firebird/FbError.h"
 
 #include <QStringList>

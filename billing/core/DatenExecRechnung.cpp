@@ -1,11 +1,11 @@
 #include "billing/core/DatenExecRechnung.h"
 
-#include "foundation/ArrayLists.h"
-#include "foundation/DateArithmetic.h"
-#include "foundation/ERuVexaError.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/ZPQuery.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPQuery.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/errors/ERuVexaError.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/texts/ArrayLists.h"
+#include "foundation/texts/DateArithmetic.h"
 #include "platform/firebird/SqlVar.h"
 #include "shell/core/OptionsRegistry.h"
 

@@ -1,10 +1,10 @@
 #include "billing/core/DatenKontenBasis.h"
 
-#include "foundation/ERuVexaError.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPFilter.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPFilter.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/errors/ERuVexaError.h"
+#include "foundation/errors/MessageDlg.h"
 #include "platform/data/Field.h"
 #include "shell/interfaces/WindowFactory.h"
 

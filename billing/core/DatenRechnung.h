@@ -1,7 +1,7 @@
 #pragma once
 
 #include "billing/core/DatenRechnungBasis.h"
-#include "foundation/ERuVexaError.h"
+#include "foundation/errors/ERuVexaError.h"
 #include "platform/core/Currency.h"
 
 #include <QDateTime>

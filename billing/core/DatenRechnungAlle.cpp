@@ -1,9 +1,9 @@
 #include "billing/core/DatenRechnungAlle.h"
 
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
-#include "foundation/ZPFilter.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/data/ZPFilter.h"
+#include "foundation/data/ZPTransaction.h"
 #include "shell/core/OptionsRegistry.h"
 
 namespace {

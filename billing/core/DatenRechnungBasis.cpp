@@ -1,9 +1,9 @@
 #include "billing/core/DatenRechnungBasis.h"
 
 #include "billing/core/DatenExecRechnung.h"
-#include "foundation/PriceWrappers.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPFields.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPFields.h"
+#include "foundation/prices/PriceWrappers.h"
 #include "platform/data/Field.h"
 #include "platform/data/Variants.h"
 

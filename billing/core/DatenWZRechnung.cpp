@@ -1,9 +1,9 @@
 #include "billing/core/DatenWZRechnung.h"
 
-#include "foundation/ClassRegistry.h"
-#include "foundation/ModuleRegistry.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/modules/ClassRegistry.h"
+#include "foundation/modules/ModuleRegistry.h"
 #include "platform/data/Field.h"
 #include "shell/interfaces/WizardParts.h"
 

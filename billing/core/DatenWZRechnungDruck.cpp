@@ -1,11 +1,11 @@
 #include "billing/core/DatenWZRechnungDruck.h"
 
-#include "foundation/ClassRegistry.h"
-#include "foundation/ModuleRegistry.h"
-#include "foundation/NamedFields.h"
-#include "foundation/ERuVexaError.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/errors/ERuVexaError.h"
+#include "foundation/modules/ClassRegistry.h"
+#include "foundation/modules/ModuleRegistry.h"
 #include "platform/data/Field.h"
 #include "shell/interfaces/WizardParts.h"
 

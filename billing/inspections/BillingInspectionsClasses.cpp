@@ -1,7 +1,7 @@
 #include "billing/inspections/BillingInspectionsClasses.h"
 
 #include "billing/inspections/DatenFeuerbeschauRechnung.h"
-#include "foundation/ModuleRegistry.h"
+#include "foundation/modules/ModuleRegistry.h"
 
 void RegisterBillingInspectionsClasses()
 {

@@ -1,8 +1,8 @@
 #include "billing/journal/WizardSaldenliste.h"
 
-#include "components/ZPDateEdit.h"
-#include "foundation/MessageIds.h"
-#include "foundation/ProgramMessages.h"
+#include "components/edits/ZPDateEdit.h"
+#include "foundation/errors/MessageIds.h"
+#include "foundation/errors/ProgramMessages.h"
 #include "reports/engine/ReportClassRegistry.h"
 #include "shell/wizards/ReportSelection.h"
 

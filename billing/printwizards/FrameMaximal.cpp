@@ -1,6 +1,6 @@
 #include "billing/printwizards/FrameMaximal.h"
 
-#include "components/ZPCheckComponents.h"
+#include "components/edits/ZPCheckComponents.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

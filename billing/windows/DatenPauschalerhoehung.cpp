@@ -1,10 +1,10 @@
 #include "billing/windows/DatenPauschalerhoehung.h"
 
-#include "foundation/ERuVexaError.h"
-#include "foundation/IErrorHandler.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPQuery.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPQuery.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/errors/ERuVexaError.h"
+#include "foundation/errors/IErrorHandler.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/FbError.h"
 

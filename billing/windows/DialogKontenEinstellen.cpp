@@ -1,8 +1,8 @@
 #include "billing/windows/DialogKontenEinstellen.h"
 
 #include "billing/windows/FrameKontoname.h"
-#include "components/ZPLookupComponents.h"
-#include "foundation/ZPDataSource.h"
+#include "components/lookups/ZPLookupComponents.h"
+#include "foundation/data/ZPDataSource.h"
 #include "platform/data/DataSet.h"
 
 #include <QCheckBox>

@@ -2,11 +2,11 @@
 
 #include "billing/windows/FrameKontoname.h"
 #include "billing/windows/FrameRechnung.h"
-#include "components/ZPButton.h"
-#include "components/ZPDateEdit.h"
-#include "components/ZPLookupComponents.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
+#include "components/controls/ZPButton.h"
+#include "components/edits/ZPDateEdit.h"
+#include "components/lookups/ZPLookupComponents.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
 #include "platform/data/Field.h"
 
 #include <QButtonGroup>

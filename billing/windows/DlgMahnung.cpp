@@ -1,7 +1,7 @@
 #include "billing/windows/DlgMahnung.h"
 
-#include "components/ZPDateEdit.h"
-#include "components/ZPEditComponents.h"
+#include "components/edits/ZPDateEdit.h"
+#include "components/edits/ZPEditComponents.h"
 #include "platform/data/DataSet.h"
 #include "shell/core/OptionsRegistry.h"
 

@@ -1,8 +1,8 @@
 #include "billing/windows/FormFilterSonderarbeit.h"
 
-#include "components/ZPFormStorage.h"
-#include "foundation/Arbeitsdatum.h"
-#include "foundation/MessageDlg.h"
+#include "components/controls/ZPFormStorage.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/texts/Arbeitsdatum.h"
 #include "shell/wizards/FrameTermintyp.h"
 
 #include <QCheckBox>

@@ -2,12 +2,12 @@
 
 #include "billing/windows/DatenSepaMandat.h"
 #include "billing/windows/FrameSepa.h"
-#include "components/ZPButton.h"
+#include "components/controls/ZPButton.h"
 #include "customers/persons/NeighbourSeams.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/NamedFields.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/errors/MessageDlg.h"
 #include "shell/windows/FormVater.h"
 
 #include <QDateEdit>

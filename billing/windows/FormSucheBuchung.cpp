@@ -1,12 +1,12 @@
 #include "billing/windows/FormSucheBuchung.h"
 
-#include "components/ZPDBGrid.h"
-#include "components/ZPDateEdit.h"
-#include "components/ZPEditComponents.h"
-#include "foundation/TDMDBConnect.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPFilter.h"
-#include "foundation/ZPTransaction.h"
+#include "components/edits/ZPDateEdit.h"
+#include "components/edits/ZPEditComponents.h"
+#include "components/grids/ZPDBGrid.h"
+#include "foundation/data/TDMDBConnect.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPFilter.h"
+#include "foundation/data/ZPTransaction.h"
 #include "platform/data/Field.h"
 
 #include <QCheckBox>

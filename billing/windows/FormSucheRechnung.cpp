@@ -1,9 +1,9 @@
 #include "billing/windows/FormSucheRechnung.h"
 
-#include "components/ZPDBGrid.h"
-#include "components/ZPFormStorage.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPFilter.h"
+#include "components/controls/ZPFormStorage.h"
+#include "components/grids/ZPDBGrid.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPFilter.h"
 #include "platform/core/Currency.h"
 
 #include <QCheckBox>

@@ -2,12 +2,12 @@
 
 #include "billing/core/DatenBuchkonto.h"
 #include "billing/windows/FrameKontoname.h"
-#include "components/ZPDBGrid.h"
-#include "components/ZPEditComponents.h"
-#include "foundation/NamedFields.h"
-#include "foundation/TextHelpers.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
+#include "components/edits/ZPEditComponents.h"
+#include "components/grids/ZPDBGrid.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/texts/TextHelpers.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

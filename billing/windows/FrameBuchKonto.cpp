@@ -3,8 +3,8 @@
 #include "billing/core/DatenBuchkonto.h"
 #include "billing/windows/FrameBelegBasis.h"
 #include "billing/windows/FrameKontoname.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

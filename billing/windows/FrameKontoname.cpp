@@ -1,8 +1,8 @@
 #include "billing/windows/FrameKontoname.h"
 
-#include "components/ZPButton.h"
-#include "components/ZPLookupComponents.h"
-#include "foundation/ZPDataSource.h"
+#include "components/controls/ZPButton.h"
+#include "components/lookups/ZPLookupComponents.h"
+#include "foundation/data/ZPDataSource.h"
 #include "platform/data/DataSet.h"
 #include "shell/search/FormBasisSuche.h"
 #include "shell/windows/FormBasis.h"

@@ -1,8 +1,8 @@
 #include "billing/windows/FrameRechnung.h"
 
-#include "components/ZPDBComponent.h"
-#include "components/ZPDBText.h"
-#include "foundation/ZPDataSource.h"
+#include "components/controls/ZPDBComponent.h"
+#include "components/controls/ZPDBText.h"
+#include "foundation/data/ZPDataSource.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 

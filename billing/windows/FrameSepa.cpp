@@ -1,9 +1,9 @@
 #include "billing/windows/FrameSepa.h"
 
 #include "billing/windows/DatenSepaMandat.h"
-#include "foundation/BusinessCodes.h"
-#include "foundation/NamedFields.h"
-#include "foundation/TextHelpers.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/texts/BusinessCodes.h"
+#include "foundation/texts/TextHelpers.h"
 #include "platform/data/DataSet.h"
 
 #include <QButtonGroup>

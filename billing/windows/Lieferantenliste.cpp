@@ -1,8 +1,8 @@
 #include "billing/windows/Lieferantenliste.h"
 
-#include "foundation/NamedComponents.h"
-#include "foundation/TDMModuleVater.h"
-#include "foundation/ZPDataSet.h"
+#include "foundation/data/NamedComponents.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/modules/TDMModuleVater.h"
 
 TZPDataSet* NeueLieferantenliste(TDMModuleVater* Module)
 {

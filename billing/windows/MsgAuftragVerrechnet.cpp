@@ -1,6 +1,6 @@
 #include "billing/windows/MsgAuftragVerrechnet.h"
 
-#include "components/ZPButton.h"
+#include "components/controls/ZPButton.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "billing/windows/MsgStorno.h"
 
-#include "components/ZPDBMemo.h"
-#include "components/ZPDateEdit.h"
-#include "foundation/MessageDlg.h"
+#include "components/edits/ZPDBMemo.h"
+#include "components/edits/ZPDateEdit.h"
+#include "foundation/errors/MessageDlg.h"
 #include "shell/interfaces/WindowFactory.h"
 
 TMSStornoRechnung::TMSStornoRechnung(QWidget* parent) : TMSStorno(parent) {}

@@ -1,8 +1,8 @@
 // The digit mask of the date edit as a model: what typing, the cursor keys, deleting, stepping, the
 // clipboard and leaving do to the text, the selection and the two dates.
-#include "components/DateEditMask.h"
-#include "components/MyProc.h"
-#include "foundation/EConvertError.h"
+#include "components/edits/DateEditMask.h"
+#include "components/controls/MyProc.h"
+#include "foundation/errors/EConvertError.h"
 
 #include <QDate>
 

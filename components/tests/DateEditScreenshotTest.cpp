@@ -2,7 +2,7 @@
 #include "ZPControlTestSupport.h"
 #include "platform/core/BuildPaths.h"
 
-#include "components/ZPDateEdit.h"
+#include "components/edits/ZPDateEdit.h"
 
 #include <QLabel>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "ZPControlTestSupport.h"
 
-#include "components/FrameRichEdit.h"
-#include "components/ZPRichEdit.h"
+#include "components/richtext/FrameRichEdit.h"
+#include "components/richtext/ZPRichEdit.h"
 #include "components/rtf/RtfDocument.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"

@@ -1,5 +1,5 @@
-#include "components/TZPFileLog.h"
-#include "foundation/ERuVexaError.h"
+#include "components/files/TZPFileLog.h"
+#include "foundation/errors/ERuVexaError.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
-#include "components/MyProc.h"
+#include "components/controls/MyProc.h"
 
-#include "foundation/EConvertError.h"
+#include "foundation/errors/EConvertError.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 // Mouse presses, moves and releases sent to a planner view as the window system delivers them, and a
 // source whose items are made in one line.
-#include "components/SPPlanners.h"
+#include "components/planners/SPPlanners.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>

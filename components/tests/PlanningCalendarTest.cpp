@@ -1,12 +1,12 @@
 // The holiday rules against Debian's oracles (ncal for Easter, python3-holidays for the Austrian public
 // holidays), the year day set with its stream and the label rules, and the year calendar control
 // driven through its real widget.
-#include "components/Feiertage.h"
-#include "components/SelDays.h"
-#include "components/ZPCalendar.h"
+#include "components/planners/Feiertage.h"
+#include "components/planners/SelDays.h"
+#include "components/planners/ZPCalendar.h"
 #include "database/testing/SchemaTestDatabase.h"
-#include "foundation/EConvertError.h"
-#include "foundation/ERuVexaError.h"
+#include "foundation/errors/EConvertError.h"
+#include "foundation/errors/ERuVexaError.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"

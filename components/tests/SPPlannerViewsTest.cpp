@@ -3,7 +3,7 @@
 // views and the column mapping of the groupings. The views are also saved as build/screenshots/planner-*.png.
 #include "PlannerTestSupport.h"
 #include "ZPControlTestSupport.h"
-#include "components/SPOutlookSource.h"
+#include "components/planmodel/SPOutlookSource.h"
 #include "platform/core/BuildPaths.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // controls that cannot take the focus.
 #include "ZPControlTestSupport.h"
 
-#include "components/TabOrder.h"
+#include "components/controls/TabOrder.h"
 
 #include <QGroupBox>
 #include <QLineEdit>

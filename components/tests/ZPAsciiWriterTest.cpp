@@ -1,4 +1,4 @@
-#include "components/ZPAsciiWriter.h"
+#include "components/files/ZPAsciiWriter.h"
 #include "database/testing/SchemaTestDatabase.h"
 #include "platform/core/CodePage.h"
 #include "platform/data/DataSource.h"

@@ -3,9 +3,9 @@
 // changes, and opens or creates remarks through the window's handlers.
 #include "ZPControlTestSupport.h"
 
-#include "components/ZPDragButton.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
+#include "components/controls/ZPDragButton.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/Transaction.h"
 #include "platform/firebird/testing/TempDatabase.h"

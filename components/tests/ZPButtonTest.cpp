@@ -2,7 +2,7 @@
 // caption, what a click does in a window, and the faces it paints.
 #include "ZPControlTestSupport.h"
 
-#include "components/ZPButton.h"
+#include "components/controls/ZPButton.h"
 
 #include <QDialog>
 #include <QEnterEvent>

@@ -3,9 +3,9 @@
 #include "ZPControlTestSupport.h"
 #include "platform/core/BuildPaths.h"
 
-#include "components/ZPButton.h"
-#include "components/ZPDragButton.h"
-#include "components/ZPPageControl.h"
+#include "components/controls/ZPButton.h"
+#include "components/controls/ZPDragButton.h"
+#include "components/controls/ZPPageControl.h"
 
 #include <QDir>
 #include <QGridLayout>

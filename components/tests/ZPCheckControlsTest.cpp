@@ -1,8 +1,8 @@
 #include "ZPControlTestSupport.h"
 
-#include "components/ZPCheckComponents.h"
-#include "components/ZPDBStringFields.h"
-#include "components/ZPEditComponents.h"
+#include "components/controls/ZPDBStringFields.h"
+#include "components/edits/ZPCheckComponents.h"
+#include "components/edits/ZPEditComponents.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/MemTable.h"

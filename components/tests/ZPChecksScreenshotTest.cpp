@@ -1,8 +1,8 @@
 #include "ZPControlTestSupport.h"
 #include "platform/core/BuildPaths.h"
 
-#include "components/ZPCheckComponents.h"
-#include "components/ZPMaskEdit.h"
+#include "components/edits/ZPCheckComponents.h"
+#include "components/edits/ZPMaskEdit.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/MemTable.h"
 

@@ -2,8 +2,8 @@
 // with MustFind, and the time combo's typing rules.
 #include "ZPControlTestSupport.h"
 
-#include "components/ZPLookupComponents.h"
-#include "foundation/ERuVexaError.h"
+#include "components/lookups/ZPLookupComponents.h"
+#include "foundation/errors/ERuVexaError.h"
 
 #include "platform/core/BuildPaths.h"
 #include "platform/data/DataSource.h"

@@ -4,7 +4,7 @@
 // active so that focus changes and key events behave as on screen; messages of the controls are
 // collected instead of shown.
 
-#include "components/ZPCustomBox.h"
+#include "components/controls/ZPCustomBox.h"
 
 #include <QApplication>
 #include <QKeyEvent>

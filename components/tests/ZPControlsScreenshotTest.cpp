@@ -1,11 +1,11 @@
 #include "ZPControlTestSupport.h"
 #include "platform/core/BuildPaths.h"
 
-#include "components/ZPDBMemo.h"
-#include "components/ZPEditComponents.h"
-#include "components/ZPFilenameEdit.h"
-#include "components/ZPListBox.h"
-#include "components/ZPValueListEditor.h"
+#include "components/controls/ZPListBox.h"
+#include "components/controls/ZPValueListEditor.h"
+#include "components/edits/ZPDBMemo.h"
+#include "components/edits/ZPEditComponents.h"
+#include "components/edits/ZPFilenameEdit.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/MemTable.h"
 

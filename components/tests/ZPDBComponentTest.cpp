@@ -1,4 +1,4 @@
-#include "components/ZPDBComponent.h"
+#include "components/controls/ZPDBComponent.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/MemTable.h"

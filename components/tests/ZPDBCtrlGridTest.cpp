@@ -3,14 +3,14 @@
 // the parent's height.
 #include "ZPControlTestSupport.h"
 
-#include "components/ZPDBCtrlGrid.h"
-#include "components/ZPDBGrid.h"
-#include "foundation/ZPMemoryData.h"
+#include "components/controls/ZPDBText.h"
+#include "components/controls/ZPDragButton.h"
+#include "components/grids/ZPDBCtrlGrid.h"
+#include "components/grids/ZPDBGrid.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/data/ZPMemoryData.h"
 #include "platform/core/BuildPaths.h"
-#include "components/ZPDBText.h"
-#include "components/ZPDragButton.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
 #include "platform/firebird/Transaction.h"
 #include "platform/firebird/testing/TempDatabase.h"
 

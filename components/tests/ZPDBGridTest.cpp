@@ -2,9 +2,9 @@
 // directions, following inserts and deletes, and the keys and double clicks it hands on.
 #include "ZPControlTestSupport.h"
 
-#include "components/ZPDBGrid.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
+#include "components/grids/ZPDBGrid.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/Transaction.h"
 #include "platform/firebird/testing/TempDatabase.h"

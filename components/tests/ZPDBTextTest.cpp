@@ -2,7 +2,7 @@
 // its text with the desktop's program.
 #include "ZPControlTestSupport.h"
 
-#include "components/ZPDBText.h"
+#include "components/controls/ZPDBText.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/MemTable.h"

@@ -3,7 +3,7 @@
 // selection.
 #include "ZPControlTestSupport.h"
 
-#include "components/ZPDBTreeView.h"
+#include "components/grids/ZPDBTreeView.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/MemTable.h"

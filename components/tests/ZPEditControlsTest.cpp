@@ -1,9 +1,9 @@
 #include "ZPControlTestSupport.h"
 
-#include "components/ZPDBGrid.h"
-#include "components/ZPDBMemo.h"
-#include "components/ZPDBStringFields.h"
-#include "components/ZPEditComponents.h"
+#include "components/controls/ZPDBStringFields.h"
+#include "components/edits/ZPDBMemo.h"
+#include "components/edits/ZPEditComponents.h"
+#include "components/grids/ZPDBGrid.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/MemTable.h"

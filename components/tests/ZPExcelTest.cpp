@@ -1,7 +1,7 @@
 // The spreadsheet component over real files: file names, opening, saving and showing.
 #include "ZPControlTestSupport.h"
 
-#include "components/ZPExcel.h"
+#include "components/files/ZPExcel.h"
 #include "platform/office/Workbook.h"
 #include "platform/shell/Shell.h"
 

@@ -1,6 +1,6 @@
 // The placement storage on the registry files of a temporary folder: what the windows stored before
 // is read back, a window never restored stores nothing, and the program's true and false texts.
-#include "components/ZPFormStorage.h"
+#include "components/controls/ZPFormStorage.h"
 
 #include <QCheckBox>
 #include <QTemporaryDir>

@@ -3,12 +3,12 @@
 // the printed table and the filler menu.
 #include "ZPControlTestSupport.h"
 
-#include "components/ZPDBGrid.h"
-#include "components/ZPFormStorage.h"
-#include "components/ZPGridSort.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
-#include "foundation/ZPMemoryData.h"
+#include "components/controls/ZPFormStorage.h"
+#include "components/grids/ZPDBGrid.h"
+#include "components/grids/ZPGridSort.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/data/ZPMemoryData.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/Transaction.h"
 #include "platform/firebird/testing/TempDatabase.h"

@@ -1,8 +1,8 @@
 #include "ZPControlTestSupport.h"
 
-#include "components/ZPFilenameEdit.h"
-#include "components/ZPListBox.h"
-#include "components/ZPValueListEditor.h"
+#include "components/controls/ZPListBox.h"
+#include "components/controls/ZPValueListEditor.h"
+#include "components/edits/ZPFilenameEdit.h"
 
 using namespace zptest;
 

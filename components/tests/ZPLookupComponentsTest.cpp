@@ -1,5 +1,5 @@
-#include "components/ZPLookupComponents.h"
-#include "foundation/ERuVexaError.h"
+#include "components/lookups/ZPLookupComponents.h"
+#include "foundation/errors/ERuVexaError.h"
 
 #include <gtest/gtest.h>
 

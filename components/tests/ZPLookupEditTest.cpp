@@ -2,13 +2,13 @@
 // fields written by the boxes, checked by reading the tables again.
 #include "ZPControlTestSupport.h"
 
-#include "components/ZPDBStringFields.h"
-#include "components/ZPLookupComponents.h"
+#include "components/controls/ZPDBStringFields.h"
+#include "components/lookups/ZPLookupComponents.h"
 #include "database/testing/SchemaTestDatabase.h"
-#include "foundation/ERuVexaError.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/errors/ERuVexaError.h"
+#include "foundation/errors/MessageDlg.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/Transaction.h"
 

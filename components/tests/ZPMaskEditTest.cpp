@@ -1,8 +1,8 @@
 #include "ZPControlTestSupport.h"
 
-#include "components/EditMaskEngine.h"
-#include "components/ZPEditComponents.h"
-#include "components/ZPMaskEdit.h"
+#include "components/edits/EditMaskEngine.h"
+#include "components/edits/ZPEditComponents.h"
+#include "components/edits/ZPMaskEdit.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/MemTable.h"

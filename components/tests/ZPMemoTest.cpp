@@ -1,8 +1,8 @@
 #include "ZPControlTestSupport.h"
 
-#include "foundation/TZPMessageHandler.h"
-#include "components/ZPDBMemo.h"
-#include "components/ZPEditComponents.h"
+#include "components/edits/ZPDBMemo.h"
+#include "components/edits/ZPEditComponents.h"
+#include "foundation/errors/TZPMessageHandler.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/MemTable.h"

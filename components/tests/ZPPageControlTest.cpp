@@ -1,8 +1,8 @@
 // Page control, page manager, sizeable panel and the key square.
 #include "ZPControlTestSupport.h"
 
-#include "components/ZPButton.h"
-#include "components/ZPPageControl.h"
+#include "components/controls/ZPButton.h"
+#include "components/controls/ZPPageControl.h"
 
 #include <QLineEdit>
 #include <QMouseEvent>

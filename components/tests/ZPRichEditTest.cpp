@@ -1,6 +1,6 @@
 #include "ZPControlTestSupport.h"
 
-#include "components/ZPRichEdit.h"
+#include "components/richtext/ZPRichEdit.h"
 #include "components/rtf/RtfDocument.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"

@@ -1,8 +1,8 @@
 // The picture control and the thumbnail box: loading remembers the stored size, reducing resamples
 // and reloads as JPEG, rotating keeps the size, the thumbnails are found and replaced by key, hidden by
 // key list and report clicks.
-#include "components/ZPThumbViewer.h"
-#include "components/ZPImage.h"
+#include "components/controls/ZPThumbViewer.h"
+#include "components/controls/ZPImage.h"
 
 #include <QBuffer>
 #include <QImage>

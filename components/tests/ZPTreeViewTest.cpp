@@ -1,7 +1,7 @@
 // The explorers' tree view: the delete keys, the double click that does not fold, expanding to a level
 // around a deeper selected node, and the node data that the tree frees with its nodes.
-#include "components/ZPTreeView.h"
-#include "foundation/TNodeData.h"
+#include "components/grids/ZPTreeView.h"
+#include "foundation/texts/TNodeData.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "components/ZPUnZipper.h"
-#include "components/ZPZipper.h"
-#include "components/ZipArchiveSupport.h"
+#include "components/files/ZPUnZipper.h"
+#include "components/files/ZPZipper.h"
+#include "components/files/ZipArchiveSupport.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "customers/objects/DatenChangeObjekt.h"
 
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPTransaction.h"
 
 TDMChangeObjekt::TDMChangeObjekt(QObject* owner) : TDMVaterMaster(owner)
 {

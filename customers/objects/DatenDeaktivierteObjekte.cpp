@@ -1,10 +1,10 @@
 #include "customers/objects/DatenDeaktivierteObjekte.h"
 
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPTransaction.h"
 #include "platform/data/Field.h"
 
-#include "foundation/Arbeitsdatum.h"
+#include "foundation/texts/Arbeitsdatum.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "customers/objects/DatenDefaultObjekt.h"
 
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPFields.h"
-#include "foundation/ZPRecordHolder.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPFields.h"
+#include "foundation/data/ZPRecordHolder.h"
 
 namespace {
 

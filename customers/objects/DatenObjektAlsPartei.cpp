@@ -1,9 +1,9 @@
 #include "customers/objects/DatenObjektAlsPartei.h"
 
-#include "foundation/MessageDlg.h"
-#include "foundation/NamedComponents.h"
-#include "foundation/NamedFields.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/NamedComponents.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/errors/MessageDlg.h"
 #include "platform/data/Field.h"
 
 #include <QStringList>

@@ -1,9 +1,9 @@
 #include "customers/objects/DatenObjektAlsParteiListe.h"
 
-#include "foundation/ModuleRegistry.h"
-#include "foundation/NamedComponents.h"
-#include "foundation/NamedFields.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/NamedComponents.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/modules/ModuleRegistry.h"
 #include "platform/data/Field.h"
 
 namespace {

@@ -2,13 +2,13 @@
 
 #include "customers/objects/ObjektEingabeSeams.h"
 #include "customers/objects/ObjektLeistungSeams.h"
-#include "foundation/DatenVaterMaster.h"
-#include "foundation/IErrorHandler.h"
-#include "foundation/MessageIds.h"
-#include "foundation/NamedFields.h"
-#include "foundation/TZPMessageHandler.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPQuery.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPQuery.h"
+#include "foundation/errors/IErrorHandler.h"
+#include "foundation/errors/MessageIds.h"
+#include "foundation/errors/TZPMessageHandler.h"
+#include "foundation/master/DatenVaterMaster.h"
 #include "platform/firebird/FbError.h"
 
 namespace {

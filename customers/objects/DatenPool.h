@@ -1,8 +1,8 @@
 #pragma once
 
 #include "customers/objects/PoolListFile.h"
-#include "foundation/DatenVaterMaster.h"
-#include "foundation/ZPFilter.h"
+#include "foundation/data/ZPFilter.h"
+#include "foundation/master/DatenVaterMaster.h"
 
 #include <QStringList>
 #include <functional>

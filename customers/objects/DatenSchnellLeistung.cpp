@@ -1,13 +1,13 @@
 #include "customers/objects/DatenSchnellLeistung.h"
 
-#include "foundation/DelimitedFields.h"
-#include "foundation/NamedFields.h"
-#include "foundation/ProgramValues.h"
-#include "foundation/ScheduleDisplay.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
-#include "foundation/ZPFields.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/data/ZPFields.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/texts/DelimitedFields.h"
+#include "foundation/texts/ProgramValues.h"
+#include "foundation/texts/ScheduleDisplay.h"
 #include "platform/data/Field.h"
 
 namespace {

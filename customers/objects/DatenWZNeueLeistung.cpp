@@ -1,7 +1,7 @@
 #include "customers/objects/DatenWZNeueLeistung.h"
 
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPTransaction.h"
 
 TDMWZNeueLeistung::TDMWZNeueLeistung(QObject* owner) : TDMWZBasis(owner)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/TDMWZBasis.h"
+#include "foundation/modules/TDMWZBasis.h"
 
 // The lists of the bulk service dialog: every tariff (active or not) with its name, fuel and yearly
 // rhythm, the difficulties and the fuels.

@@ -1,8 +1,8 @@
 #include "customers/objects/DatenWZObjekt.h"
 
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPQuery.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPQuery.h"
+#include "foundation/data/ZPTransaction.h"
 #include "platform/data/Field.h"
 
 #include <QStringList>

@@ -1,10 +1,10 @@
 #include "customers/objects/DialogChangeObjekt.h"
 
-#include "components/ZPLookupComponents.h"
+#include "components/lookups/ZPLookupComponents.h"
 #include "customers/objects/DatenChangeObjekt.h"
-#include "foundation/ModuleRegistry.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/modules/ModuleRegistry.h"
 #include "platform/data/Field.h"
 
 #include <QGridLayout>

@@ -1,11 +1,11 @@
 #include "customers/objects/DialogObjektpool.h"
 
-#include "components/ZPButton.h"
-#include "components/ZPLookupComponents.h"
+#include "components/controls/ZPButton.h"
+#include "components/lookups/ZPLookupComponents.h"
 #include "customers/objects/DatenPool.h"
-#include "foundation/ModuleRegistry.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/modules/ModuleRegistry.h"
 #include "platform/data/Field.h"
 
 #include <QFrame>

@@ -2,7 +2,7 @@
 
 #include "customers/objects/FrameLeistung.h"
 #include "customers/objects/FrameLeistungTermine.h"
-#include "foundation/ZPDataSource.h"
+#include "foundation/data/ZPDataSource.h"
 #include "platform/data/DataSet.h"
 #include "shell/core/OptionsRegistry.h"
 

@@ -1,7 +1,7 @@
 #include "customers/objects/FormDeaktivierteObjekte.h"
 
 #include "customers/objects/DatenDeaktivierteObjekte.h"
-#include "foundation/ZPDataSet.h"
+#include "foundation/data/ZPDataSet.h"
 #include "shell/interfaces/WindowFactory.h"
 #include "shell/search/FrameAuswahlGrid.h"
 

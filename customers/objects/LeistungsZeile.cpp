@@ -1,7 +1,7 @@
 #include "customers/objects/LeistungsZeile.h"
 
-#include "components/ZPFormKennBuchst.h"
-#include "foundation/DelimitedFields.h"
+#include "components/controls/ZPFormKennBuchst.h"
+#include "foundation/texts/DelimitedFields.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "shell/core/OptionsRegistry.h"

@@ -1,9 +1,9 @@
 #include "customers/objects/ObjektAktionen.h"
 
-#include "foundation/ConnectionGlobals.h"
-#include "foundation/ERuVexaError.h"
-#include "foundation/ProgramValues.h"
-#include "foundation/ShellRoutines.h"
+#include "foundation/data/ConnectionGlobals.h"
+#include "foundation/errors/ERuVexaError.h"
+#include "foundation/system/ShellRoutines.h"
+#include "foundation/texts/ProgramValues.h"
 #include "shell/core/ApplicationPaths.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "customers/objectwindow/DialogBauart.h"
 
-#include "components/ZPCheckComponents.h"
-#include "components/ZPDBGrid.h"
-#include "components/ZPLookupComponents.h"
-#include "foundation/ZPDataSource.h"
+#include "components/edits/ZPCheckComponents.h"
+#include "components/grids/ZPDBGrid.h"
+#include "components/lookups/ZPLookupComponents.h"
+#include "foundation/data/ZPDataSource.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 

@@ -1,7 +1,7 @@
 #include "customers/objectwindow/FormObjektAngebotRegeln.h"
 
-#include "components/ZPDBGrid.h"
-#include "foundation/NamedFields.h"
+#include "components/grids/ZPDBGrid.h"
+#include "foundation/data/NamedFields.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "customers/objectwindow/MessageObjekt.h"
 
-#include "components/ZPButton.h"
+#include "components/controls/ZPButton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "customers/objectwindow/ObjektFensterTeile.h"
 
-#include "components/ZPButton.h"
-#include "components/ZPCheckComponents.h"
+#include "components/controls/ZPButton.h"
+#include "components/edits/ZPCheckComponents.h"
 #include "shell/windows/FormBasis.h"
 
 #include <QFrame>

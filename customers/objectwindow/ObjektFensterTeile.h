@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/ZPDataSource.h"
+#include "foundation/data/ZPDataSource.h"
 
 #include <QString>
 

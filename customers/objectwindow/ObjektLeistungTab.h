@@ -1,6 +1,6 @@
 #pragma once
 
-#include "components/ZPDBCtrlGrid.h"
+#include "components/grids/ZPDBCtrlGrid.h"
 
 #include <QDialog>
 #include <QLabel>

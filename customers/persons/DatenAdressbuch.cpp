@@ -2,12 +2,12 @@
 
 #include "customers/persons/DatenPerson.h"
 #include "customers/persons/MessagePerson.h"
-#include "foundation/NamedFields.h"
-#include "foundation/SqlClauses.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
-#include "foundation/ZPFilter.h"
-#include "foundation/ZPQuery.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/SqlClauses.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/data/ZPFilter.h"
+#include "foundation/data/ZPQuery.h"
 #include "platform/data/Field.h"
 
 namespace {

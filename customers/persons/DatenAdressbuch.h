@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/DatenMasterPerson.h"
-#include "foundation/TAccessRecord.h"
+#include "foundation/master/DatenMasterPerson.h"
+#include "foundation/texts/TAccessRecord.h"
 
 #include <QDate>
 #include <QList>

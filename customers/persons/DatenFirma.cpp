@@ -1,13 +1,13 @@
 #include "customers/persons/DatenFirma.h"
 
-#include "foundation/BusinessCodes.h"
-#include "foundation/ERuVexaError.h"
-#include "foundation/EncryptorSettings.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/NamedComponents.h"
-#include "foundation/NamedFields.h"
-#include "foundation/TextHelpers.h"
-#include "foundation/UnitSignature.h"
+#include "foundation/data/NamedComponents.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/errors/ERuVexaError.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/sms/UnitSignature.h"
+#include "foundation/system/EncryptorSettings.h"
+#include "foundation/texts/BusinessCodes.h"
+#include "foundation/texts/TextHelpers.h"
 #include "platform/data/Field.h"
 
 namespace {

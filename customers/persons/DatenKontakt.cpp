@@ -1,12 +1,12 @@
 #include "customers/persons/DatenKontakt.h"
 
-#include "foundation/BusinessCodes.h"
-#include "foundation/NamedFields.h"
-#include "foundation/SqlClauses.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
-#include "foundation/ZPFilter.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/SqlClauses.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/data/ZPFilter.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/texts/BusinessCodes.h"
 #include "platform/data/Field.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "customers/persons/DatenLoadPersonalisierung.h"
 
-#include "components/ZPCheckComponents.h"
-#include "foundation/NamedComponents.h"
-#include "foundation/ZPTransaction.h"
+#include "components/edits/ZPCheckComponents.h"
+#include "foundation/data/NamedComponents.h"
+#include "foundation/data/ZPTransaction.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "shell/windows/FormVater.h"

@@ -1,10 +1,10 @@
 #include "customers/persons/DatenPerson.h"
 
-#include "foundation/ERuVexaError.h"
-#include "foundation/TAccessRecord.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPQuery.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPQuery.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/errors/ERuVexaError.h"
+#include "foundation/texts/TAccessRecord.h"
 #include "platform/data/Field.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "customers/persons/DatenWZKunde.h"
 
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPTransaction.h"
 #include "platform/data/Field.h"
 
 TDMWZKunde::TDMWZKunde(QObject* owner) : TDMWZBasis(owner)

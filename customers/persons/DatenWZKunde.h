@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/TDMWZBasis.h"
+#include "foundation/modules/TDMWZBasis.h"
 
 // The lookup module of the customer selection wizard: the customer numbers of the range edits, the
 // bank accounts and the firms.

@@ -1,10 +1,10 @@
 #include "customers/persons/DialogInputPerson.h"
 
-#include "components/ZPEditComponents.h"
-#include "components/ZPLookupComponents.h"
+#include "components/edits/ZPEditComponents.h"
+#include "components/lookups/ZPLookupComponents.h"
 #include "customers/persons/DatenPerson.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
 #include "platform/data/Field.h"
 
 #include <QFrame>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/TDMWZBasis.h"
+#include "foundation/modules/TDMWZBasis.h"
 #include "shell/windows/DialogBasis.h"
 #include "shell/windows/FrameBasis.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "components/ZPFormVorlage.h"
+#include "components/controls/ZPFormVorlage.h"
 
 #include <QVariantList>
 

@@ -1,15 +1,15 @@
 #include "customers/persons/EingabePerson.h"
 
-#include "components/ZPEditComponents.h"
-#include "components/ZPLookupComponents.h"
+#include "components/edits/ZPEditComponents.h"
+#include "components/lookups/ZPLookupComponents.h"
 #include "customers/persons/DatenPerson.h"
 #include "customers/persons/FrameNummer.h"
 #include "customers/persons/FramePerson.h"
 #include "customers/persons/FrameWohnung.h"
 #include "customers/persons/ParteiKundennummer.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/errors/MessageDlg.h"
 #include "platform/data/Field.h"
 
 #include <QEventLoop>

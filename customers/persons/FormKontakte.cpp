@@ -1,9 +1,9 @@
 #include "customers/persons/FormKontakte.h"
 
-#include "components/ZPFormStorage.h"
+#include "components/controls/ZPFormStorage.h"
 #include "customers/persons/FrameKontakte.h"
-#include "foundation/MessageIds.h"
-#include "foundation/TZPMessageHandler.h"
+#include "foundation/errors/MessageIds.h"
+#include "foundation/errors/TZPMessageHandler.h"
 #include "shell/interfaces/WindowFactory.h"
 
 #include <QVBoxLayout>

@@ -1,9 +1,9 @@
 #include "customers/persons/FormMandanten.h"
 
-#include "components/ZPButton.h"
-#include "components/ZPEditComponents.h"
+#include "components/controls/ZPButton.h"
+#include "components/edits/ZPEditComponents.h"
 #include "customers/persons/DatenMandant.h"
-#include "foundation/MessageDlg.h"
+#include "foundation/errors/MessageDlg.h"
 #include "shell/interfaces/WindowFactory.h"
 #include "shell/windows/MessageEdit.h"
 

@@ -1,9 +1,9 @@
 #include "customers/persons/FrameKontakte.h"
 
-#include "components/ZPPageControl.h"
+#include "components/controls/ZPPageControl.h"
 #include "customers/persons/DatenKontakt.h"
-#include "foundation/NamedFields.h"
-#include "foundation/ZPDataSet.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPDataSet.h"
 
 #include <QDropEvent>
 #include <QHBoxLayout>

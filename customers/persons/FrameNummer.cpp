@@ -1,9 +1,9 @@
 #include "customers/persons/FrameNummer.h"
 
-#include "components/ZPEditComponents.h"
-#include "foundation/ERuVexaError.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/ZPDataSource.h"
+#include "components/edits/ZPEditComponents.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/errors/ERuVexaError.h"
+#include "foundation/errors/MessageDlg.h"
 #include "platform/data/DataSet.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "customers/persons/FrameSucheName.h"
 
-#include "foundation/BusinessCodes.h"
+#include "foundation/texts/BusinessCodes.h"
 
 #include <QFormLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "customers/persons/FrameWohnung.h"
 
-#include "components/ZPEditComponents.h"
-#include "foundation/ZPDataSource.h"
+#include "components/edits/ZPEditComponents.h"
+#include "foundation/data/ZPDataSource.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

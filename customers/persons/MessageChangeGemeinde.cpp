@@ -1,7 +1,7 @@
 #include "customers/persons/MessageChangeGemeinde.h"
 
-#include "components/ZPLookupComponents.h"
-#include "foundation/ZPDataSource.h"
+#include "components/lookups/ZPLookupComponents.h"
+#include "foundation/data/ZPDataSource.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "shell/interfaces/WindowFactory.h"

@@ -1,7 +1,7 @@
 #include "customers/persons/MessageEmailSyntax.h"
 
-#include "components/ZPButton.h"
-#include "foundation/MessageDlg.h"
+#include "components/controls/ZPButton.h"
+#include "foundation/errors/MessageDlg.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

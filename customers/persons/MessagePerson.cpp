@@ -1,7 +1,7 @@
 #include "customers/persons/MessagePerson.h"
 
-#include "components/ZPButton.h"
-#include "foundation/TAccessRecord.h"
+#include "components/controls/ZPButton.h"
+#include "foundation/texts/TAccessRecord.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

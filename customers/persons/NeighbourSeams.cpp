@@ -1,6 +1,6 @@
 #include "customers/persons/NeighbourSeams.h"
 
-#include "foundation/MessageDlg.h"
+#include "foundation/errors/MessageDlg.h"
 
 void ShowNotAvailable()
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/ClassRegistry.h"
-#include "foundation/ModuleRegistry.h"
+#include "foundation/modules/ClassRegistry.h"
+#include "foundation/modules/ModuleRegistry.h"
 
 #include <QString>
 #include <functional>

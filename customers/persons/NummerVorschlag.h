@@ -1,8 +1,8 @@
 #pragma once
 
-#include "foundation/DocumentTexts.h"
-#include "foundation/ERuVexaError.h"
-#include "foundation/ZPQuery.h"
+#include "foundation/data/ZPQuery.h"
+#include "foundation/errors/ERuVexaError.h"
+#include "foundation/texts/DocumentTexts.h"
 
 // A free number after Aktuell for a new property or customer: the query Naechste (parameter
 // AKTUELLENUMMER) gives the next existing number, and ProposeNummer one between the two. The proposal

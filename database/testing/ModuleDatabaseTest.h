@@ -1,11 +1,11 @@
 #pragma once
 
 #include "database/testing/SchemaTestDatabase.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/ProgramMessages.h"
-#include "foundation/TDMDBConnect.h"
-#include "foundation/TDMErrorHandling.h"
-#include "foundation/TZPMessageHandler.h"
+#include "foundation/data/TDMDBConnect.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/errors/ProgramMessages.h"
+#include "foundation/errors/TZPMessageHandler.h"
+#include "foundation/modules/TDMErrorHandling.h"
 #include "platform/firebird/testing/TempDatabase.h"
 
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "database/testing/SchemaTestDatabase.h"
 
 #include "database/SchemaBuilder.h"
-#include "foundation/ERuVexaError.h"
+#include "foundation/errors/ERuVexaError.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/firebird/FbError.h"
 #include "platform/firebird/testing/TemplateCache.h"

@@ -1,6 +1,6 @@
 #include "database/SchemaBuilder.h"
 #include "database/testing/SchemaTestDatabase.h"
-#include "foundation/ERuVexaError.h"
+#include "foundation/errors/ERuVexaError.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/FbError.h"

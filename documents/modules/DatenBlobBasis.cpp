@@ -1,20 +1,20 @@
 #include "documents/modules/DatenBlobBasis.h"
 
 #include "documents/modules/DatenBlobdataWordRuvexa.h"
-#include "foundation/Arbeitsdatum.h"
-#include "foundation/ConnectionGlobals.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/NamedFields.h"
-#include "foundation/ProgramValues.h"
-#include "foundation/TextHelpers.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
-#include "foundation/ZPFilter.h"
-#include "foundation/ZPQuery.h"
+#include "foundation/data/ConnectionGlobals.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/data/ZPFilter.h"
+#include "foundation/data/ZPQuery.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/texts/Arbeitsdatum.h"
+#include "foundation/texts/ProgramValues.h"
+#include "foundation/texts/TextHelpers.h"
 #include "platform/firebird/SqlVar.h"
 #include "shell/windows/MessageSpeichern.h"
 
-#include "components/ZPEditComponents.h"
+#include "components/edits/ZPEditComponents.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "customers/objects/ObjektEingabeSeams.h"
-#include "foundation/DatenMaster.h"
+#include "foundation/master/DatenMaster.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/ArrayLists.h"
-#include "foundation/TSQLThread.h"
+#include "foundation/data/TSQLThread.h"
+#include "foundation/texts/ArrayLists.h"
 
 #include <QObject>
 #include <functional>

@@ -1,8 +1,8 @@
 #include "documents/modules/DatenBlobdataWordRuvexa.h"
 
 #include "documents/modules/DatenWordHandler.h"
-#include "foundation/Arbeitsdatum.h"
-#include "foundation/ModuleRegistry.h"
+#include "foundation/modules/ModuleRegistry.h"
+#include "foundation/texts/Arbeitsdatum.h"
 #include "shell/core/OptionsRegistry.h"
 
 TDMBlobdataWordRuvexa::TDMBlobdataWordRuvexa(QObject* owner) : TDMBlobdataWord(owner)

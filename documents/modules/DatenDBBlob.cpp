@@ -1,6 +1,6 @@
 #include "documents/modules/DatenDBBlob.h"
 
-#include "foundation/ConnectionGlobals.h"
+#include "foundation/data/ConnectionGlobals.h"
 #include "platform/firebird/Database.h"
 
 TDMDBBlob* DMDBBlob = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/TDMDBConnect.h"
+#include "foundation/data/TDMDBConnect.h"
 
 // The program's connection to the findings database: the database of the program ini key BLOBDATA
 // ([Einstellungen]) with the main connection's parameters, or the main database itself while that key

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/TSQLThread.h"
+#include "foundation/data/TSQLThread.h"
 
 namespace fb {
 class FibQuery;

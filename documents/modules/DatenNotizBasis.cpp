@@ -1,12 +1,12 @@
 #include "documents/modules/DatenNotizBasis.h"
 
-#include "foundation/ERuVexaError.h"
-#include "foundation/ModuleRegistry.h"
-#include "foundation/NamedFields.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
-#include "foundation/ZPFields.h"
-#include "foundation/ZPFilter.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/data/ZPFields.h"
+#include "foundation/data/ZPFilter.h"
+#include "foundation/errors/ERuVexaError.h"
+#include "foundation/modules/ModuleRegistry.h"
 #include "platform/data/Field.h"
 
 #include <QDateTime>

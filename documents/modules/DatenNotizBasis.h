@@ -1,7 +1,7 @@
 #pragma once
 
 #include "customers/persons/INotizModule.h"
-#include "foundation/DatenMaster.h"
+#include "foundation/master/DatenMaster.h"
 
 #include <QVariant>
 

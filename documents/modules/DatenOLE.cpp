@@ -1,10 +1,10 @@
 #include "documents/modules/DatenOLE.h"
 
 #include "documents/modules/DatenBlobdataWordRuvexa.h"
-#include "foundation/ModuleRegistry.h"
-#include "foundation/NamedFields.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPFields.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPFields.h"
+#include "foundation/modules/ModuleRegistry.h"
 
 #include <QFileInfo>
 

@@ -1,9 +1,9 @@
 #include "documents/modules/DatenWriteBlob.h"
 
-#include "components/TZPFileLog.h"
+#include "components/files/TZPFileLog.h"
 #include "documents/modules/DatenBasisBlobdata.h"
-#include "foundation/ERuVexaError.h"
-#include "foundation/FileRoutines.h"
+#include "foundation/errors/ERuVexaError.h"
+#include "foundation/system/FileRoutines.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/FibDataSet.h"
 #include "platform/firebird/FibQuery.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/DatabaseTasks.h"
+#include "foundation/data/DatabaseTasks.h"
 
 #include <QList>
 #include <QObject>

@@ -6,7 +6,7 @@
 #include "documents/modules/DatenNotizBasis.h"
 #include "documents/modules/DatenOLE.h"
 #include "documents/modules/DatenWriteBlob.h"
-#include "foundation/DatabaseTasks.h"
+#include "foundation/data/DatabaseTasks.h"
 #include "shell/app/TCTInit.h"
 
 void RegisterDocumentModuleClasses()

@@ -1,6 +1,6 @@
 #include "documents/templates/Befund.h"
 
-#include "foundation/EConvertError.h"
+#include "foundation/errors/EConvertError.h"
 
 #include <QDate>
 #include <QLocale>

@@ -1,6 +1,6 @@
 #include "documents/templates/DatenSrcHelper.h"
 
-#include "foundation/ZPQuery.h"
+#include "foundation/data/ZPQuery.h"
 #include "platform/firebird/SqlVar.h"
 
 namespace {

@@ -3,14 +3,14 @@
 #include "customers/objects/ObjektEingabeSeams.h"
 #include "documents/templates/Befund.h"
 #include "documents/templates/BefundEditor.h"
-#include "foundation/ArrayLists.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/MessageIds.h"
-#include "foundation/ProgramMessages.h"
-#include "foundation/SmallHelpers.h"
-#include "foundation/TDMModuleVater.h"
-#include "foundation/TextHelpers.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/errors/MessageIds.h"
+#include "foundation/errors/ProgramMessages.h"
+#include "foundation/modules/TDMModuleVater.h"
+#include "foundation/texts/ArrayLists.h"
+#include "foundation/texts/SmallHelpers.h"
+#include "foundation/texts/TextHelpers.h"
 
 #include <QLocale>
 #include <QMetaObject>

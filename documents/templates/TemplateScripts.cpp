@@ -3,10 +3,10 @@
 // procedures.
 #include "documents/templates/SourcesRTF.h"
 
-#include "appliances/DatenAnlage.h"
+#include "appliances/data/DatenAnlage.h"
 #include "customers/objects/DatenObjektEingabe.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/ZPDataSource.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/errors/MessageDlg.h"
 #include "reports/engine/TRTFReport.h"
 #include "shell/interfaces/IScriptStore.h"
 

@@ -2,9 +2,9 @@
 // by questions and compared with a saved value.
 #include "documents/templates/SourcesRTF.h"
 
-#include "components/ZPDBStringFields.h"
-#include "foundation/TextHelpers.h"
-#include "foundation/ZPDataSource.h"
+#include "components/controls/ZPDBStringFields.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/texts/TextHelpers.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Variants.h"
 #include "reports/engine/CheckedFormat.h"

@@ -1,11 +1,11 @@
 #include "documents/windows/BemerkungBasis.h"
 
-#include "components/ZPDBMemo.h"
-#include "components/ZPDateEdit.h"
-#include "components/ZPDragButton.h"
+#include "components/controls/ZPDragButton.h"
+#include "components/edits/ZPDBMemo.h"
+#include "components/edits/ZPDateEdit.h"
 #include "documents/modules/DatenNotizBasis.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,11 +1,11 @@
 #include "documents/windows/BemerkungNotiz.h"
 
-#include "components/ZPCheckComponents.h"
-#include "components/ZPDateEdit.h"
-#include "components/ZPLookupComponents.h"
+#include "components/edits/ZPCheckComponents.h"
+#include "components/edits/ZPDateEdit.h"
+#include "components/lookups/ZPLookupComponents.h"
 #include "documents/modules/DatenNotizBasis.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
 #include "shell/interfaces/WindowFactory.h"
 
 #include <QGridLayout>

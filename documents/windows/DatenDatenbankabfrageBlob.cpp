@@ -1,10 +1,10 @@
 #include "documents/windows/DatenDatenbankabfrageBlob.h"
 
 #include "documents/modules/DatenDBBlob.h"
-#include "foundation/ERuVexaError.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPQuery.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPQuery.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/errors/ERuVexaError.h"
 #include "platform/firebird/Database.h"
 
 TDMDatenbankabfrageBlob::TDMDatenbankabfrageBlob(QObject* owner) : TDMDatenbankabfrage(owner)

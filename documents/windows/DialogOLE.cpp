@@ -1,6 +1,6 @@
 #include "documents/windows/DialogOLE.h"
 
-#include "foundation/MessageDlg.h"
+#include "foundation/errors/MessageDlg.h"
 
 #include <QFormLayout>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "documents/windows/FormBefundBasis.h"
 
 #include "documents/windows/RtfEditorKit.h"
-#include "foundation/MessageDlg.h"
+#include "foundation/errors/MessageDlg.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

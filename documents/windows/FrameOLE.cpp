@@ -1,15 +1,15 @@
 #include "documents/windows/FrameOLE.h"
 
-#include "components/ZPDBComponent.h"
+#include "components/controls/ZPDBComponent.h"
 #include "customers/persons/NeighbourSeams.h"
 #include "documents/modules/DatenOLE.h"
 #include "documents/windows/DialogOLE.h"
 #include "documents/windows/ZPOleContainer.h"
-#include "foundation/ConnectionGlobals.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/NamedFields.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
+#include "foundation/data/ConnectionGlobals.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/errors/MessageDlg.h"
 #include "platform/shell/Shell.h"
 
 #include <QFile>

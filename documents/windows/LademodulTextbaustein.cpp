@@ -2,12 +2,12 @@
 
 #include "documents/windows/FormTextbaustein.h"
 #include "documents/windows/MessageTextNeu.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/MessageIds.h"
-#include "foundation/NamedFields.h"
-#include "foundation/ProgramMessages.h"
-#include "foundation/TZPMessageHandler.h"
-#include "foundation/ZPDataSet.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/errors/MessageIds.h"
+#include "foundation/errors/ProgramMessages.h"
+#include "foundation/errors/TZPMessageHandler.h"
 #include "shell/app/TCTInit.h"
 
 #include <QCheckBox>

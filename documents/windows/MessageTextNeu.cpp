@@ -1,6 +1,6 @@
 #include "documents/windows/MessageTextNeu.h"
 
-#include "foundation/MessageDlg.h"
+#include "foundation/errors/MessageDlg.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

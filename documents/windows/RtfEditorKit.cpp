@@ -1,10 +1,10 @@
 #include "documents/windows/RtfEditorKit.h"
 
-#include "components/IconTheme.h"
-#include "components/ZPRichEdit.h"
+#include "components/controls/IconTheme.h"
+#include "components/richtext/ZPRichEdit.h"
 #include "components/rtf/RtfDocument.h"
 #include "components/rtf/RtfTokens.h"
-#include "foundation/MessageDlg.h"
+#include "foundation/errors/MessageDlg.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
-#include "foundation/ArrayLists.h"
+#include "foundation/texts/ArrayLists.h"
 
-#include "foundation/EConvertError.h"
-#include "foundation/UrlEncode.h"
+#include "foundation/errors/EConvertError.h"
+#include "foundation/sms/UrlEncode.h"
 #include "platform/core/Currency.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "foundation/BusinessCodes.h"
+#include "foundation/texts/BusinessCodes.h"
 
 #include <QProcess>
 #include <QStandardPaths>

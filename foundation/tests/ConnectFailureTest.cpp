@@ -1,4 +1,4 @@
-#include "foundation/TDMDBBasis.h"
+#include "foundation/modules/TDMDBBasis.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/FbError.h"
 #include "platform/firebird/testing/TempDatabase.h"

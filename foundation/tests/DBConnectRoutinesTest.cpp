@@ -1,7 +1,7 @@
-#include "foundation/DBConnectRoutines.h"
-#include "foundation/EConvertError.h"
-#include "foundation/FormatSettings.h"
-#include "foundation/ServiceAccount.h"
+#include "foundation/data/DBConnectRoutines.h"
+#include "foundation/errors/EConvertError.h"
+#include "foundation/system/ServiceAccount.h"
+#include "foundation/texts/FormatSettings.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "foundation/DateArithmetic.h"
+#include "foundation/texts/DateArithmetic.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "foundation/DatePattern.h"
+#include "foundation/dates/DatePattern.h"
 
 #include <gtest/gtest.h>
 

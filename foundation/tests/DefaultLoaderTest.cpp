@@ -1,6 +1,6 @@
 #include "database/testing/SchemaTestDatabase.h"
-#include "foundation/TDMLoadDefault.h"
-#include "foundation/ZPDataSet.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/modules/TDMLoadDefault.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/SqlVar.h"
 #include "platform/firebird/Transaction.h"

@@ -1,4 +1,4 @@
-#include "foundation/DelimitedFields.h"
+#include "foundation/texts/DelimitedFields.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "foundation/DocumentTexts.h"
+#include "foundation/texts/DocumentTexts.h"
 
 #include "ProgramValuesScope.h"
 #include "platform/data/Field.h"

@@ -1,6 +1,6 @@
-#include "foundation/ERuVexaError.h"
-#include "foundation/EncryptorSettings.h"
-#include "foundation/UnitSignature.h"
+#include "foundation/errors/ERuVexaError.h"
+#include "foundation/sms/UnitSignature.h"
+#include "foundation/system/EncryptorSettings.h"
 #include "platform/registry/Registry.h"
 
 #include <QBuffer>

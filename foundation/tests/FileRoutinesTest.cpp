@@ -1,5 +1,5 @@
-#include "foundation/FileRoutines.h"
-#include "foundation/ERuVexaError.h"
+#include "foundation/system/FileRoutines.h"
+#include "foundation/errors/ERuVexaError.h"
 #include "platform/shell/Shell.h"
 
 #include <QDir>

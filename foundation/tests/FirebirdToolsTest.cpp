@@ -1,4 +1,4 @@
-#include "foundation/FirebirdTools.h"
+#include "foundation/system/FirebirdTools.h"
 #include "platform/registry/Registry.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "foundation/ConnectionGlobals.h"
-#include "foundation/TDMDBBasis.h"
+#include "foundation/data/ConnectionGlobals.h"
+#include "foundation/modules/TDMDBBasis.h"
 
 #include <QDir>
 #include <QFile>

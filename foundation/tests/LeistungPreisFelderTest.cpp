@@ -1,6 +1,6 @@
-#include "foundation/LeistungPreisFelder.h"
-#include "foundation/ZPFields.h"
-#include "foundation/ZPMemTab.h"
+#include "foundation/prices/LeistungPreisFelder.h"
+#include "foundation/data/ZPFields.h"
+#include "foundation/data/ZPMemTab.h"
 #include "foundation/tests/TestAmounts.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "foundation/MessageIds.h"
+#include "foundation/errors/MessageIds.h"
 
 #include <gtest/gtest.h>
 #include <set>

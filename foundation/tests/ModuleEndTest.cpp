@@ -1,5 +1,5 @@
-#include "foundation/TDMFIBVater.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/modules/TDMFIBVater.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/testing/TempDatabase.h"
 

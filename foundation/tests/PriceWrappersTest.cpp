@@ -1,4 +1,4 @@
-#include "foundation/PriceWrappers.h"
+#include "foundation/prices/PriceWrappers.h"
 
 #include "serverfunctions/RVUdfLib.h"
 

@@ -1,7 +1,7 @@
-#include "foundation/GlobalBusy.h"
-#include "foundation/MessageIds.h"
-#include "foundation/ProgramMessages.h"
-#include "foundation/TZPMessageHandler.h"
+#include "foundation/errors/GlobalBusy.h"
+#include "foundation/errors/MessageIds.h"
+#include "foundation/errors/ProgramMessages.h"
+#include "foundation/errors/TZPMessageHandler.h"
 
 #include <gtest/gtest.h>
 

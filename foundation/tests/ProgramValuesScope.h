@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/ProgramValues.h"
+#include "foundation/texts/ProgramValues.h"
 
 #include <QHash>
 #include <QVariant>

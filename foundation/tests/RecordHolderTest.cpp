@@ -1,10 +1,10 @@
 // The record holder on rows of OBJEKT in a real database, and the named text blocks of the string
 // container.
 #include "database/testing/SchemaTestDatabase.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
-#include "foundation/ZPRecordHolder.h"
-#include "foundation/ZPStringContainer.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/data/ZPRecordHolder.h"
+#include "foundation/data/ZPStringContainer.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/Transaction.h"
 

@@ -1,4 +1,4 @@
-#include "foundation/ReportOptionStream.h"
+#include "foundation/texts/ReportOptionStream.h"
 
 #include <QProcess>
 #include <QStandardPaths>

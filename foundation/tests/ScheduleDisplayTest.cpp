@@ -1,7 +1,7 @@
-#include "foundation/ScheduleDisplay.h"
+#include "foundation/texts/ScheduleDisplay.h"
 
 #include "ProgramValuesScope.h"
-#include "foundation/EConvertError.h"
+#include "foundation/errors/EConvertError.h"
 #include "platform/data/Field.h"
 #include "platform/data/MemTable.h"
 

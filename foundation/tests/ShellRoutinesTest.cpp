@@ -1,5 +1,5 @@
-#include "foundation/ShellRoutines.h"
-#include "foundation/ERuVexaError.h"
+#include "foundation/system/ShellRoutines.h"
+#include "foundation/errors/ERuVexaError.h"
 #include "platform/shell/Shell.h"
 
 #include <QCoreApplication>

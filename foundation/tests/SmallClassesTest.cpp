@@ -1,8 +1,8 @@
-#include "foundation/SmallHelpers.h"
-#include "foundation/TAccessRecord.h"
-#include "foundation/TNodeData.h"
-#include "foundation/TProcessMonitor.h"
-#include "foundation/TSectionStringList.h"
+#include "foundation/system/TProcessMonitor.h"
+#include "foundation/texts/SmallHelpers.h"
+#include "foundation/texts/TAccessRecord.h"
+#include "foundation/texts/TNodeData.h"
+#include "foundation/texts/TSectionStringList.h"
 #include "platform/watch/DirectoryWatch.h"
 
 #include <QCoreApplication>

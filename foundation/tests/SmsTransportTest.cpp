@@ -1,8 +1,8 @@
-#include "foundation/EncryptorSettings.h"
-#include "foundation/FtpTransfer.h"
-#include "foundation/ShellRoutines.h"
-#include "foundation/TSmsBase.h"
-#include "foundation/testing/SmsTestServers.h"
+#include "foundation/sms/FtpTransfer.h"
+#include "foundation/sms/TSmsBase.h"
+#include "foundation/sms/testing/SmsTestServers.h"
+#include "foundation/system/EncryptorSettings.h"
+#include "foundation/system/ShellRoutines.h"
 #include "platform/core/CodePage.h"
 #include "platform/ini/IniFile.h"
 

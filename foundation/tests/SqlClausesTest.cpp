@@ -1,4 +1,4 @@
-#include "foundation/SqlClauses.h"
+#include "foundation/data/SqlClauses.h"
 
 #include <gtest/gtest.h>
 

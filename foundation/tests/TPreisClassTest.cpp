@@ -1,6 +1,6 @@
-#include "foundation/TPreisClass.h"
-#include "foundation/ZPFields.h"
-#include "foundation/ZPMemTab.h"
+#include "foundation/prices/TPreisClass.h"
+#include "foundation/data/ZPFields.h"
+#include "foundation/data/ZPMemTab.h"
 #include "foundation/tests/TestAmounts.h"
 
 #include <gtest/gtest.h>

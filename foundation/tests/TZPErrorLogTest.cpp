@@ -1,4 +1,4 @@
-#include "foundation/TZPErrorLog.h"
+#include "foundation/errors/TZPErrorLog.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "foundation/TZPMessageHandler.h"
+#include "foundation/errors/TZPMessageHandler.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "foundation/TariffVocabulary.h"
+#include "foundation/prices/TariffVocabulary.h"
 
 #include "ProgramValuesScope.h"
 

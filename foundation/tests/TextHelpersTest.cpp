@@ -1,7 +1,7 @@
-#include "foundation/TextHelpers.h"
+#include "foundation/texts/TextHelpers.h"
 
-#include "foundation/EConvertError.h"
-#include "foundation/FieldTemplate.h"
+#include "foundation/data/FieldTemplate.h"
+#include "foundation/errors/EConvertError.h"
 
 #include <gtest/gtest.h>
 

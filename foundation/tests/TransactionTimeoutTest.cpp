@@ -1,4 +1,4 @@
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPTransaction.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/testing/TempDatabase.h"
 

@@ -1,7 +1,7 @@
-#include "foundation/ZPFIBScript.h"
+#include "foundation/data/ZPFIBScript.h"
 #include "platform/core/BuildPaths.h"
 
-#include "foundation/ERuVexaError.h"
+#include "foundation/errors/ERuVexaError.h"
 #include "platform/core/CodePage.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/FbError.h"

@@ -1,11 +1,11 @@
-#include "foundation/ZPDataSet.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPFilter.h"
 #include "platform/data/DataTypes.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/FbError.h"
 #include "platform/firebird/Transaction.h"
 #include "platform/firebird/testing/TempDatabase.h"
-#include "foundation/ZPFilter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "foundation/ZPFilter.h"
+#include "foundation/data/ZPFilter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "foundation/ZeitFormat.h"
+#include "foundation/texts/ZeitFormat.h"
 
 #include <gtest/gtest.h>
 

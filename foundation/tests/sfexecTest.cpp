@@ -1,4 +1,4 @@
-#include "foundation/sfexec.h"
+#include "foundation/system/sfexec.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "inspections/forms/DatenAnlagePruefbericht.h"
 
-#include "foundation/NamedFields.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
 #include "platform/data/Field.h"
 
 #include <QDate>

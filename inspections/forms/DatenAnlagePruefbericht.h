@@ -3,7 +3,7 @@
 // form's object, narrowed by the party, appliance and day the page names. It keeps to itself: the
 // form stores inside its owner's transaction, so the windows of the appliance subsystem learn of the
 // changes only when the form tells them.
-#include "appliances/DatenAnlage.h"
+#include "appliances/data/DatenAnlage.h"
 
 #include <QVariant>
 

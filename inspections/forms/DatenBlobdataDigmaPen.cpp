@@ -1,7 +1,7 @@
 #include "inspections/forms/DatenBlobdataDigmaPen.h"
 
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPTransaction.h"
 #include "inspections/forms/DatenFormularBasis.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/SqlVar.h"

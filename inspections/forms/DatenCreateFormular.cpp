@@ -1,8 +1,8 @@
 #include "inspections/forms/DatenCreateFormular.h"
 
-#include "foundation/TDMModuleVater.h"
-#include "foundation/ZPDataSource.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/modules/TDMModuleVater.h"
 #include "inspections/forms/DatenFormularBasis.h"
 #include "inspections/forms/FormBasisFormular.h"
 #include "inspections/forms/FormFormularNiederschrift.h"

@@ -1,8 +1,8 @@
 #pragma once
 // The data module of a paper form: it knows the form's records and answers, name by name, for the
 // values the page's bound controls show and store.
-#include "foundation/ERuVexaError.h"
-#include "foundation/TDMModuleVater.h"
+#include "foundation/errors/ERuVexaError.h"
+#include "foundation/modules/TDMModuleVater.h"
 
 #include <QVariant>
 

@@ -1,7 +1,7 @@
 #include "inspections/forms/DatenFormularFeuerbeschau.h"
 
-#include "foundation/NamedFields.h"
-#include "foundation/ZPDataSet.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPDataSet.h"
 #include "platform/data/Field.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "inspections/forms/DatenFormularFstBeschau.h"
 
-#include "components/ZPDBStringFields.h"
-#include "foundation/NamedFields.h"
-#include "foundation/ZPDataSet.h"
+#include "components/controls/ZPDBStringFields.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPDataSet.h"
 #include "inspections/forms/DatenAnlagePruefbericht.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "inspections/forms/DatenFormularNiederschrift.h"
 
-#include "foundation/NamedComponents.h"
-#include "foundation/NamedFields.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
+#include "foundation/data/NamedComponents.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
 #include "inspections/records/DatenBasisFeuerbeschau.h"
 #include "inspections/records/DatenMangelFB.h"
 #include "platform/data/Field.h"

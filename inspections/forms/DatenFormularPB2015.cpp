@@ -1,8 +1,8 @@
 #include "inspections/forms/DatenFormularPB2015.h"
 
-#include "foundation/NamedFields.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
 #include "inspections/forms/DatenAnlagePruefbericht.h"
 #include "inspections/forms/DigmaPenData.h"
 #include "inspections/forms/ZPControlList.h"

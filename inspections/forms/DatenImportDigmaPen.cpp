@@ -1,8 +1,8 @@
 #include "inspections/forms/DatenImportDigmaPen.h"
 
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/data/ZPTransaction.h"
 #include "inspections/forms/DatenBlobdataDigmaPen.h"
 #include "inspections/forms/DatenCreateFormular.h"
 #include "inspections/forms/DatenFormularBasis.h"

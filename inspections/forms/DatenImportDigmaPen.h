@@ -2,7 +2,7 @@
 // The import of digital-pen pages: the page list, the reader of the current page and the form windows
 // that show the pages, all working in one transaction, so that the forms' rows and the marks of their
 // pages are saved together or not at all.
-#include "foundation/TDMModuleVater.h"
+#include "foundation/modules/TDMModuleVater.h"
 
 #include <QDate>
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 // One page of the digital pen: the field values recognised on the paper form, the form's name and the
 // date the page was written. One reader serves every page of an import; each page starts afresh.
-#include "foundation/ArrayLists.h"
+#include "foundation/texts/ArrayLists.h"
 
 #include <QByteArray>
 #include <QString>

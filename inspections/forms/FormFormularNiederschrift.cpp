@@ -1,6 +1,6 @@
 #include "inspections/forms/FormFormularNiederschrift.h"
 
-#include "components/ZPFormStorage.h"
+#include "components/controls/ZPFormStorage.h"
 #include "inspections/forms/DatenFormularNiederschrift.h"
 #include "inspections/forms/FormFormularFeuerbeschau.h"
 #include "inspections/forms/FrameFormularNiederschrift.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The window of the inspection minutes: its page on its form module.
-#include "foundation/TDMFIBVater.h"
+#include "foundation/modules/TDMFIBVater.h"
 #include "inspections/forms/FormBasisFormular.h"
 
 #include <QPointer>

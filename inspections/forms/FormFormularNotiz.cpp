@@ -1,6 +1,6 @@
 #include "inspections/forms/FormFormularNotiz.h"
 
-#include "components/ZPFormStorage.h"
+#include "components/controls/ZPFormStorage.h"
 #include "inspections/forms/DatenFormularNotiz.h"
 #include "inspections/forms/FormFormularNiederschrift.h"
 #include "inspections/forms/FrameFormularNotiz.h"

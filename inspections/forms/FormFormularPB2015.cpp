@@ -1,6 +1,6 @@
 #include "inspections/forms/FormFormularPB2015.h"
 
-#include "components/ZPFormStorage.h"
+#include "components/controls/ZPFormStorage.h"
 #include "inspections/forms/DatenFormularPB2016.h"
 #include "inspections/forms/FrameFormularPB2015.h"
 #include "shell/interfaces/WindowFactory.h"

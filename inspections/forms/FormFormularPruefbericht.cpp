@@ -1,6 +1,6 @@
 #include "inspections/forms/FormFormularPruefbericht.h"
 
-#include "components/ZPFormStorage.h"
+#include "components/controls/ZPFormStorage.h"
 #include "inspections/forms/DatenFormularPruefbericht.h"
 #include "inspections/forms/FrameFormularPruefbericht.h"
 #include "shell/interfaces/WindowFactory.h"

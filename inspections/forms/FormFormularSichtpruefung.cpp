@@ -1,6 +1,6 @@
 #include "inspections/forms/FormFormularSichtpruefung.h"
 
-#include "components/ZPFormStorage.h"
+#include "components/controls/ZPFormStorage.h"
 #include "inspections/forms/DatenFormularSichtpruefung.h"
 #include "inspections/forms/FormFormularFstBeschau.h"
 #include "inspections/forms/FormFormularNiederschrift.h"

@@ -1,8 +1,8 @@
 #include "inspections/forms/FrameFormularFstBeschau.h"
 
-#include "components/ZPLookupComponents.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
+#include "components/lookups/ZPLookupComponents.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
 #include "inspections/forms/DatenAnlagePruefbericht.h"
 #include "inspections/forms/DatenFormularSichtpruefung.h"
 #include "inspections/forms/ZPControlList.h"

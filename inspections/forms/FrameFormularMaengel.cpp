@@ -1,9 +1,9 @@
 #include "inspections/forms/FrameFormularMaengel.h"
 
-#include "components/TabOrder.h"
-#include "components/ZPLookupComponents.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
+#include "components/controls/TabOrder.h"
+#include "components/lookups/ZPLookupComponents.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
 #include "inspections/forms/DatenFormularMaengel.h"
 #include "inspections/forms/ZPControlList.h"
 #include "inspections/records/DatenBasisFeuerbeschau.h"

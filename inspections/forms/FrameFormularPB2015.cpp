@@ -1,9 +1,9 @@
 #include "inspections/forms/FrameFormularPB2015.h"
 
-#include "components/ZPLookupComponents.h"
-#include "foundation/NamedFields.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
+#include "components/lookups/ZPLookupComponents.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
 #include "inspections/forms/DatenAnlagePruefbericht.h"
 #include "inspections/forms/DatenFormularPB2015.h"
 #include "inspections/forms/ZPControlList.h"

@@ -1,10 +1,10 @@
 #include "inspections/forms/ZPControlList.h"
 
-#include "components/DateEdit.h"
-#include "components/PCheck.h"
-#include "components/TabOrder.h"
-#include "components/ZPCustomBox.h"
-#include "components/ZPLookupComponents.h"
+#include "components/controls/TabOrder.h"
+#include "components/controls/ZPCustomBox.h"
+#include "components/edits/DateEdit.h"
+#include "components/edits/PCheck.h"
+#include "components/lookups/ZPLookupComponents.h"
 
 #include <QDate>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/DatenVaterMaster.h"
-#include "foundation/TZPMessageHandler.h"
+#include "foundation/errors/TZPMessageHandler.h"
+#include "foundation/master/DatenVaterMaster.h"
 
 #include <QDateTime>
 #include <QVariant>

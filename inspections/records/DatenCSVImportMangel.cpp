@@ -1,9 +1,9 @@
 #include "inspections/records/DatenCSVImportMangel.h"
 
-#include "foundation/MessageDlg.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/errors/MessageDlg.h"
 #include "platform/data/Field.h"
 
 #include <QDate>

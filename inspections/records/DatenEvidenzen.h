@@ -1,7 +1,7 @@
 #pragma once
 
 #include "customers/objectwindow/ObjektAktionenSeams.h"
-#include "foundation/DatenVaterMaster.h"
+#include "foundation/master/DatenVaterMaster.h"
 #include "planning/appointments/TerminEvidenzSeams.h"
 
 #include <QDateTime>

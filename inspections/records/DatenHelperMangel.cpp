@@ -1,14 +1,14 @@
 #include "inspections/records/DatenHelperMangel.h"
 
-#include "appliances/AnlTreeData.h"
-#include "foundation/Arbeitsdatum.h"
-#include "foundation/MessageIds.h"
-#include "foundation/NamedComponents.h"
-#include "foundation/NamedFields.h"
-#include "foundation/ProgramMessages.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPQuery.h"
-#include "foundation/ZPTransaction.h"
+#include "appliances/data/AnlTreeData.h"
+#include "foundation/data/NamedComponents.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPQuery.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/errors/MessageIds.h"
+#include "foundation/errors/ProgramMessages.h"
+#include "foundation/texts/Arbeitsdatum.h"
 #include "platform/data/Field.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/TDMModuleVater.h"
-#include "foundation/TZPMessageHandler.h"
+#include "foundation/errors/TZPMessageHandler.h"
+#include "foundation/modules/TDMModuleVater.h"
 
 #include <QVariant>
 

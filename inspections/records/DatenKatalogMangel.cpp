@@ -1,11 +1,11 @@
 #include "inspections/records/DatenKatalogMangel.h"
 
-#include "foundation/ERuVexaError.h"
-#include "foundation/SqlClauses.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
-#include "foundation/ZPFilter.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/SqlClauses.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/data/ZPFilter.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/errors/ERuVexaError.h"
 #include "platform/data/Field.h"
 
 namespace {

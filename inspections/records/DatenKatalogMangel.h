@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/TDMModuleVater.h"
+#include "foundation/modules/TDMModuleVater.h"
 
 class TZPDataSet;
 class TZPDataSource;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "appliances/AnlageSeams.h"
+#include "appliances/data/AnlageSeams.h"
 #include "customers/objectwindow/ObjektTabSeams.h"
-#include "foundation/DatenVaterMaster.h"
+#include "foundation/master/DatenVaterMaster.h"
 
 #include <QMap>
 #include <QVariant>

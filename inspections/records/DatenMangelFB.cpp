@@ -1,8 +1,8 @@
 #include "inspections/records/DatenMangelFB.h"
 
-#include "foundation/Arbeitsdatum.h"
-#include "foundation/NamedFields.h"
-#include "foundation/ZPDataSet.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/texts/Arbeitsdatum.h"
 #include "platform/data/Field.h"
 
 TDMMangelFB::TDMMangelFB(QObject* owner) : TDMMangel(owner)

@@ -1,6 +1,6 @@
 #include "inspections/records/IDLGFeuerbeschau.h"
 
-#include "foundation/ClassRegistry.h"
+#include "foundation/modules/ClassRegistry.h"
 
 std::unique_ptr<IDLGFeuerbeschau> CreateDLGFeuerbeschau(QWidget* Parent)
 {

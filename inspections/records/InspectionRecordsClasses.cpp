@@ -1,6 +1,6 @@
 #include "inspections/records/InspectionRecordsClasses.h"
 
-#include "foundation/ModuleRegistry.h"
+#include "foundation/modules/ModuleRegistry.h"
 #include "inspections/records/DatenBasisFeuerbeschau.h"
 #include "inspections/records/DatenCSVImportMangel.h"
 #include "inspections/records/DatenEvidenzen.h"

@@ -1,9 +1,9 @@
 #include "inspections/windows/DialogFeuerbeschauObjekt.h"
 
-#include "components/ZPLookupComponents.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/NamedFields.h"
-#include "foundation/ZPDataSource.h"
+#include "components/lookups/ZPLookupComponents.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/errors/MessageDlg.h"
 #include "platform/data/DataSet.h"
 #include "shell/interfaces/WindowFactory.h"
 #include "shell/windows/FormVater.h"

@@ -1,9 +1,9 @@
 #include "inspections/windows/FormCSVImportMangel.h"
 
-#include "components/ZPLookupComponents.h"
-#include "foundation/TDMFIBVater.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
+#include "components/lookups/ZPLookupComponents.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/modules/TDMFIBVater.h"
 #include "inspections/records/DatenCSVImportMangel.h"
 #include "platform/data/Field.h"
 #include "shell/interfaces/WindowFactory.h"

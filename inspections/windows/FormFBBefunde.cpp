@@ -1,12 +1,12 @@
 #include "inspections/windows/FormFBBefunde.h"
 
-#include "components/ZPDBGrid.h"
-#include "components/ZPFormStorage.h"
+#include "components/controls/ZPFormStorage.h"
+#include "components/grids/ZPDBGrid.h"
 #include "customers/objects/ObjektEingabeSeams.h"
-#include "foundation/ConnectionGlobals.h"
-#include "foundation/NamedFields.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
+#include "foundation/data/ConnectionGlobals.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
 
 #include <QDir>
 #include <QEvent>

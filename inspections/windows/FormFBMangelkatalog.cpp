@@ -1,9 +1,9 @@
 #include "inspections/windows/FormFBMangelkatalog.h"
 
-#include "components/ZPDBMemo.h"
-#include "components/ZPFormStorage.h"
-#include "foundation/MessageIds.h"
-#include "foundation/TZPMessageHandler.h"
+#include "components/controls/ZPFormStorage.h"
+#include "components/edits/ZPDBMemo.h"
+#include "foundation/errors/MessageIds.h"
+#include "foundation/errors/TZPMessageHandler.h"
 #include "inspections/windows/FrameMangelKatalog.h"
 #include "shell/interfaces/WindowFactory.h"
 

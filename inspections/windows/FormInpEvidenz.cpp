@@ -1,6 +1,6 @@
 #include "inspections/windows/FormInpEvidenz.h"
 
-#include "foundation/MessageDlg.h"
+#include "foundation/errors/MessageDlg.h"
 #include "inspections/windows/FrameInputEvidenz.h"
 #include "shell/core/ApplicationException.h"
 

@@ -1,9 +1,9 @@
 #include "inspections/windows/FormMangelDetail.h"
 
-#include "components/ZPDateEdit.h"
-#include "components/ZPEditComponents.h"
-#include "components/ZPFormStorage.h"
-#include "foundation/ZPDataSource.h"
+#include "components/controls/ZPFormStorage.h"
+#include "components/edits/ZPDateEdit.h"
+#include "components/edits/ZPEditComponents.h"
+#include "foundation/data/ZPDataSource.h"
 #include "inspections/windows/FrameMangel.h"
 #include "shell/interfaces/WindowFactory.h"
 

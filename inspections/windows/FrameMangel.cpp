@@ -1,7 +1,7 @@
 #include "inspections/windows/FrameMangel.h"
 
-#include "components/ZPDBMemo.h"
-#include "foundation/ZPDataSource.h"
+#include "components/edits/ZPDBMemo.h"
+#include "foundation/data/ZPDataSource.h"
 #include "shell/interfaces/WindowFactory.h"
 
 #include <QLayout>

@@ -1,11 +1,11 @@
 #include "inspections/windows/FrameMangelKatalog.h"
 
-#include "components/ZPDBGrid.h"
-#include "components/ZPDBMemo.h"
-#include "components/ZPLookupComponents.h"
-#include "foundation/TDMFIBVater.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
+#include "components/edits/ZPDBMemo.h"
+#include "components/grids/ZPDBGrid.h"
+#include "components/lookups/ZPLookupComponents.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/modules/TDMFIBVater.h"
 #include "inspections/records/DatenKatalogMangel.h"
 #include "platform/data/Field.h"
 

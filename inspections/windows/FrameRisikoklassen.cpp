@@ -1,7 +1,7 @@
 #include "inspections/windows/FrameRisikoklassen.h"
 
-#include "components/ZPCheckComponents.h"
-#include "foundation/ZPDataSource.h"
+#include "components/edits/ZPCheckComponents.h"
+#include "foundation/data/ZPDataSource.h"
 #include "shell/core/OptionsRegistry.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "inspections/windows/MessageHauptkehrung.h"
 
-#include "components/ZPButton.h"
-#include "components/ZPListBox.h"
-#include "components/ZPLookupComponents.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/ZPDataSource.h"
+#include "components/controls/ZPButton.h"
+#include "components/controls/ZPListBox.h"
+#include "components/lookups/ZPLookupComponents.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/errors/MessageDlg.h"
 #include "planning/appointments/IHauptkehrung.h"
 
 #include <QCheckBox>

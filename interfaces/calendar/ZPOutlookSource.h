@@ -1,6 +1,6 @@
 #pragma once
 
-#include "components/SPOutlookSource.h"
+#include "components/planmodel/SPOutlookSource.h"
 #include "platform/office/CalendarStore.h"
 
 #include <QDateTime>

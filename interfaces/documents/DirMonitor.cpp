@@ -1,6 +1,6 @@
 #include "interfaces/documents/DirMonitor.h"
 
-#include "foundation/TProcessMonitor.h"
+#include "foundation/system/TProcessMonitor.h"
 #include "platform/watch/DirectoryWatch.h"
 
 #include <QDir>

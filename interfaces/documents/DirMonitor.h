@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/ERuVexaError.h"
+#include "foundation/errors/ERuVexaError.h"
 
 #include <QFlags>
 #include <QList>

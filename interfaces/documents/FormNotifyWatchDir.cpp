@@ -1,7 +1,7 @@
 #include "interfaces/documents/FormNotifyWatchDir.h"
 
-#include "components/ZPDBComponent.h"
-#include "foundation/FileRoutines.h"
+#include "components/controls/ZPDBComponent.h"
+#include "foundation/system/FileRoutines.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

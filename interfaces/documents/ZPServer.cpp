@@ -1,8 +1,8 @@
 #include "interfaces/documents/ZPServer.h"
 
-#include "foundation/ERuVexaError.h"
-#include "foundation/FileRoutines.h"
-#include "foundation/MessageDlg.h"
+#include "foundation/errors/ERuVexaError.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/system/FileRoutines.h"
 #include "platform/office/WordProcessor.h"
 
 #include <QFile>

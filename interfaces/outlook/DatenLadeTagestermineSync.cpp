@@ -1,10 +1,10 @@
 #include "interfaces/outlook/DatenLadeTagestermineSync.h"
 
-#include "foundation/NamedComponents.h"
-#include "foundation/NamedFields.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPFields.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/NamedComponents.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPFields.h"
+#include "foundation/data/ZPTransaction.h"
 #include "platform/data/Field.h"
 #include "shell/interfaces/IScriptStore.h"
 

@@ -1,9 +1,9 @@
 #include "interfaces/payments/DatenEDIFACT.h"
 
-#include "foundation/Arbeitsdatum.h"
-#include "foundation/BusinessCodes.h"
-#include "foundation/ProgramValues.h"
-#include "foundation/ZPMemTab.h"
+#include "foundation/data/ZPMemTab.h"
+#include "foundation/texts/Arbeitsdatum.h"
+#include "foundation/texts/BusinessCodes.h"
+#include "foundation/texts/ProgramValues.h"
 #include "interfaces/payments/UnitEdifact.h"
 #include "platform/data/Field.h"
 

@@ -1,7 +1,7 @@
 #include "interfaces/payments/DatenEdifactPrint.h"
 
-#include "foundation/MessageDlg.h"
-#include "foundation/ZPMemTab.h"
+#include "foundation/data/ZPMemTab.h"
+#include "foundation/errors/MessageDlg.h"
 #include "platform/reportkit/Report.h"
 #include "platform/reportkit/ReportTemplate.h"
 #include "reports/engine/TFastPreview.h"

@@ -1,9 +1,9 @@
 #include "interfaces/payments/DatenEdifactXML.h"
 
-#include "components/ZPUnZipper.h"
-#include "foundation/BusinessCodes.h"
-#include "foundation/EConvertError.h"
-#include "foundation/ZPMemTab.h"
+#include "components/files/ZPUnZipper.h"
+#include "foundation/data/ZPMemTab.h"
+#include "foundation/errors/EConvertError.h"
+#include "foundation/texts/BusinessCodes.h"
 #include "shell/core/ApplicationPaths.h"
 
 #include <QBuffer>

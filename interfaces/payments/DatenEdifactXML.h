@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/ERuVexaError.h"
+#include "foundation/errors/ERuVexaError.h"
 #include "interfaces/payments/DatenEdifactPrint.h"
 
 #include <QByteArray>

@@ -1,4 +1,4 @@
-#include "components/ZPDateEdit.h"
+#include "components/edits/ZPDateEdit.h"
 #include "interfaces/payments/DatenEDIFACT.h"
 #include "shell/interfaces/WindowFactory.h"
 

@@ -1,9 +1,9 @@
 #include "interfaces/payments/FrameEdifact.h"
 
-#include "components/ZPDBGrid.h"
-#include "components/ZPFormStorage.h"
-#include "foundation/ZPDataSource.h"
-#include "foundation/ZPMemTab.h"
+#include "components/controls/ZPFormStorage.h"
+#include "components/grids/ZPDBGrid.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/data/ZPMemTab.h"
 #include "interfaces/payments/DatenEDIFACT.h"
 #include "platform/data/Field.h"
 #include "platform/registry/Registry.h"

@@ -1,6 +1,6 @@
 #include "interfaces/payments/UnitEdifact.h"
 
-#include "foundation/EConvertError.h"
+#include "foundation/errors/EConvertError.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/ZPFields.h"
+#include "foundation/data/ZPFields.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 

@@ -1,10 +1,10 @@
 #include "interfaces/review/DatenBearbeitung.h"
 
-#include "foundation/MessageIds.h"
-#include "foundation/TZPMessageHandler.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
-#include "foundation/ZPFilter.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/data/ZPFilter.h"
+#include "foundation/errors/MessageIds.h"
+#include "foundation/errors/TZPMessageHandler.h"
 
 TDMBearbeitung::TDMBearbeitung(QObject* owner) : TDMVaterMaster(owner)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/DatenVaterMaster.h"
+#include "foundation/master/DatenVaterMaster.h"
 
 // The recorded edits of the master property, newest first: all of them, or only those of the record
 // the appliance explorer selected last. The module works in the transaction of the property window

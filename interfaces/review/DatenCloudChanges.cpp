@@ -1,11 +1,11 @@
 #include "interfaces/review/DatenCloudChanges.h"
 
-#include "foundation/NamedComponents.h"
-#include "foundation/NamedFields.h"
-#include "foundation/TDMLoadDefault.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/NamedComponents.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/modules/TDMLoadDefault.h"
 #include "interfaces/review/ChangeTimeField.h"
 #include "platform/data/Field.h"
 

@@ -1,9 +1,9 @@
 #include "interfaces/review/DatenMobileChanges.h"
 
-#include "foundation/NamedComponents.h"
-#include "foundation/NamedFields.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/NamedComponents.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPTransaction.h"
 #include "platform/data/Field.h"
 
 namespace {

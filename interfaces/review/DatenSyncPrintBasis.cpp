@@ -1,8 +1,8 @@
 #include "interfaces/review/DatenSyncPrintBasis.h"
 
-#include "foundation/MessageDlg.h"
-#include "foundation/ProgramValues.h"
-#include "foundation/TDMDBConnect.h"
+#include "foundation/data/TDMDBConnect.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/texts/ProgramValues.h"
 #include "platform/reportkit/Report.h"
 #include "platform/reportkit/ReportTemplate.h"
 #include "reports/designer/ReportDesigner.h"

@@ -1,8 +1,8 @@
 #include "interfaces/review/FormACLExport.h"
 
-#include "components/ZPLookupComponents.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
+#include "components/lookups/ZPLookupComponents.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
 #include "reports/journal/DatenFRRechnungExport.h"
 #include "shell/interfaces/WindowFactory.h"
 

@@ -1,9 +1,9 @@
 #include "interfaces/review/FormFilterMobileChanges.h"
 
-#include "foundation/NamedFields.h"
-#include "foundation/SqlClauses.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPFilter.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/SqlClauses.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPFilter.h"
 #include "interfaces/review/DatenMobileChanges.h"
 
 #include <QCheckBox>

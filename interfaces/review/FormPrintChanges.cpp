@@ -1,6 +1,6 @@
 #include "interfaces/review/FormPrintChanges.h"
 
-#include "foundation/ZPDataSet.h"
+#include "foundation/data/ZPDataSet.h"
 #include "interfaces/review/DatenSyncPrintChanges.h"
 #include "shell/interfaces/WindowFactory.h"
 #include "shell/wizards/FrameZeitraum.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "components/ZPDBGrid.h"
+#include "components/grids/ZPDBGrid.h"
 
 #include <initializer_list>
 

@@ -1,7 +1,7 @@
 #include "interfaces/sms/MessageSMSOrder.h"
 
-#include "components/ZPButton.h"
-#include "components/ZPCheckComponents.h"
+#include "components/controls/ZPButton.h"
+#include "components/edits/ZPCheckComponents.h"
 
 #include <QFont>
 #include <QHBoxLayout>

@@ -1,14 +1,14 @@
 #include "planning/appointments/DatenExecLeistungZuEvidenz.h"
 
-#include "foundation/IErrorHandler.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/MessageIds.h"
-#include "foundation/ModuleRegistry.h"
-#include "foundation/ProgramMessages.h"
-#include "foundation/ProgramValues.h"
-#include "foundation/TDMDBConnect.h"
-#include "foundation/ZPQuery.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/TDMDBConnect.h"
+#include "foundation/data/ZPQuery.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/errors/IErrorHandler.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/errors/MessageIds.h"
+#include "foundation/errors/ProgramMessages.h"
+#include "foundation/modules/ModuleRegistry.h"
+#include "foundation/texts/ProgramValues.h"
 #include "platform/firebird/FbError.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "appliances/AnlageSeams.h"
-#include "foundation/TDMModuleVater.h"
+#include "appliances/data/AnlageSeams.h"
+#include "foundation/modules/TDMModuleVater.h"
 
 #include <QDate>
 #include <QString>

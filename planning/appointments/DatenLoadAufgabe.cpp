@@ -1,7 +1,7 @@
 #include "planning/appointments/DatenLoadAufgabe.h"
 
-#include "foundation/NamedComponents.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/NamedComponents.h"
+#include "foundation/data/ZPTransaction.h"
 #include "platform/data/Field.h"
 
 TDMLoadAufgabe::TDMLoadAufgabe(QObject* owner) : TDMLoadTermintypen(owner)

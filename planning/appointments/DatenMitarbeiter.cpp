@@ -1,10 +1,10 @@
 #include "planning/appointments/DatenMitarbeiter.h"
 
-#include "foundation/ERuVexaError.h"
-#include "foundation/ModuleRegistry.h"
-#include "foundation/NamedComponents.h"
-#include "foundation/NamedFields.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/NamedComponents.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/errors/ERuVexaError.h"
+#include "foundation/modules/ModuleRegistry.h"
 #include "platform/data/Field.h"
 
 #include <QSet>

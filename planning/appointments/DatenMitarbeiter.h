@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/DatenMasterPerson.h"
+#include "foundation/master/DatenMasterPerson.h"
 
 #include <QDate>
 

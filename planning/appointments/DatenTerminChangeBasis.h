@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/DatenMaster.h"
+#include "foundation/master/DatenMaster.h"
 
 #include <QDate>
 #include <QPointer>

@@ -1,14 +1,14 @@
 #include "planning/appointments/DatenTermine.h"
 
-#include "foundation/DBConnectRoutines.h"
-#include "foundation/EConvertError.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/ModuleRegistry.h"
-#include "foundation/NamedFields.h"
-#include "foundation/ProgramValues.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPQuery.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/DBConnectRoutines.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPQuery.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/errors/EConvertError.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/modules/ModuleRegistry.h"
+#include "foundation/texts/ProgramValues.h"
 
 #include <QTime>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "customers/objects/ObjektLeistungSeams.h"
-#include "foundation/DatenVaterMaster.h"
+#include "foundation/master/DatenVaterMaster.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,10 +1,10 @@
 #include "planning/appointments/DialogArbeitsdatum.h"
 
-#include "components/ZPButton.h"
-#include "components/ZPDateEdit.h"
-#include "components/ZPLookupComponents.h"
+#include "components/controls/ZPButton.h"
+#include "components/edits/ZPDateEdit.h"
+#include "components/lookups/ZPLookupComponents.h"
 #include "customers/persons/NeighbourSeams.h"
-#include "foundation/ZPDataSource.h"
+#include "foundation/data/ZPDataSource.h"
 #include "planning/appointments/TerminDialogTeile.h"
 #include "shell/windows/MessageVater.h"
 

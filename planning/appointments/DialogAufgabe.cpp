@@ -1,9 +1,9 @@
 #include "planning/appointments/DialogAufgabe.h"
 
-#include "components/ZPButton.h"
+#include "components/controls/ZPButton.h"
 #include "customers/persons/NeighbourSeams.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/ProgramValues.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/texts/ProgramValues.h"
 #include "planning/appointments/DatenLoadAufgabe.h"
 #include "shell/interfaces/WindowFactory.h"
 #include "shell/windows/MessageVater.h"

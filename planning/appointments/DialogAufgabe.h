@@ -1,6 +1,6 @@
 #pragma once
 
-#include "appliances/ExplorerSeams.h"
+#include "appliances/explorer/ExplorerSeams.h"
 #include "customers/worklist/FormObjektListeSeams.h"
 #include "shell/windows/DialogBasis.h"
 

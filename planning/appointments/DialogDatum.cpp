@@ -1,6 +1,6 @@
 #include "planning/appointments/DialogDatum.h"
 
-#include "components/ZPDateEdit.h"
+#include "components/edits/ZPDateEdit.h"
 
 #include <QFormLayout>
 #include <QFrame>

@@ -1,9 +1,9 @@
 #include "planning/appointments/FormKehrplanText.h"
 
-#include "components/ZPDBMemo.h"
+#include "components/edits/ZPDBMemo.h"
 #include "customers/persons/NeighbourSeams.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/ZPDataSource.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/errors/MessageDlg.h"
 #include "platform/data/DataSet.h"
 
 #include <QEvent>

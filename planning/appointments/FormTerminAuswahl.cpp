@@ -1,9 +1,9 @@
 #include "planning/appointments/FormTerminAuswahl.h"
 
-#include "components/ZPDBGrid.h"
-#include "components/ZPFormStorage.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/ZPDataSource.h"
+#include "components/controls/ZPFormStorage.h"
+#include "components/grids/ZPDBGrid.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/errors/MessageDlg.h"
 #include "platform/data/DataSet.h"
 #include "shell/interfaces/WindowFactory.h"
 

@@ -1,9 +1,9 @@
 #include "planning/appointments/FormTerminKategorie.h"
 
-#include "components/ZPDBGrid.h"
-#include "foundation/NamedFields.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
+#include "components/grids/ZPDBGrid.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
 #include "planning/appointments/DatenTerminKategorie.h"
 #include "planning/appointments/TerminCodes.h"
 #include "platform/data/Field.h"

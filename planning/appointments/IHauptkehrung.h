@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/ClassRegistry.h"
+#include "foundation/modules/ClassRegistry.h"
 
 #include <QString>
 

@@ -1,11 +1,11 @@
 #include "planning/appointments/MessageArbeitEintragen.h"
 
-#include "components/ZPLookupComponents.h"
-#include "components/ZPMaskEdit.h"
+#include "components/edits/ZPMaskEdit.h"
+#include "components/lookups/ZPLookupComponents.h"
 #include "customers/persons/NeighbourSeams.h"
-#include "foundation/DelimitedFields.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/ZPDataSource.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/texts/DelimitedFields.h"
 #include "planning/appointments/TerminDialogTeile.h"
 #include "shell/wizards/FrameMonatstermine.h"
 

@@ -1,7 +1,7 @@
 #include "planning/appointments/MessageChangeKehrung.h"
 
 #include "customers/persons/NeighbourSeams.h"
-#include "foundation/MessageDlg.h"
+#include "foundation/errors/MessageDlg.h"
 #include "shell/wizards/FrameMonate.h"
 
 #include <QButtonGroup>

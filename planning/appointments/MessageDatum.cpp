@@ -1,7 +1,7 @@
 #include "planning/appointments/MessageDatum.h"
 
-#include "components/ZPButton.h"
-#include "components/ZPDateEdit.h"
+#include "components/controls/ZPButton.h"
+#include "components/edits/ZPDateEdit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

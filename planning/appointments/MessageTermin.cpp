@@ -1,14 +1,14 @@
 #include "planning/appointments/MessageTermin.h"
 
-#include "components/ZPButton.h"
-#include "components/ZPDBMemo.h"
-#include "components/ZPLookupComponents.h"
-#include "components/ZPMaskEdit.h"
+#include "components/controls/ZPButton.h"
+#include "components/edits/ZPDBMemo.h"
+#include "components/edits/ZPMaskEdit.h"
+#include "components/lookups/ZPLookupComponents.h"
 #include "customers/persons/NeighbourSeams.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/ProgramValues.h"
-#include "foundation/ScheduleDisplay.h"
-#include "foundation/ZPDataSource.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/texts/ProgramValues.h"
+#include "foundation/texts/ScheduleDisplay.h"
 #include "planning/appointments/TerminDialogTeile.h"
 
 #include <QCheckBox>

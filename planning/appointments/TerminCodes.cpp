@@ -1,6 +1,6 @@
 #include "planning/appointments/TerminCodes.h"
 
-#include "components/ZPDBGrid.h"
+#include "components/grids/ZPDBGrid.h"
 
 QStringList ReminderTexte()
 {

@@ -1,7 +1,7 @@
 #include "planning/appointments/TerminDialogTeile.h"
 
-#include "components/ZPLookupComponents.h"
-#include "foundation/ZPDataSource.h"
+#include "components/lookups/ZPLookupComponents.h"
+#include "foundation/data/ZPDataSource.h"
 #include "platform/data/MemTable.h"
 
 TZPLookupEdit* MitarbeiterLookup(QWidget* Parent, const char* Name, const char* ZweiteSpalte)

@@ -1,8 +1,8 @@
 #include "planning/daywork/DatenArbeitEintragen.h"
 
-#include "foundation/MessageDlg.h"
-#include "foundation/ZPQuery.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPQuery.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/errors/MessageDlg.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/TDMVater.h"
+#include "foundation/modules/TDMVater.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "planning/daywork/FormGeselle.h"
 
-#include "foundation/TDMFIBVater.h"
+#include "foundation/modules/TDMFIBVater.h"
 #include "planning/daywork/DatenGeselle.h"
 #include "planning/daywork/WizardVexaGeselle.h"
 #include "shell/interfaces/WindowFactory.h"

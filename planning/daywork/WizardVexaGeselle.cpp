@@ -1,9 +1,9 @@
 #include "planning/daywork/WizardVexaGeselle.h"
 
-#include "components/ZPButton.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
-#include "foundation/ZPFilter.h"
+#include "components/controls/ZPButton.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/data/ZPFilter.h"
 #include "reports/engine/TDMFRBasis.h"
 #include "shell/interfaces/WizardParts.h"
 

@@ -1,11 +1,11 @@
 #include "planning/employeecalendar/DatenArbeitseinteilung.h"
 
-#include "foundation/ConnectionGlobals.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/NamedFields.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPFields.h"
-#include "foundation/ZPMemoryData.h"
+#include "foundation/data/ConnectionGlobals.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPFields.h"
+#include "foundation/data/ZPMemoryData.h"
+#include "foundation/errors/MessageDlg.h"
 #include "planning/employeecalendar/DatenExecEvidenz.h"
 #include "platform/data/Field.h"
 

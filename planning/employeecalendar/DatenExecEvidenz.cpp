@@ -1,8 +1,8 @@
 #include "planning/employeecalendar/DatenExecEvidenz.h"
 
-#include "foundation/ModuleRegistry.h"
-#include "foundation/ZPQuery.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPQuery.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/modules/ModuleRegistry.h"
 #include "planning/appointments/DatenExecLeistungZuEvidenz.h"
 #include "platform/firebird/SqlVar.h"
 

@@ -1,6 +1,6 @@
 #include "planning/employeecalendar/FormMitarbeiterKalenderRuvexa.h"
 
-#include "components/SPPlanners.h"
+#include "components/planners/SPPlanners.h"
 #include "planning/employeecalendar/DatenMitarbeiterkalenderRuvexa.h"
 #include "shell/core/OptionsRegistry.h"
 #include "shell/interfaces/IReportHandler.h"

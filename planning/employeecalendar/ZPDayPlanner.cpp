@@ -1,6 +1,6 @@
 #include "planning/employeecalendar/ZPDayPlanner.h"
 
-#include "components/Feiertage.h"
+#include "components/planners/Feiertage.h"
 
 #include <QMouseEvent>
 #include <QPainter>

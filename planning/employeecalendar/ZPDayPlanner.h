@@ -1,6 +1,6 @@
 #pragma once
 
-#include "components/SPPlanners.h"
+#include "components/planners/SPPlanners.h"
 
 #include <QPixmap>
 

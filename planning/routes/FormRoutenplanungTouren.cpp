@@ -3,10 +3,10 @@
 // sweep days, and their appointments are written, fixed and released from here.
 #include "planning/routes/FormRoutenplanung.h"
 
-#include "components/SelDays.h"
-#include "components/ZPCalendar.h"
-#include "foundation/BusyCursor.h"
-#include "foundation/MessageDlg.h"
+#include "components/planners/SelDays.h"
+#include "components/planners/ZPCalendar.h"
+#include "foundation/errors/BusyCursor.h"
+#include "foundation/errors/MessageDlg.h"
 #include "planning/routes/DatenRoutenplanung.h"
 #include "planning/tours/DatenTourDatum.h"
 #include "planning/tours/FormTourenplanung.h"

@@ -1,6 +1,6 @@
 #include "planning/routes/MessageTermineFixieren.h"
 
-#include "components/ZPButton.h"
+#include "components/controls/ZPButton.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "planning/routes/Tagesregeln.h"
 
-#include "components/Feiertage.h"
-#include "components/SelDays.h"
+#include "components/planners/Feiertage.h"
+#include "components/planners/SelDays.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "customers/objectwindow/FormObjektAngebotSeams.h"
-#include "foundation/DatenVaterMaster.h"
+#include "foundation/master/DatenVaterMaster.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "planning/tours/FrameTour.h"
 
-#include "foundation/NamedFields.h"
-#include "foundation/ZPDataSet.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPDataSet.h"
 #include "planning/tours/DatenTourDatum.h"
 #include "planning/tours/DatenTourenplanung.h"
 #include "platform/data/DataSet.h"

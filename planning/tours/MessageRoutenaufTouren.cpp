@@ -1,8 +1,8 @@
 #include "planning/tours/MessageRoutenaufTouren.h"
 
-#include "foundation/MessageDlg.h"
-#include "foundation/NamedFields.h"
-#include "foundation/ZPQuery.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPQuery.h"
+#include "foundation/errors/MessageDlg.h"
 #include "platform/data/DataSet.h"
 
 #include <QAbstractItemView>

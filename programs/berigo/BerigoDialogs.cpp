@@ -1,7 +1,7 @@
 #include "programs/berigo/BerigoDialogs.h"
 
-#include "foundation/ERuVexaError.h"
-#include "foundation/MessageDlg.h"
+#include "foundation/errors/ERuVexaError.h"
+#include "foundation/errors/MessageDlg.h"
 #include "programs/berigo/FormReplace.h"
 #include "reports/engine/TFRReportOptions.h"
 #include "shell/options/FrameOption.h"

@@ -1,6 +1,6 @@
 #include "programs/berigo/ContainerBerigo.h"
 
-#include "foundation/MessageDlg.h"
+#include "foundation/errors/MessageDlg.h"
 #include "programs/berigo/FormBerigo.h"
 
 TCTBerigo::TCTBerigo(QObject* owner, const QStringList& arguments) : TCTBasis(owner, arguments)

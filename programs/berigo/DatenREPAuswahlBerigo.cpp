@@ -1,7 +1,7 @@
 #include "programs/berigo/DatenREPAuswahlBerigo.h"
 
-#include "foundation/MessageDlg.h"
-#include "foundation/ZPDataSet.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/errors/MessageDlg.h"
 #include "platform/data/Field.h"
 #include "reports/engine/ReportClassRegistry.h"
 

@@ -1,6 +1,6 @@
 #include "programs/berigo/DatenREPEngine2Designer.h"
 
-#include "foundation/ERuVexaError.h"
+#include "foundation/errors/ERuVexaError.h"
 #include "platform/core/CodePage.h"
 #include "programs/berigo/BerigoDialogs.h"
 #include "programs/berigo/FormFieldNames.h"

@@ -1,9 +1,9 @@
 #include "programs/berigo/FormEditReportName.h"
 
-#include "components/ZPButton.h"
-#include "components/ZPDBMemo.h"
-#include "components/ZPEditComponents.h"
-#include "foundation/ZPDataSource.h"
+#include "components/controls/ZPButton.h"
+#include "components/edits/ZPDBMemo.h"
+#include "components/edits/ZPEditComponents.h"
+#include "foundation/data/ZPDataSource.h"
 #include "platform/data/DataSet.h"
 
 #include <QLabel>

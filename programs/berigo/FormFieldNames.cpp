@@ -1,6 +1,6 @@
 #include "programs/berigo/FormFieldNames.h"
 
-#include "components/ZPButton.h"
+#include "components/controls/ZPButton.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>

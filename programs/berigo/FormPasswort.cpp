@@ -1,6 +1,6 @@
 #include "programs/berigo/FormPasswort.h"
 
-#include "components/ZPButton.h"
+#include "components/controls/ZPButton.h"
 
 #include <QLabel>
 #include <QLineEdit>

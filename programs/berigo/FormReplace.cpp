@@ -1,6 +1,6 @@
 #include "programs/berigo/FormReplace.h"
 
-#include "components/ZPButton.h"
+#include "components/controls/ZPButton.h"
 
 #include <QLabel>
 #include <QLineEdit>

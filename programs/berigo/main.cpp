@@ -4,9 +4,9 @@
 //
 // RUVEXA_SCREENSHOT=<file.png> in the environment grabs the main window into that file once it is
 // shown and ends the run (the program's test uses it to see the window on a headless machine).
-#include "components/GermanQtTexts.h"
-#include "foundation/ERuVexaError.h"
-#include "foundation/MessageDlg.h"
+#include "components/controls/GermanQtTexts.h"
+#include "foundation/errors/ERuVexaError.h"
+#include "foundation/errors/MessageDlg.h"
 #include "platform/core/ProcessTimeZone.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/FbError.h"

@@ -24,8 +24,8 @@
 // The database is made only while the configuration is made, and "Ruvexa.ini" is written last: once
 // it names a database, that database is the user's, and a missing one is the program's error to report
 // (a new empty one in its place would look as if the data were gone).
-#include "foundation/EncryptorSettings.h"
-#include "foundation/ServiceAccount.h"
+#include "foundation/system/EncryptorSettings.h"
+#include "foundation/system/ServiceAccount.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/FbError.h"

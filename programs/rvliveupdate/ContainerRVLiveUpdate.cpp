@@ -1,7 +1,7 @@
 #include "programs/rvliveupdate/ContainerRVLiveUpdate.h"
 
 #include "admin/TaskServer.h"
-#include "foundation/TDMDBConnect.h"
+#include "foundation/data/TDMDBConnect.h"
 #include "programs/rvliveupdate/DatenDBLiveUpdate.h"
 #include "programs/rvliveupdate/DatenInstallUpdates.h"
 #include "programs/rvliveupdate/DatenUELiveUpdate.h"

@@ -1,8 +1,8 @@
 #include "programs/rvliveupdate/FormLiveUpdate.h"
 
-#include "foundation/ConnectionGlobals.h"
-#include "foundation/ERuVexaError.h"
-#include "foundation/MessageDlg.h"
+#include "foundation/data/ConnectionGlobals.h"
+#include "foundation/errors/ERuVexaError.h"
+#include "foundation/errors/MessageDlg.h"
 #include "programs/rvliveupdate/DatenInstallUpdates.h"
 #include "shell/core/ApplicationPaths.h"
 

@@ -7,12 +7,12 @@
 #include "shell/wizards/FrameMitarbeiter.h"
 
 #include "database/testing/SchemaTestDatabase.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/ProgramMessages.h"
-#include "foundation/TDMDBConnect.h"
-#include "foundation/TDMErrorHandling.h"
-#include "foundation/TZPMessageHandler.h"
-#include "foundation/ZPMemoryData.h"
+#include "foundation/data/TDMDBConnect.h"
+#include "foundation/data/ZPMemoryData.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/errors/ProgramMessages.h"
+#include "foundation/errors/TZPMessageHandler.h"
+#include "foundation/modules/TDMErrorHandling.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/data/Field.h"
 

@@ -2,7 +2,7 @@
 // count of attachments is the one that the server's own service tool reports.
 #include "queries/FormDBStatistik.h"
 
-#include "foundation/TDMDBConnect.h"
+#include "foundation/data/TDMDBConnect.h"
 #include "platform/firebird/Database.h"
 
 #include <QCoreApplication>

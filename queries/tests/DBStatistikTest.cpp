@@ -2,7 +2,7 @@
 // engine, appended at every showing.
 #include "queries/FormDBStatistik.h"
 
-#include "foundation/TDMDBConnect.h"
+#include "foundation/data/TDMDBConnect.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/FbError.h"
 #include "platform/firebird/testing/TempDatabase.h"

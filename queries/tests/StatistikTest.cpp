@@ -3,9 +3,9 @@
 // build/screenshots/statistik.png.
 #include "queries/FormStatistik.h"
 
-#include "components/ZPButton.h"
-#include "components/ZPDBGrid.h"
-#include "foundation/ZPDataSet.h"
+#include "components/controls/ZPButton.h"
+#include "components/grids/ZPDBGrid.h"
+#include "foundation/data/ZPDataSet.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/firebird/Transaction.h"
 #include "platform/firebird/testing/TempDatabase.h"

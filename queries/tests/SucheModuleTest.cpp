@@ -2,10 +2,10 @@
 // statement, the server search through the person search procedure, the refinement of fetched rows and
 // the fuzzy person filter, on a real database.
 #include "database/testing/SchemaTestDatabase.h"
-#include "foundation/ERuVexaError.h"
-#include "foundation/TDMDBConnect.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPFilter.h"
+#include "foundation/data/TDMDBConnect.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPFilter.h"
+#include "foundation/errors/ERuVexaError.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/SqlVar.h"
 #include "queries/DatenSuche.h"

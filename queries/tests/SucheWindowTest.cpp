@@ -1,15 +1,15 @@
 // The object search window, headless on the fixture data: typing searches, refines and clears, the
 // invoice page waits for a second term, the selection hands over the object or customer number, the
 // appliance number follows the federal state, and the fuzzy page filters the persons.
-#include "components/ZPDBGrid.h"
-#include "components/ZPPageControl.h"
+#include "components/controls/ZPPageControl.h"
+#include "components/grids/ZPDBGrid.h"
 #include "customers/objectwindow/ISuchfenster.h"
 #include "customers/persons/FrameSucheName.h"
 #include "customers/persons/NeighbourSeams.h"
 #include "database/testing/SchemaTestDatabase.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/TDMDBConnect.h"
-#include "foundation/ZPDataSet.h"
+#include "foundation/data/TDMDBConnect.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/errors/MessageDlg.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/data/Field.h"
 #include "queries/DatenSuche.h"

@@ -1,6 +1,6 @@
 #include "reports/billing/BillingReportClasses.h"
 
-#include "foundation/ModuleRegistry.h"
+#include "foundation/modules/ModuleRegistry.h"
 #include "reports/billing/DatenFRMonatsabschluss.h"
 #include "reports/billing/DatenFRObjektExtrarechnung.h"
 #include "reports/engine/ReportClassRegistry.h"

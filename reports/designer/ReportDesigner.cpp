@@ -1,6 +1,6 @@
 #include "reports/designer/ReportDesigner.h"
 
-#include "foundation/MessageDlg.h"
+#include "foundation/errors/MessageDlg.h"
 #include "platform/reportkit/PreparedReport.h"
 #include "platform/reportkit/Report.h"
 #include "platform/reportkit/ReportPreview.h"

@@ -1,6 +1,6 @@
 #include "reports/druck/DruckSeams.h"
 
-#include "foundation/MessageDlg.h"
+#include "foundation/errors/MessageDlg.h"
 #include "shell/interfaces/ClassRegistry.h"
 
 void RegisterTemplatePrintSource(TTemplatePrintSourceCreator Creator)

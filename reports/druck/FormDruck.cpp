@@ -1,9 +1,9 @@
 #include "reports/druck/FormDruck.h"
 
-#include "components/ZPListBox.h"
-#include "foundation/ArrayLists.h"
-#include "foundation/ConnectionGlobals.h"
-#include "foundation/MessageDlg.h"
+#include "components/controls/ZPListBox.h"
+#include "foundation/data/ConnectionGlobals.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/texts/ArrayLists.h"
 #include "platform/shell/Shell.h"
 #include "reports/druck/DruckSeams.h"
 #include "reports/druck/FormPDF.h"

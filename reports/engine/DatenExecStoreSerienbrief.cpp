@@ -1,9 +1,9 @@
 #include "reports/engine/DatenExecStoreSerienbrief.h"
 
-#include "foundation/Arbeitsdatum.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPQuery.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPQuery.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/texts/Arbeitsdatum.h"
 #include "platform/data/Field.h"
 
 #include <QDateTime>

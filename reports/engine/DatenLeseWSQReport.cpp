@@ -1,9 +1,9 @@
 #include "reports/engine/DatenLeseWSQReport.h"
 
-#include "foundation/ClassRegistry.h"
-#include "foundation/TDMFIBVater.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/modules/ClassRegistry.h"
+#include "foundation/modules/TDMFIBVater.h"
 #include "platform/data/Field.h"
 #include "reports/engine/TDMREPEngineBasis.h"
 

@@ -1,6 +1,6 @@
 #include "reports/engine/MessageSerienbriefVorhanden.h"
 
-#include "components/ZPButton.h"
+#include "components/controls/ZPButton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

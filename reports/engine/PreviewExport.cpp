@@ -1,8 +1,8 @@
 #include "reports/engine/PreviewExport.h"
 
-#include "foundation/ConnectionGlobals.h"
-#include "foundation/ERuVexaError.h"
-#include "foundation/TextHelpers.h"
+#include "foundation/data/ConnectionGlobals.h"
+#include "foundation/errors/ERuVexaError.h"
+#include "foundation/texts/TextHelpers.h"
 
 #include <QDir>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/ArrayLists.h"
+#include "foundation/texts/ArrayLists.h"
 #include "platform/reportkit/Report.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #include "reports/engine/PreviewFormats.h"
 
-#include "foundation/ERuVexaError.h"
+#include "foundation/errors/ERuVexaError.h"
 #include "platform/office/Workbook.h"
 #include "platform/reportkit/PreparedReport.h"
 

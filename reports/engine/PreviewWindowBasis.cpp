@@ -1,7 +1,7 @@
 #include "reports/engine/PreviewWindowBasis.h"
 
-#include "components/IconTheme.h"
-#include "foundation/MessageDlg.h"
+#include "components/controls/IconTheme.h"
+#include "foundation/errors/MessageDlg.h"
 #include "platform/reportkit/Report.h"
 #include "platform/reportkit/ReportPreview.h"
 

@@ -1,6 +1,6 @@
 #include "reports/engine/ReportClassRegistry.h"
 
-#include "foundation/ClassRegistry.h"
+#include "foundation/modules/ClassRegistry.h"
 
 #include <QHash>
 

@@ -1,9 +1,9 @@
 #include "reports/engine/ScriptEnvironment.h"
 
-#include "components/ZPDBStringFields.h"
-#include "foundation/ConnectionGlobals.h"
-#include "foundation/DateArithmetic.h"
-#include "foundation/TDMLoadDefault.h"
+#include "components/controls/ZPDBStringFields.h"
+#include "foundation/data/ConnectionGlobals.h"
+#include "foundation/modules/TDMLoadDefault.h"
+#include "foundation/texts/DateArithmetic.h"
 #include "shell/core/ApplicationPaths.h"
 #include "shell/core/OptionsRegistry.h"
 #include "shell/interfaces/IScriptStore.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/SourcesVater.h"
+#include "foundation/modules/SourcesVater.h"
 
 // The level of the print sources: the template sources derive from it. Its hook lets a source act
 // before it prints; here it does nothing.

@@ -1,8 +1,8 @@
 #include "reports/engine/TDMFastScript.h"
 
-#include "foundation/ConnectionGlobals.h"
-#include "foundation/ProgramValues.h"
-#include "foundation/TextHelpers.h"
+#include "foundation/data/ConnectionGlobals.h"
+#include "foundation/texts/ProgramValues.h"
+#include "foundation/texts/TextHelpers.h"
 #include "reports/engine/ScriptEnvironment.h"
 #include "reports/engine/TFOFastScriptEditor.h"
 #include "shell/core/ApplicationPaths.h"

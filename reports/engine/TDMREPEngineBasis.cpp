@@ -1,6 +1,6 @@
 #include "reports/engine/TDMREPEngineBasis.h"
 
-#include "foundation/TDMFIBVater.h"
+#include "foundation/modules/TDMFIBVater.h"
 #include "platform/data/DataSet.h"
 #include "platform/reportkit/PreparedReport.h"
 #include "platform/reportkit/Report.h"

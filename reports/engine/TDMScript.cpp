@@ -1,9 +1,9 @@
 #include "reports/engine/TDMScript.h"
 
-#include "foundation/DocumentTexts.h"
-#include "foundation/ERuVexaError.h"
-#include "foundation/IErrorHandler.h"
-#include "foundation/TDMDBConnect.h"
+#include "foundation/data/TDMDBConnect.h"
+#include "foundation/errors/ERuVexaError.h"
+#include "foundation/errors/IErrorHandler.h"
+#include "foundation/texts/DocumentTexts.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/FbError.h"
 #include "platform/firebird/Statement.h"

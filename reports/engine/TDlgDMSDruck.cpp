@@ -1,6 +1,6 @@
 #include "reports/engine/TDlgDMSDruck.h"
 
-#include "components/IconTheme.h"
+#include "components/controls/IconTheme.h"
 
 #include <QCheckBox>
 #include <QFrame>

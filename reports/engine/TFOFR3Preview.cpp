@@ -1,9 +1,9 @@
 #include "reports/engine/TFOFR3Preview.h"
 
-#include "components/ZPFormStorage.h"
-#include "foundation/ERuVexaError.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/TextHelpers.h"
+#include "components/controls/ZPFormStorage.h"
+#include "foundation/errors/ERuVexaError.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/texts/TextHelpers.h"
 #include "platform/reportkit/Report.h"
 #include "platform/reportkit/ReportPreview.h"
 #include "platform/shell/Shell.h"

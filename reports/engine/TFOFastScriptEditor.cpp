@@ -1,6 +1,6 @@
 #include "reports/engine/TFOFastScriptEditor.h"
 
-#include "foundation/MessageDlg.h"
+#include "foundation/errors/MessageDlg.h"
 #include "reports/engine/TDMFastScript.h"
 
 #include <QApplication>

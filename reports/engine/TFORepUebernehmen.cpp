@@ -1,6 +1,6 @@
 #include "reports/engine/TFORepUebernehmen.h"
 
-#include "components/ZPButton.h"
+#include "components/controls/ZPButton.h"
 
 #include <QCheckBox>
 #include <QFont>

@@ -1,9 +1,9 @@
 #include "reports/engine/TFRReportOptions.h"
 
-#include "components/ZPCheckComponents.h"
-#include "components/ZPEditComponents.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/MessageIds.h"
+#include "components/edits/ZPCheckComponents.h"
+#include "components/edits/ZPEditComponents.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/errors/MessageIds.h"
 #include "shell/core/TMM.h"
 #include "shell/options/FormNeueOption.h"
 #include "shell/options/FrameOption.h"

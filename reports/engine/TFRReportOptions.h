@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/ReportOptionStream.h"
+#include "foundation/texts/ReportOptionStream.h"
 #include "shell/options/FrameOption.h"
 #include "shell/windows/FormVater.h"
 

@@ -1,6 +1,6 @@
 #include "reports/engine/TFastPreview.h"
 
-#include "components/ZPFormStorage.h"
+#include "components/controls/ZPFormStorage.h"
 #include "platform/reportkit/ReportPreview.h"
 
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #include "reports/engines/TDMREPEngine2.h"
 
-#include "foundation/MessageDlg.h"
-#include "foundation/TDMFIBVater.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/modules/TDMFIBVater.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/reportkit/ReportPreview.h"

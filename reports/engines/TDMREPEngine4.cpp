@@ -1,9 +1,9 @@
 #include "reports/engines/TDMREPEngine4.h"
 
-#include "foundation/EConvertError.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/TDMFIBVater.h"
-#include "foundation/ZPDataSet.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/errors/EConvertError.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/modules/TDMFIBVater.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/reportkit/ReportPreview.h"

@@ -1,9 +1,9 @@
 #include "reports/journal/DatenFRTerminexport.h"
 
-#include "foundation/BusinessCodes.h"
-#include "foundation/BusyCursor.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPFilter.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPFilter.h"
+#include "foundation/errors/BusyCursor.h"
+#include "foundation/texts/BusinessCodes.h"
 #include "platform/data/Field.h"
 #include "reports/journal/DatenFRBuchungExport.h"
 

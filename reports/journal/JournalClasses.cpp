@@ -1,7 +1,7 @@
 #include "reports/journal/JournalClasses.h"
 
-#include "foundation/ModuleRegistry.h"
-#include "foundation/TDMFIBVater.h"
+#include "foundation/modules/ModuleRegistry.h"
+#include "foundation/modules/TDMFIBVater.h"
 #include "reports/engine/ReportClassRegistry.h"
 #include "reports/journal/DatenFRBuchungExport.h"
 #include "reports/journal/DatenFRFIBU.h"

@@ -1,9 +1,9 @@
 #include "reports/journal/WizardFRKehrterminexport.h"
 
-#include "components/ZPButton.h"
-#include "foundation/ConnectionGlobals.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/TDMFIBVater.h"
+#include "components/controls/ZPButton.h"
+#include "foundation/data/ConnectionGlobals.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/modules/TDMFIBVater.h"
 #include "reports/journal/DatenFRTerminexport.h"
 #include "shell/interfaces/WindowFactory.h"
 #include "shell/windows/FormVater.h"

@@ -1,9 +1,9 @@
 #include "reports/modules/DatenExecFRSepaLastschrift.h"
 
-#include "foundation/DocumentTexts.h"
-#include "foundation/TZPErrorLog.h"
-#include "foundation/ZPQuery.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPQuery.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/errors/TZPErrorLog.h"
+#include "foundation/texts/DocumentTexts.h"
 #include "platform/core/CodePage.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"

@@ -2,8 +2,8 @@
 
 #include "billing/core/DatenExecRechnung.h"
 #include "billing/core/DatenMahnung.h"
-#include "foundation/Arbeitsdatum.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/texts/Arbeitsdatum.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/DataTypes.h"
 #include "platform/data/Field.h"

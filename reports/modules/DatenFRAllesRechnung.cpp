@@ -1,8 +1,8 @@
 #include "reports/modules/DatenFRAllesRechnung.h"
 
-#include "foundation/MessageIds.h"
-#include "foundation/ProgramMessages.h"
-#include "foundation/ZPDataSource.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/errors/MessageIds.h"
+#include "foundation/errors/ProgramMessages.h"
 #include "reports/modules/DatenFRRechnungVarianten.h"
 #include "shell/core/OptionsRegistry.h"
 

@@ -1,9 +1,9 @@
 #include "reports/modules/DatenFRAngebot.h"
 
-#include "foundation/LeistungPreisFelder.h"
-#include "foundation/PriceWrappers.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPFields.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPFields.h"
+#include "foundation/prices/LeistungPreisFelder.h"
+#include "foundation/prices/PriceWrappers.h"
 #include "platform/core/Currency.h"
 #include "platform/data/Field.h"
 

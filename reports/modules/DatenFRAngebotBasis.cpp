@@ -1,10 +1,10 @@
 #include "reports/modules/DatenFRAngebotBasis.h"
 
-#include "foundation/MessageIds.h"
-#include "foundation/ProgramMessages.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
-#include "foundation/ZPFilter.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/data/ZPFilter.h"
+#include "foundation/errors/MessageIds.h"
+#include "foundation/errors/ProgramMessages.h"
 #include "reports/modules/DatenExecFRStore.h"
 
 namespace {

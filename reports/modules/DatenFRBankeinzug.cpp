@@ -1,6 +1,6 @@
 #include "reports/modules/DatenFRBankeinzug.h"
 
-#include "foundation/ZPDataSet.h"
+#include "foundation/data/ZPDataSet.h"
 #include "reports/modules/DatenExecFRBankeinzug.h"
 #include "reports/modules/DatenFRLastschrift.h"
 

@@ -1,10 +1,10 @@
 #include "reports/modules/DatenFRKehrbuch.h"
 
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
-#include "foundation/ZPFilter.h"
-#include "foundation/ZPStringContainer.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/data/ZPFilter.h"
+#include "foundation/data/ZPStringContainer.h"
+#include "foundation/data/ZPTransaction.h"
 
 namespace {
 

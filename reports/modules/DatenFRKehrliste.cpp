@@ -1,7 +1,7 @@
 #include "reports/modules/DatenFRKehrliste.h"
 
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPStringContainer.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPStringContainer.h"
 #include "platform/data/Field.h"
 
 #include <vector>

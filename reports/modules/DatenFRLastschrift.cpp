@@ -1,7 +1,7 @@
 #include "reports/modules/DatenFRLastschrift.h"
 
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPFilter.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPFilter.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "reports/modules/DatenExecFRSepaLastschrift.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "appliances/EmissionRecords.h"
+#include "appliances/readers/EmissionRecords.h"
 #include "reports/modules/DatenFRObjektPreisKehrbuch.h"
 
 #include <QStringList>

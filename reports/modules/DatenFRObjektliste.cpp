@@ -1,12 +1,12 @@
 #include "reports/modules/DatenFRObjektliste.h"
 
-#include "foundation/BusinessCodes.h"
-#include "foundation/DocumentTexts.h"
-#include "foundation/MessageIds.h"
-#include "foundation/NamedFields.h"
-#include "foundation/ProgramMessages.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/errors/MessageIds.h"
+#include "foundation/errors/ProgramMessages.h"
+#include "foundation/texts/BusinessCodes.h"
+#include "foundation/texts/DocumentTexts.h"
 #include "platform/data/Field.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "reports/modules/DatenFRTarif.h"
 
-#include "foundation/TariffVocabulary.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
-#include "foundation/ZPFields.h"
-#include "foundation/ZPFilter.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/data/ZPFields.h"
+#include "foundation/data/ZPFilter.h"
+#include "foundation/prices/TariffVocabulary.h"
 #include "platform/data/Field.h"
 #include "platform/data/FieldHelpers.h"
 

@@ -1,6 +1,6 @@
 #include "reports/modules/TarifAuftragClasses.h"
 
-#include "foundation/ModuleRegistry.h"
+#include "foundation/modules/ModuleRegistry.h"
 #include "reports/engine/ReportClassRegistry.h"
 #include "reports/modules/DatenFRAngebot.h"
 #include "reports/modules/DatenFRAuftrag.h"

@@ -1,7 +1,7 @@
 #include "reports/modules/WizardFRObjekt.h"
 
-#include "components/ZPEditComponents.h"
-#include "components/ZPPageControl.h"
+#include "components/controls/ZPPageControl.h"
+#include "components/edits/ZPEditComponents.h"
 #include "reports/engine/ReportClassRegistry.h"
 #include "shell/windows/FormVater.h"
 #include "shell/wizards/ReportSelection.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "appliances/WizardObjekteAuswahlKesselPreise.h"
+#include "appliances/wizards/WizardObjekteAuswahlKesselPreise.h"
 
 class QLabel;
 class TZPEdit;

@@ -1,6 +1,6 @@
 #include "reports/modules/WizardFRSerienbrief.h"
 
-#include "components/ZPButton.h"
+#include "components/controls/ZPButton.h"
 #include "reports/modules/DatenFRKehrliste.h"
 #include "shell/interfaces/WindowFactory.h"
 #include "shell/search/FrameGridSerienbrief.h"

@@ -1,8 +1,8 @@
 #include "reports/planning/DatenFRMessung.h"
 
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPFilter.h"
-#include "foundation/ZPQuery.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPFilter.h"
+#include "foundation/data/ZPQuery.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/SqlVar.h"
 #include "shell/core/ApplicationPaths.h"

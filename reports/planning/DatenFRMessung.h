@@ -1,6 +1,6 @@
 #pragma once
 
-#include "appliances/TCAEmission.h"
+#include "appliances/emission/TCAEmission.h"
 #include "reports/modules/DatenFRObjekt.h"
 
 class TZPDataSet;

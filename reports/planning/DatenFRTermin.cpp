@@ -1,10 +1,10 @@
 #include "reports/planning/DatenFRTermin.h"
 
-#include "components/Feiertage.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
-#include "foundation/ZPFilter.h"
-#include "foundation/ZPMemTab.h"
+#include "components/planners/Feiertage.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/data/ZPFilter.h"
+#include "foundation/data/ZPMemTab.h"
 #include "platform/data/Field.h"
 #include "shell/core/OptionsRegistry.h"
 

@@ -1,7 +1,7 @@
 #include "reports/planning/PlanningReportClasses.h"
 
-#include "foundation/ModuleRegistry.h"
-#include "foundation/TDMFIBVater.h"
+#include "foundation/modules/ModuleRegistry.h"
+#include "foundation/modules/TDMFIBVater.h"
 #include "reports/engine/ReportClassRegistry.h"
 #include "reports/planning/DatenFRMessung.h"
 #include "reports/planning/DatenFRRouteEinteilung.h"

@@ -1,6 +1,6 @@
 #include "reports/planning/WizardFRLadeListe.h"
 
-#include "components/ZPButton.h"
+#include "components/controls/ZPButton.h"
 
 TWIZFRLadeListe::TWIZFRLadeListe(QWidget* owner, const QString& name) : TWIZFRObjekt(owner, name)
 {

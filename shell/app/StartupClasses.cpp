@@ -1,8 +1,8 @@
 #include "shell/app/StartupClasses.h"
 
-#include "foundation/TDMDBConnect.h"
-#include "foundation/TDMErrorHandling.h"
-#include "foundation/TDMLoadDefault.h"
+#include "foundation/data/TDMDBConnect.h"
+#include "foundation/modules/TDMErrorHandling.h"
+#include "foundation/modules/TDMLoadDefault.h"
 #include "shell/app/TAboutBox.h"
 #include "shell/app/TCTInit.h"
 #include "shell/app/TMF.h"

@@ -2,11 +2,11 @@
 
 #include "shell/core/ApplicationPaths.h"
 
-#include "foundation/ConnectionGlobals.h"
-#include "foundation/PriceWrappers.h"
-#include "foundation/ProgramValues.h"
-#include "foundation/SmallHelpers.h"
-#include "foundation/TDMDBConnect.h"
+#include "foundation/data/ConnectionGlobals.h"
+#include "foundation/data/TDMDBConnect.h"
+#include "foundation/prices/PriceWrappers.h"
+#include "foundation/texts/ProgramValues.h"
+#include "foundation/texts/SmallHelpers.h"
 #include "shell/core/OptionsRegistry.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "shell/app/TCTInit.h"
 
-#include "foundation/DocumentTexts.h"
-#include "foundation/FormatSettings.h"
-#include "foundation/ProgramValues.h"
-#include "foundation/TDMDBConnect.h"
+#include "foundation/data/TDMDBConnect.h"
+#include "foundation/texts/DocumentTexts.h"
+#include "foundation/texts/FormatSettings.h"
+#include "foundation/texts/ProgramValues.h"
 #include "platform/ipc/NamedMutex.h"
 #include "shell/core/ApplicationPaths.h"
 #include "shell/core/OptionsRegistry.h"

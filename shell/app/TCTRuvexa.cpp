@@ -1,6 +1,6 @@
 #include "shell/app/TCTRuvexa.h"
 
-#include "foundation/MessageDlg.h"
+#include "foundation/errors/MessageDlg.h"
 #include "shell/app/TZPStartupWindow.h"
 #include "shell/core/TDM.h"
 #include "shell/core/TMMRuvexa.h"

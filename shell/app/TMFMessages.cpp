@@ -2,12 +2,12 @@
 // and the shutdown.
 #include "shell/app/TMF.h"
 
-#include "foundation/ERuVexaError.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/MessageIds.h"
-#include "foundation/TDMDBConnect.h"
-#include "foundation/TZPMessageHandler.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/TDMDBConnect.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/errors/ERuVexaError.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/errors/MessageIds.h"
+#include "foundation/errors/TZPMessageHandler.h"
 #include "platform/data/DataTypes.h"
 #include "platform/firebird/FbError.h"
 #include "platform/ipc/WindowMessages.h"

@@ -1,6 +1,6 @@
 #include "shell/app/TMFTables.h"
 
-#include "foundation/MessageIds.h"
+#include "foundation/errors/MessageIds.h"
 #include "shell/core/OptionsRegistry.h"
 
 namespace tmf {

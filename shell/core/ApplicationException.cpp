@@ -1,7 +1,7 @@
 #include "shell/core/ApplicationException.h"
 
-#include "foundation/ERuVexaError.h"
-#include "foundation/MessageDlg.h"
+#include "foundation/errors/ERuVexaError.h"
+#include "foundation/errors/MessageDlg.h"
 
 #include <QString>
 

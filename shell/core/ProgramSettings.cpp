@@ -1,6 +1,6 @@
 #include "shell/core/ProgramSettings.h"
 
-#include "foundation/ConnectionGlobals.h"
+#include "foundation/data/ConnectionGlobals.h"
 #include "platform/ini/IniFile.h"
 #include "shell/core/ApplicationPaths.h"
 #include "shell/core/OptionsRegistry.h"

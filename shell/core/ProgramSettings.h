@@ -7,7 +7,7 @@
 class IniFile;
 
 // The program ini ("Ruvexa.ini") as the connection module reads it: every setting goes into the
-// connection-wide program settings under its ini key (foundation/ConnectionGlobals.h), the flags into
+// connection-wide program settings under its ini key (foundation/data/ConnectionGlobals.h), the flags into
 // their globals, the registry base of the per-user settings into the application paths and the
 // station's invoice circle into the options registry. Folders get a trailing "/" ("an empty value
 // becomes "/"" as the installations know it). PASSWORT is handed only to the caller, never stored among

@@ -1,6 +1,6 @@
 #include "shell/core/ProgramTermination.h"
 
-#include "foundation/MessageDlg.h"
+#include "foundation/errors/MessageDlg.h"
 #include "platform/firebird/Database.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "shell/core/StartBatch.h"
 
-#include "foundation/ERuVexaError.h"
+#include "foundation/errors/ERuVexaError.h"
 #include "platform/shell/Shell.h"
 #include "shell/core/ApplicationPaths.h"
 

@@ -1,7 +1,7 @@
 #include "shell/core/TDM.h"
 
-#include "foundation/MessageDlg.h"
-#include "foundation/ReportOptionStream.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/texts/ReportOptionStream.h"
 #include "platform/core/CodePage.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/FbError.h"

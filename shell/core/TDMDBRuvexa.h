@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/TDMDBBasis.h"
+#include "foundation/modules/TDMDBBasis.h"
 
 #include <QStringList>
 #include <array>

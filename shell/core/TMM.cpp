@@ -1,8 +1,8 @@
 #include "shell/core/TMM.h"
 
-#include "components/ZPFormStorage.h"
-#include "foundation/ProgramMessages.h"
-#include "foundation/TZPMessageHandler.h"
+#include "components/controls/ZPFormStorage.h"
+#include "foundation/errors/ProgramMessages.h"
+#include "foundation/errors/TZPMessageHandler.h"
 
 TMM* TMM::s_instance = nullptr;
 

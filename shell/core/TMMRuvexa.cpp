@@ -1,8 +1,8 @@
 #include "shell/core/TMMRuvexa.h"
 
-#include "foundation/MessageDlg.h"
-#include "foundation/MessageIds.h"
-#include "foundation/TZPMessageHandler.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/errors/MessageIds.h"
+#include "foundation/errors/TZPMessageHandler.h"
 #include "platform/ipc/NamedPipe.h"
 #include "platform/ipc/WindowMessages.h"
 #include "shell/core/ApplicationPaths.h"

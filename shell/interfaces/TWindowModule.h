@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/TDMModuleVater.h"
+#include "foundation/modules/TDMModuleVater.h"
 
 // The data module a window or frame is bound to: the editable data module of the foundation, whose save,
 // undo and delete protocol, pending edits, modified state and master data set the windows call. Data

@@ -1,8 +1,8 @@
 #include "shell/loadlist/FormBasisLoadDetailObjekte.h"
 
-#include "components/ZPButton.h"
-#include "components/ZPDBGrid.h"
-#include "foundation/ZPDataSource.h"
+#include "components/controls/ZPButton.h"
+#include "components/grids/ZPDBGrid.h"
+#include "foundation/data/ZPDataSource.h"
 #include "platform/data/DataSet.h"
 #include "shell/interfaces/ILoadObjekteModule.h"
 #include "shell/interfaces/ShellParts.h"

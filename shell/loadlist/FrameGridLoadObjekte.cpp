@@ -1,7 +1,7 @@
 #include "shell/loadlist/FrameGridLoadObjekte.h"
 
-#include "components/ZPButton.h"
-#include "components/ZPDBGrid.h"
+#include "components/controls/ZPButton.h"
+#include "components/grids/ZPDBGrid.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "shell/windows/FormBasis.h"

@@ -1,7 +1,7 @@
 #include "shell/options/FormNeueOption.h"
 
-#include "components/ZPCheckComponents.h"
-#include "foundation/MessageDlg.h"
+#include "components/edits/ZPCheckComponents.h"
+#include "foundation/errors/MessageDlg.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
 #include "shell/options/FrameOption.h"
 
-#include "components/ZPCheckComponents.h"
-#include "components/ZPDBMemo.h"
-#include "components/ZPEditComponents.h"
-#include "foundation/ERuVexaError.h"
+#include "components/edits/ZPCheckComponents.h"
+#include "components/edits/ZPDBMemo.h"
+#include "components/edits/ZPEditComponents.h"
+#include "foundation/errors/ERuVexaError.h"
 #include "shell/interfaces/WindowFactory.h"
 #include "shell/windows/UpDown.h"
 

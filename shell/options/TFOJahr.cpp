@@ -1,9 +1,9 @@
 #include "shell/options/TFOJahr.h"
 
-#include "foundation/EConvertError.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/MessageIds.h"
-#include "foundation/TZPMessageHandler.h"
+#include "foundation/errors/EConvertError.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/errors/MessageIds.h"
+#include "foundation/errors/TZPMessageHandler.h"
 #include "shell/core/OptionsRegistry.h"
 #include "shell/core/TMM.h"
 #include "shell/windows/UpDown.h"

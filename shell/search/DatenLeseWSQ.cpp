@@ -1,9 +1,9 @@
 #include "shell/search/DatenLeseWSQ.h"
 
-#include "components/ZPCheckComponents.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
-#include "foundation/ZPFilter.h"
+#include "components/edits/ZPCheckComponents.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/data/ZPFilter.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/SqlText.h"
 #include "shell/core/OptionsRegistry.h"

@@ -1,14 +1,14 @@
 #include "shell/search/FormBasisSuche.h"
 
-#include "components/ZPButton.h"
-#include "components/ZPDBGrid.h"
-#include "foundation/SqlClauses.h"
-#include "foundation/TDMDBConnect.h"
-#include "foundation/TextHelpers.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
-#include "foundation/ZPFilter.h"
-#include "foundation/ZPTransaction.h"
+#include "components/controls/ZPButton.h"
+#include "components/grids/ZPDBGrid.h"
+#include "foundation/data/SqlClauses.h"
+#include "foundation/data/TDMDBConnect.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/data/ZPFilter.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/texts/TextHelpers.h"
 #include "platform/data/Field.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "shell/search/FormFilter.h"
 
-#include "foundation/MessageDlg.h"
-#include "foundation/SqlClauses.h"
+#include "foundation/data/SqlClauses.h"
+#include "foundation/errors/MessageDlg.h"
 
 #include <QComboBox>
 #include <QEvent>

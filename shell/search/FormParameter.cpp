@@ -1,6 +1,6 @@
 #include "shell/search/FormParameter.h"
 
-#include "foundation/MessageDlg.h"
+#include "foundation/errors/MessageDlg.h"
 #include "shell/options/FrameOption.h"
 
 #include <QEventLoop>

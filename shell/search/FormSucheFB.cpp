@@ -1,10 +1,10 @@
 #include "shell/search/FormSucheFB.h"
 
-#include "components/ZPDBGrid.h"
-#include "components/ZPFormStorage.h"
-#include "foundation/BusinessCodes.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPFilter.h"
+#include "components/controls/ZPFormStorage.h"
+#include "components/grids/ZPDBGrid.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPFilter.h"
+#include "foundation/texts/BusinessCodes.h"
 #include "platform/data/Field.h"
 
 #include <QCheckBox>

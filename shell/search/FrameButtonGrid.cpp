@@ -1,6 +1,6 @@
 #include "shell/search/FrameButtonGrid.h"
 
-#include "components/ZPButton.h"
+#include "components/controls/ZPButton.h"
 
 #include <QBoxLayout>
 #include <QFrame>

@@ -1,10 +1,10 @@
 #include "shell/search/FrameGridListe.h"
 
-#include "components/ZPCheckComponents.h"
-#include "components/ZPDBComponent.h"
-#include "components/ZPDBGrid.h"
-#include "components/ZPEditComponents.h"
-#include "foundation/ZPDataSource.h"
+#include "components/controls/ZPDBComponent.h"
+#include "components/edits/ZPCheckComponents.h"
+#include "components/edits/ZPEditComponents.h"
+#include "components/grids/ZPDBGrid.h"
+#include "foundation/data/ZPDataSource.h"
 
 #include <QHBoxLayout>
 #include <QPalette>

@@ -1,9 +1,9 @@
 #include "shell/search/FrameGridSuchListe.h"
 
-#include "components/ZPButton.h"
-#include "components/ZPDBComponent.h"
-#include "components/ZPDBGrid.h"
-#include "foundation/ConnectionGlobals.h"
+#include "components/controls/ZPButton.h"
+#include "components/controls/ZPDBComponent.h"
+#include "components/grids/ZPDBGrid.h"
+#include "foundation/data/ConnectionGlobals.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "shell/core/ApplicationPaths.h"

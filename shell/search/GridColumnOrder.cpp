@@ -1,7 +1,7 @@
 #include "shell/search/GridColumnOrder.h"
 
-#include "components/ZPDBGrid.h"
-#include "foundation/ZPFilter.h"
+#include "components/grids/ZPDBGrid.h"
+#include "foundation/data/ZPFilter.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 

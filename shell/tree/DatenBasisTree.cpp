@@ -1,10 +1,10 @@
 #include "shell/tree/DatenBasisTree.h"
 
-#include "components/ZPTreeView.h"
-#include "foundation/MessageIds.h"
-#include "foundation/TNodeData.h"
-#include "foundation/TZPMessageHandler.h"
-#include "foundation/ZPDataSet.h"
+#include "components/grids/ZPTreeView.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/errors/MessageIds.h"
+#include "foundation/errors/TZPMessageHandler.h"
+#include "foundation/texts/TNodeData.h"
 
 #include <QTreeWidgetItemIterator>
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "foundation/DatenVaterMaster.h"
+#include "foundation/master/DatenVaterMaster.h"
 
 #include <QPointer>
 #include <QVariant>
 
 class QTreeWidgetItem;
-#include "components/ZPTreeView.h"
+#include "components/grids/ZPTreeView.h"
 
 // The base of the explorer modules that draw the rows of their master data set as a tree. The frame
 // owns the tree view and hands it over (SetTreeView); the module draws nothing before it is switched

@@ -1,6 +1,6 @@
 #include "shell/tree/FormBasisTree.h"
 
-#include "components/ZPFormStorage.h"
+#include "components/controls/ZPFormStorage.h"
 
 TFOBasisTree::TFOBasisTree(QWidget* owner, const QString& name) : TFOBasis(owner, name)
 {

@@ -1,6 +1,6 @@
 #include "shell/tree/FrameBasisTree.h"
 
-#include "components/ZPTreeView.h"
+#include "components/grids/ZPTreeView.h"
 
 #include <QVBoxLayout>
 

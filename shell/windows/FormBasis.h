@@ -3,7 +3,7 @@
 #include "shell/interfaces/TWindowModule.h"
 #include "shell/windows/FormVater.h"
 
-#include "foundation/MessageDlg.h"
+#include "foundation/errors/MessageDlg.h"
 
 #include <QHash>
 #include <QPointer>

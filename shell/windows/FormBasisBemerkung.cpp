@@ -1,6 +1,6 @@
 #include "shell/windows/FormBasisBemerkung.h"
 
-#include "foundation/IErrorHandler.h"
+#include "foundation/errors/IErrorHandler.h"
 #include "platform/data/DataSet.h"
 #include "platform/firebird/FbError.h"
 #include "shell/interfaces/INoteWindow.h"

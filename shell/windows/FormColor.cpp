@@ -1,8 +1,8 @@
 #include "shell/windows/FormColor.h"
 
-#include "components/ZPButton.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/TextHelpers.h"
+#include "components/controls/ZPButton.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/texts/TextHelpers.h"
 #include "shell/windows/FormSelectLeistungColor.h"
 
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #include "shell/windows/FormParams.h"
 
-#include "foundation/MessageDlg.h"
+#include "foundation/errors/MessageDlg.h"
 
 #include <QHeaderView>
 #include <QTableWidget>

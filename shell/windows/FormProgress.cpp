@@ -1,7 +1,7 @@
 #include "shell/windows/FormProgress.h"
 
-#include "components/ZPButton.h"
-#include "foundation/MessageDlg.h"
+#include "components/controls/ZPButton.h"
+#include "foundation/errors/MessageDlg.h"
 #include "shell/windows/MessageVater.h"
 
 #include <QLabel>

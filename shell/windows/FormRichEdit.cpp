@@ -1,7 +1,7 @@
 #include "shell/windows/FormRichEdit.h"
 
-#include "components/FrameRichEdit.h"
-#include "components/ZPRichEdit.h"
+#include "components/richtext/FrameRichEdit.h"
+#include "components/richtext/ZPRichEdit.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSource.h"
 #include "shell/interfaces/WindowFactory.h"

@@ -1,6 +1,6 @@
 #include "shell/windows/FormSQL.h"
 
-#include "foundation/MessageDlg.h"
+#include "foundation/errors/MessageDlg.h"
 
 #include <QFontDatabase>
 #include <QPlainTextEdit>

@@ -1,11 +1,11 @@
 #include "shell/windows/FrameBasis.h"
 
-#include "components/ZPCustomBox.h"
-#include "components/ZPDBGrid.h"
-#include "components/ZPFormStorage.h"
-#include "foundation/ERuVexaError.h"
-#include "foundation/IErrorHandler.h"
-#include "foundation/ZPDataSource.h"
+#include "components/controls/ZPCustomBox.h"
+#include "components/controls/ZPFormStorage.h"
+#include "components/grids/ZPDBGrid.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/errors/ERuVexaError.h"
+#include "foundation/errors/IErrorHandler.h"
 #include "platform/data/DataSet.h"
 #include "shell/windows/FormBasis.h"
 

@@ -1,7 +1,7 @@
 #include "shell/windows/FrameSelectColor.h"
 
-#include "components/ZPCustomBox.h"
-#include "foundation/ScheduleDisplay.h"
+#include "components/controls/ZPCustomBox.h"
+#include "foundation/texts/ScheduleDisplay.h"
 #include "shell/windows/FormSelectLeistungColor.h"
 
 #include <memory>

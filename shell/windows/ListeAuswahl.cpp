@@ -1,8 +1,8 @@
 #include "shell/windows/ListeAuswahl.h"
 
-#include "components/ZPButton.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/ZPDataSource.h"
+#include "components/controls/ZPButton.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/errors/MessageDlg.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 

@@ -1,7 +1,7 @@
 #include "shell/windows/ListeSuchtabelle.h"
 
-#include "foundation/MessageIds.h"
-#include "foundation/ZPFilter.h"
+#include "foundation/data/ZPFilter.h"
+#include "foundation/errors/MessageIds.h"
 #include "platform/data/DataSet.h"
 #include "shell/core/TMM.h"
 #include "shell/interfaces/WindowFactory.h"

@@ -1,6 +1,6 @@
 #include "shell/windows/MessageDialog.h"
 
-#include "components/ZPButton.h"
+#include "components/controls/ZPButton.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

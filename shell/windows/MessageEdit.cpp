@@ -1,9 +1,9 @@
 #include "shell/windows/MessageEdit.h"
 
-#include "components/ZPButton.h"
-#include "components/ZPEditComponents.h"
-#include "foundation/ERuVexaError.h"
-#include "foundation/MessageDlg.h"
+#include "components/controls/ZPButton.h"
+#include "components/edits/ZPEditComponents.h"
+#include "foundation/errors/ERuVexaError.h"
+#include "foundation/errors/MessageDlg.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 

@@ -1,7 +1,7 @@
 #include "shell/windows/MessageSpeichern.h"
 
-#include "components/ZPButton.h"
-#include "components/ZPEditComponents.h"
+#include "components/controls/ZPButton.h"
+#include "components/edits/ZPEditComponents.h"
 
 #include <QGridLayout>
 #include <QLabel>

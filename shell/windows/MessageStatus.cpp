@@ -1,7 +1,7 @@
 #include "shell/windows/MessageStatus.h"
 
-#include "components/ZPButton.h"
-#include "components/ZPCheckComponents.h"
+#include "components/controls/ZPButton.h"
+#include "components/edits/ZPCheckComponents.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

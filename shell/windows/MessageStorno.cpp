@@ -1,7 +1,7 @@
 #include "shell/windows/MessageStorno.h"
 
-#include "components/ZPDBMemo.h"
-#include "components/ZPDateEdit.h"
+#include "components/edits/ZPDBMemo.h"
+#include "components/edits/ZPDateEdit.h"
 
 #include <QGridLayout>
 #include <QLabel>

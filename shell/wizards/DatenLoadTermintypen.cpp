@@ -1,7 +1,7 @@
 #include "shell/wizards/DatenLoadTermintypen.h"
 
-#include "foundation/NamedComponents.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/NamedComponents.h"
+#include "foundation/data/ZPTransaction.h"
 #include "platform/data/Field.h"
 
 TDMLoadTermintypen::TDMLoadTermintypen(QObject* owner) : TDMFIBVater(owner)

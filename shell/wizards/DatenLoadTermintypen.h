@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/TDMFIBVater.h"
+#include "foundation/modules/TDMFIBVater.h"
 
 #include <QStringList>
 #include <QVariantList>

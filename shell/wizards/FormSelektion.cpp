@@ -1,8 +1,8 @@
 #include "shell/wizards/FormSelektion.h"
 
-#include "components/ZPButton.h"
-#include "components/ZPDBComponent.h"
-#include "foundation/ZPDataSource.h"
+#include "components/controls/ZPButton.h"
+#include "components/controls/ZPDBComponent.h"
+#include "foundation/data/ZPDataSource.h"
 #include "shell/wizards/FrameSelektion.h"
 
 #include <QRadioButton>

@@ -1,8 +1,8 @@
 #include "shell/wizards/FrameDatumAuswahl.h"
 
-#include "components/ZPCheckComponents.h"
-#include "components/ZPDateEdit.h"
-#include "foundation/ProgramValues.h"
+#include "components/edits/ZPCheckComponents.h"
+#include "components/edits/ZPDateEdit.h"
+#include "foundation/texts/ProgramValues.h"
 #include "shell/interfaces/ClassRegistry.h"
 
 #include <QGridLayout>

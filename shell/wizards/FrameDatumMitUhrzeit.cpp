@@ -1,7 +1,7 @@
 #include "shell/wizards/FrameDatumMitUhrzeit.h"
 
-#include "components/ZPDateEdit.h"
-#include "components/ZPLookupComponents.h"
+#include "components/edits/ZPDateEdit.h"
+#include "components/lookups/ZPLookupComponents.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,8 +1,8 @@
 #include "shell/wizards/FrameMonatstermine.h"
 
-#include "components/ZPMaskEdit.h"
-#include "foundation/DelimitedFields.h"
-#include "foundation/ScheduleDisplay.h"
+#include "components/edits/ZPMaskEdit.h"
+#include "foundation/texts/DelimitedFields.h"
+#include "foundation/texts/ScheduleDisplay.h"
 #include "shell/wizards/TagEingabe.h"
 
 #include <QDate>

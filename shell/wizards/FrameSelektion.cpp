@@ -1,8 +1,8 @@
 #include "shell/wizards/FrameSelektion.h"
 
-#include "components/ZPButton.h"
-#include "components/ZPLookupComponents.h"
-#include "foundation/SqlClauses.h"
+#include "components/controls/ZPButton.h"
+#include "components/lookups/ZPLookupComponents.h"
+#include "foundation/data/SqlClauses.h"
 #include "shell/interfaces/ClassRegistry.h"
 #include "shell/windows/FormBasis.h"
 

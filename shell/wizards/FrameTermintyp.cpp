@@ -1,6 +1,6 @@
 #include "shell/wizards/FrameTermintyp.h"
 
-#include "foundation/TDMFIBVater.h"
+#include "foundation/modules/TDMFIBVater.h"
 #include "shell/core/OptionsRegistry.h"
 #include "shell/interfaces/ClassRegistry.h"
 #include "shell/wizards/DatenLoadTermintypen.h"

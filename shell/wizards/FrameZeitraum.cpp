@@ -1,6 +1,6 @@
 #include "shell/wizards/FrameZeitraum.h"
 
-#include "components/ZPDateEdit.h"
+#include "components/edits/ZPDateEdit.h"
 
 #include <QComboBox>
 #include <QGridLayout>

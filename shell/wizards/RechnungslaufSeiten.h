@@ -1,9 +1,9 @@
 #pragma once
 // The progress bar under an invoice list and the result page that only a finished run shows, as the
 // invoice wizards that change their list (take-over, cancelling) lay them out.
-#include "components/ZPButton.h"
-#include "components/ZPPageControl.h"
-#include "foundation/ZPDataSource.h"
+#include "components/controls/ZPButton.h"
+#include "components/controls/ZPPageControl.h"
+#include "foundation/data/ZPDataSource.h"
 #include "shell/wizards/WizzardAuswahl.h"
 #include "shell/wizards/WizzardVater.h"
 

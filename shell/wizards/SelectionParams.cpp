@@ -1,6 +1,6 @@
 #include "shell/wizards/SelectionParams.h"
 
-#include "foundation/MessageIds.h"
+#include "foundation/errors/MessageIds.h"
 #include "shell/core/TMM.h"
 
 QList<QPair<QString, QVariant>> AskSelectionParams(QObject* Sender)

@@ -1,8 +1,8 @@
 #include "shell/wizards/TagEingabe.h"
 
-#include "components/ZPMaskEdit.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/ScheduleDisplay.h"
+#include "components/edits/ZPMaskEdit.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/texts/ScheduleDisplay.h"
 
 #include <QDate>
 #include <QLabel>

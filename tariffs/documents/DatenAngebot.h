@@ -2,7 +2,7 @@
 
 #include "billing/core/DatenBasisRechnung.h"
 #include "customers/objectwindow/FormObjektAngebotSeams.h"
-#include "foundation/TDMWZBasis.h"
+#include "foundation/modules/TDMWZBasis.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "tariffs/documents/TariffDocumentsClasses.h"
 
-#include "foundation/ClassRegistry.h"
-#include "foundation/ModuleRegistry.h"
+#include "foundation/modules/ClassRegistry.h"
+#include "foundation/modules/ModuleRegistry.h"
 #include "shell/interfaces/WizardParts.h"
 #include "tariffs/documents/DatenAngebot.h"
 #include "tariffs/documents/DatenAuftrag.h"

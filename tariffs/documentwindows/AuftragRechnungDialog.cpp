@@ -1,7 +1,7 @@
 #include "tariffs/documentwindows/AuftragRechnungDialog.h"
 
 #include "billing/windows/DlgRechnung.h"
-#include "foundation/ZPDataSource.h"
+#include "foundation/data/ZPDataSource.h"
 #include "platform/data/DataSet.h"
 #include "shell/windows/FormVater.h"
 #include "tariffs/documents/IAuftragFenster.h"

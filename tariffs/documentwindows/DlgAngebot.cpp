@@ -1,9 +1,9 @@
 #include "tariffs/documentwindows/DlgAngebot.h"
 
-#include "components/ZPDateEdit.h"
-#include "components/ZPLookupComponents.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/ZPDataSource.h"
+#include "components/edits/ZPDateEdit.h"
+#include "components/lookups/ZPLookupComponents.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/errors/MessageDlg.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "shell/interfaces/WindowFactory.h"

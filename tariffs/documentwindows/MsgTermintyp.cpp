@@ -1,8 +1,8 @@
 #include "tariffs/documentwindows/MsgTermintyp.h"
 
-#include "components/ZPButton.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/TDMLoadDefault.h"
+#include "components/controls/ZPButton.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/modules/TDMLoadDefault.h"
 
 #include <QGridLayout>
 #include <QLabel>

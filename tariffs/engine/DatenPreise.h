@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/IPreisEngine.h"
-#include "foundation/TDMVater.h"
+#include "foundation/modules/TDMVater.h"
+#include "foundation/prices/IPreisEngine.h"
 #include "platform/core/Currency.h"
 
 #include <QDate>

@@ -2,9 +2,9 @@
 #include "tariffs/engine/DatenPreise.h"
 #include "tariffs/engine/PreisFelder.h"
 
-#include "foundation/DelimitedFields.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPMemTab.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPMemTab.h"
+#include "foundation/texts/DelimitedFields.h"
 #include "platform/data/Field.h"
 #include "shell/core/OptionsRegistry.h"
 

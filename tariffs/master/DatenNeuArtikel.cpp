@@ -1,10 +1,10 @@
 #include "tariffs/master/DatenNeuArtikel.h"
 
-#include "foundation/MessageDlg.h"
-#include "foundation/TDMFIBVater.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPQuery.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPQuery.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/modules/TDMFIBVater.h"
 #include "platform/data/Field.h"
 
 #include <QDate>

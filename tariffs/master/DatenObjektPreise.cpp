@@ -1,9 +1,9 @@
 #include "tariffs/master/DatenObjektPreise.h"
 
-#include "foundation/ConnectionGlobals.h"
-#include "foundation/ModuleRegistry.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPFields.h"
+#include "foundation/data/ConnectionGlobals.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPFields.h"
+#include "foundation/modules/ModuleRegistry.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/SqlVar.h"
 #include "shell/core/OptionsRegistry.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "customers/objects/ObjektEingabeSeams.h"
-#include "foundation/DatenVaterMaster.h"
+#include "foundation/master/DatenVaterMaster.h"
 #include "platform/core/Currency.h"
 
 namespace data {

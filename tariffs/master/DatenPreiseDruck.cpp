@@ -1,11 +1,11 @@
 // The report price engine: the report user functions of prices and the grouped lines.
 #include "tariffs/master/DatenPreiseDruck.h"
 
-#include "foundation/MessageIds.h"
-#include "foundation/ProgramMessages.h"
-#include "foundation/TZPMessageHandler.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPMemTab.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPMemTab.h"
+#include "foundation/errors/MessageIds.h"
+#include "foundation/errors/ProgramMessages.h"
+#include "foundation/errors/TZPMessageHandler.h"
 #include "platform/data/Field.h"
 #include "shell/core/OptionsRegistry.h"
 #include "shell/wizards/ReportSelection.h"

@@ -1,12 +1,12 @@
 // The statistics price engine: working times of the lines and sums per tariff category.
 #include "tariffs/master/DatenPreiseStatistik.h"
 
-#include "foundation/DelimitedFields.h"
-#include "foundation/ScheduleDisplay.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
-#include "foundation/ZPMemTab.h"
-#include "foundation/ZPMemoryData.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/data/ZPMemTab.h"
+#include "foundation/data/ZPMemoryData.h"
+#include "foundation/texts/DelimitedFields.h"
+#include "foundation/texts/ScheduleDisplay.h"
 #include "platform/data/Field.h"
 #include "shell/core/OptionsRegistry.h"
 

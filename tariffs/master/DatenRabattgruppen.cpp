@@ -1,10 +1,10 @@
 #include "tariffs/master/DatenRabattgruppen.h"
 
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
-#include "foundation/ZPFields.h"
-#include "foundation/ZPFilter.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/data/ZPFields.h"
+#include "foundation/data/ZPFilter.h"
+#include "foundation/data/ZPTransaction.h"
 #include "tariffs/master/Rabattgruppen.h"
 
 TDMRabattgruppen::TDMRabattgruppen(QObject* owner) : TDMVaterMaster(owner)

@@ -1,10 +1,10 @@
 #include "tariffs/master/DatenTarifArtikel.h"
 
-#include "foundation/MessageDlg.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
-#include "foundation/ZPFields.h"
-#include "foundation/ZPFilter.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/data/ZPFields.h"
+#include "foundation/data/ZPFilter.h"
+#include "foundation/errors/MessageDlg.h"
 #include "platform/data/Field.h"
 #include "tariffs/master/Rabattgruppen.h"
 

@@ -1,11 +1,11 @@
 #include "tariffs/master/DatenTarifExplorer.h"
 
-#include "components/ZPTreeView.h"
-#include "foundation/TNodeData.h"
-#include "foundation/TextHelpers.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPFilter.h"
-#include "foundation/ZPTransaction.h"
+#include "components/grids/ZPTreeView.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPFilter.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/texts/TNodeData.h"
+#include "foundation/texts/TextHelpers.h"
 #include "platform/data/Field.h"
 
 #include <QStyle>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "customers/objects/DatenSchnellLeistung.h"
-#include "foundation/DatenVaterMaster.h"
+#include "foundation/master/DatenVaterMaster.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,7 +1,7 @@
 #include "tariffs/master/DatenWZObjektTarif.h"
 
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPTransaction.h"
 
 TDMWZObjektTarif::TDMWZObjektTarif(QObject* owner) : TDMWZObjekt(owner)
 {

@@ -1,7 +1,7 @@
 #include "tariffs/master/DatenWZTarif.h"
 
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPTransaction.h"
 
 TDMWZTarif::TDMWZTarif(QObject* owner) : TDMWZBasis(owner)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/TDMWZBasis.h"
+#include "foundation/modules/TDMWZBasis.h"
 
 // The lookup module of the tariff list wizard: the values its range edits offer for the chosen kind
 // (1 tariff numbers, 2 tariff groups, 3 categories) and the price classes.

@@ -1,9 +1,9 @@
 #include "tariffs/master/FormCSVImportArtikel.h"
 
-#include "components/ZPLookupComponents.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
+#include "components/lookups/ZPLookupComponents.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/errors/MessageDlg.h"
 #include "interfaces/CSVImportSchema.h"
 #include "platform/data/Field.h"
 #include "shell/interfaces/WindowFactory.h"

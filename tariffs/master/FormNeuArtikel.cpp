@@ -1,10 +1,10 @@
 #include "tariffs/master/FormNeuArtikel.h"
 
-#include "components/ZPButton.h"
-#include "components/ZPDBMemo.h"
-#include "components/ZPEditComponents.h"
-#include "foundation/ProgramValues.h"
-#include "foundation/ZPDataSet.h"
+#include "components/controls/ZPButton.h"
+#include "components/edits/ZPDBMemo.h"
+#include "components/edits/ZPEditComponents.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/texts/ProgramValues.h"
 #include "platform/data/Field.h"
 #include "tariffs/master/DatenNeuArtikel.h"
 

@@ -1,8 +1,8 @@
 #include "tariffs/master/FormTarifExplorer.h"
 
+#include "foundation/modules/TDMFIBVater.h"
 #include "tariffs/master/DatenTarifExplorer.h"
 #include "tariffs/master/FrameTarifExplorer.h"
-#include "foundation/TDMFIBVater.h"
 
 #include <QVBoxLayout>
 

@@ -1,9 +1,9 @@
 #include "tariffs/master/FrameTarifExplorer.h"
 
-#include "components/ZPButton.h"
-#include "components/ZPTreeView.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/TNodeData.h"
+#include "components/controls/ZPButton.h"
+#include "components/grids/ZPTreeView.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/texts/TNodeData.h"
 #include "shell/windows/FormBasis.h"
 #include "tariffs/master/DatenTarifExplorer.h"
 

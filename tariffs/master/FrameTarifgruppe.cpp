@@ -1,8 +1,8 @@
 #include "tariffs/master/FrameTarifgruppe.h"
 
-#include "foundation/MessageIds.h"
-#include "foundation/ProgramMessages.h"
-#include "foundation/ProgramValues.h"
+#include "foundation/errors/MessageIds.h"
+#include "foundation/errors/ProgramMessages.h"
+#include "foundation/texts/ProgramValues.h"
 #include "shell/core/OptionsRegistry.h"
 
 #include <QEvent>

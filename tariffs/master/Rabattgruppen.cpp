@@ -1,7 +1,7 @@
 #include "tariffs/master/Rabattgruppen.h"
 
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPFilter.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPFilter.h"
 
 void SetRabattgruppeSQL(TZPDataSet* DataSet)
 {

@@ -1,6 +1,6 @@
 #include "tariffs/master/TFOLand.h"
 
-#include "foundation/MessageDlg.h"
+#include "foundation/errors/MessageDlg.h"
 #include "platform/registry/Registry.h"
 #include "shell/core/ApplicationPaths.h"
 #include "shell/interfaces/WindowFactory.h"

@@ -1,6 +1,6 @@
 #include "tariffs/master/TariftypListe.h"
 
-#include "foundation/TariffVocabulary.h"
+#include "foundation/prices/TariffVocabulary.h"
 
 QList<int> GetTariftypCodes(int Land)
 {

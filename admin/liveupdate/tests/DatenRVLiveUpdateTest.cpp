@@ -2,7 +2,7 @@
 #include "admin/liveupdate/LiveUpdateClass.h"
 #include "admin/liveupdate/tests/UpdateServerFixture.h"
 #include "database/testing/SchemaTestDatabase.h"
-#include "foundation/MessageDlg.h"
+#include "foundation/errors/MessageDlg.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
 

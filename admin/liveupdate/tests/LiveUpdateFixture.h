@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/FileRoutines.h"
+#include "foundation/system/FileRoutines.h"
 #include "platform/registry/Registry.h"
 #include "shell/core/ApplicationPaths.h"
 

@@ -5,11 +5,11 @@
 // made by the appliance module.
 #include "admin/tools/AdminToolsClasses.h"
 #include "admin/tools/DatenCopyTool.h"
-#include "appliances/AnlTreeData.h"
+#include "appliances/data/AnlTreeData.h"
 #include "appliances/tests/AnlageModuleFixture.h"
-#include "foundation/MessageIds.h"
-#include "foundation/ModuleRegistry.h"
-#include "foundation/ZPQuery.h"
+#include "foundation/data/ZPQuery.h"
+#include "foundation/errors/MessageIds.h"
+#include "foundation/modules/ModuleRegistry.h"
 
 #include <gtest/gtest.h>
 

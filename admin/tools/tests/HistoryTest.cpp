@@ -3,9 +3,9 @@
 #include "admin/tools/AdminToolsClasses.h"
 #include "admin/tools/FormHistory.h"
 #include "customers/persons/NeighbourSeams.h"
-#include "foundation/MessageIds.h"
-#include "foundation/ProgramMessages.h"
-#include "foundation/TZPMessageHandler.h"
+#include "foundation/errors/MessageIds.h"
+#include "foundation/errors/ProgramMessages.h"
+#include "foundation/errors/TZPMessageHandler.h"
 #include "platform/core/BuildPaths.h"
 #include "shell/windows/testing/LayoutCheck.h"
 

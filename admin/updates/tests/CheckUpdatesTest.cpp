@@ -5,7 +5,7 @@
 #include "admin/updates/FormUpdateInformation.h"
 #include "admin/updates/UpdateClasses.h"
 #include "admin/updates/tests/UpdateTestInstallation.h"
-#include "components/ZPRichEdit.h"
+#include "components/richtext/ZPRichEdit.h"
 #include "platform/registry/Registry.h"
 #include "shell/app/TCTInit.h"
 

@@ -4,8 +4,8 @@
 #include "admin/updates/DatenStartTaskServer.h"
 #include "admin/updates/UpdateClasses.h"
 #include "admin/updates/tests/UpdateTestInstallation.h"
-#include "foundation/DatenVaterMaster.h"
-#include "foundation/ModuleRegistry.h"
+#include "foundation/master/DatenVaterMaster.h"
+#include "foundation/modules/ModuleRegistry.h"
 #include "platform/ipc/WindowMessages.h"
 #include "shell/app/TCTInit.h"
 

@@ -2,8 +2,8 @@
 // what the window looks like.
 #include "admin/updates/FormUpdateInformation.h"
 #include "admin/updates/tests/UpdateTestInstallation.h"
-#include "components/ZPRichEdit.h"
-#include "foundation/MessageDlg.h"
+#include "components/richtext/ZPRichEdit.h"
+#include "foundation/errors/MessageDlg.h"
 
 #include <QCheckBox>
 #include <QClipboard>

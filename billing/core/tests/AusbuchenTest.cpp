@@ -4,8 +4,8 @@
 #include "billing/core/DatenAusbuchen.h"
 #include "billing/core/DatenBuchung.h"
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPTransaction.h"
 #include "platform/data/Field.h"
 #include "shell/core/OptionsRegistry.h"
 

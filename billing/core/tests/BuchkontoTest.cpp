@@ -4,11 +4,11 @@
 #include "billing/core/DatenBuchkonto.h"
 #include "billing/core/tests/BuchungTestDatabase.h"
 
-#include "components/ZPDBComponent.h"
-#include "foundation/ERuVexaError.h"
-#include "foundation/NamedFields.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPFilter.h"
+#include "components/controls/ZPDBComponent.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPFilter.h"
+#include "foundation/errors/ERuVexaError.h"
 #include "platform/firebird/FbError.h"
 
 #include <QCoreApplication>

@@ -6,8 +6,8 @@
 
 #include "billing/core/BillingCoreClasses.h"
 #include "billing/core/DatenBuchung.h"
-#include "foundation/ClassRegistry.h"
-#include "foundation/ERuVexaError.h"
+#include "foundation/errors/ERuVexaError.h"
+#include "foundation/modules/ClassRegistry.h"
 #include "platform/firebird/FbError.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // plays the caller's (the module never commits; every test ends with its rollback), and the balance of
 // an account as the bookkeeping reads it.
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPTransaction.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/testing/TempDatabase.h"
 

@@ -2,9 +2,9 @@
 // it reads back and when it marks its owner modified, on a schema database.
 #include "billing/core/tests/RechnungTestDatabase.h"
 
-#include "foundation/ArrayLists.h"
-#include "foundation/ERuVexaError.h"
-#include "foundation/ZPQuery.h"
+#include "foundation/data/ZPQuery.h"
+#include "foundation/errors/ERuVexaError.h"
+#include "foundation/texts/ArrayLists.h"
 #include "shell/core/OptionsRegistry.h"
 
 #include <QDate>

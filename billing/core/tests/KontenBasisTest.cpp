@@ -3,8 +3,8 @@
 // dialog answers here; the real one is tested with the windows).
 #include "billing/core/DatenKontenBasis.h"
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/ERuVexaError.h"
-#include "foundation/ZPDataSet.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/errors/ERuVexaError.h"
 #include "platform/data/Field.h"
 #include "shell/interfaces/WindowFactory.h"
 

@@ -3,8 +3,8 @@
 // fees booked at once; the interest and fee rules of the dialog's frame, and the customer operations.
 #include "billing/core/DatenMahnung.h"
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPTransaction.h"
 #include "platform/firebird/FbError.h"
 
 #include <QDate>

@@ -5,9 +5,9 @@
 #include "billing/core/DatenExecRechnung.h"
 #include "billing/core/DatenRechnungBasis.h"
 #include "billing/core/tests/RechnungTestDatabase.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPQuery.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPQuery.h"
+#include "foundation/data/ZPTransaction.h"
 #include "platform/data/Field.h"
 
 #include <QDate>

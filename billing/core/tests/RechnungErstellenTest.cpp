@@ -2,9 +2,9 @@
 // errors and the part-invoice confirmation, on priced properties of a schema database.
 #include "billing/core/DatenKontenBasis.h"
 #include "billing/core/tests/RechnungErstellenTestDatabase.h"
-#include "foundation/ERuVexaError.h"
-#include "foundation/TZPErrorLog.h"
-#include "foundation/ZPMemTab.h"
+#include "foundation/data/ZPMemTab.h"
+#include "foundation/errors/ERuVexaError.h"
+#include "foundation/errors/TZPErrorLog.h"
 
 namespace {
 

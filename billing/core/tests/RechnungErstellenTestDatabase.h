@@ -4,9 +4,9 @@
 // the real price engine inside the writer, and the writer working in a transaction of the test.
 #include "billing/core/DatenRechnungErstellen.h"
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/Leistungsfilter.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/prices/Leistungsfilter.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/testing/TempDatabase.h"
 #include "shell/core/ApplicationPaths.h"

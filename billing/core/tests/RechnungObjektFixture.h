@@ -2,7 +2,7 @@
 
 #include "billing/core/DatenMahnung.h"
 #include "billing/core/DatenRechnungObjekt.h"
-#include "foundation/MessageDlg.h"
+#include "foundation/errors/MessageDlg.h"
 #include "platform/firebird/Database.h"
 #include "shell/interfaces/WindowFactory.h"
 

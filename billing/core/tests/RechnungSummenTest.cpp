@@ -1,7 +1,7 @@
 // Invoice totals from the lines, collective invoices and the orders billed with an invoice.
 #include "billing/core/tests/RechnungTestDatabase.h"
 
-#include "foundation/TextHelpers.h"
+#include "foundation/texts/TextHelpers.h"
 
 namespace {
 

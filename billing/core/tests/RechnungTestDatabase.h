@@ -3,7 +3,7 @@
 #include "billing/core/BillingCoreClasses.h"
 #include "billing/core/DatenExecRechnung.h"
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPTransaction.h"
 #include "platform/firebird/FbError.h"
 #include "platform/firebird/Transaction.h"
 #include "platform/firebird/testing/TempDatabase.h"

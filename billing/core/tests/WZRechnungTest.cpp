@@ -4,8 +4,8 @@
 
 #include "billing/core/BillingCoreClasses.h"
 #include "billing/core/DatenWZRechnung.h"
-#include "foundation/ClassRegistry.h"
-#include "foundation/ZPDataSet.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/modules/ClassRegistry.h"
 #include "platform/data/Field.h"
 #include "shell/interfaces/WizardParts.h"
 

@@ -4,13 +4,13 @@
 // ("TAMandant"), the accounts ("TAKontoName") and the bookings ("TAMaster") of the database, the report
 // selections it receives written down, and the export formats asked of it.
 #include "billing/core/IBuchungExport.h"
-#include "foundation/MessageIds.h"
-#include "foundation/TDMModuleVater.h"
-#include "foundation/TZPMessageHandler.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
-#include "foundation/ZPFilter.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/data/ZPFilter.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/errors/MessageIds.h"
+#include "foundation/errors/TZPMessageHandler.h"
+#include "foundation/modules/TDMModuleVater.h"
 #include "shell/interfaces/WizardParts.h"
 
 #include <QVariantList>

@@ -3,9 +3,9 @@
 #include "billing/journal/BillingJournalClasses.h"
 #include "billing/journal/WizardRechnungUebernehmen.h"
 #include "billing/windows/tests/KontoFensterFixture.h"
-#include "components/ZPButton.h"
-#include "components/ZPPageControl.h"
-#include "foundation/ZPDataSet.h"
+#include "components/controls/ZPButton.h"
+#include "components/controls/ZPPageControl.h"
+#include "foundation/data/ZPDataSet.h"
 #include "reports/modules/DatenFRRechnungVarianten.h"
 
 #include <QCheckBox>

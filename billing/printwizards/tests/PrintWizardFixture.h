@@ -4,9 +4,9 @@
 // firm with two active bank accounts.
 #include "billing/core/BillingCoreClasses.h"
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/MessageIds.h"
-#include "foundation/ProgramValues.h"
-#include "foundation/TZPMessageHandler.h"
+#include "foundation/errors/MessageIds.h"
+#include "foundation/errors/TZPMessageHandler.h"
+#include "foundation/texts/ProgramValues.h"
 #include "platform/registry/Registry.h"
 #include "shell/core/OptionsRegistry.h"
 #include "shell/core/TMMRuvexa.h"

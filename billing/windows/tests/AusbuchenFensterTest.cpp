@@ -7,7 +7,7 @@
 #include "billing/windows/FormAusbuchen.h"
 #include "billing/windows/FormBeleg.h"
 #include "billing/windows/tests/AusbuchenFixture.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPTransaction.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -5,10 +5,10 @@
 // smallest screen (screenshot in build/screenshots/).
 #include "billing/windows/FormBuchKonto.h"
 #include "billing/windows/tests/KontoFensterFixture.h"
-#include "components/ZPButton.h"
-#include "components/ZPEditComponents.h"
-#include "components/ZPLookupComponents.h"
-#include "foundation/ZPDataSet.h"
+#include "components/controls/ZPButton.h"
+#include "components/edits/ZPEditComponents.h"
+#include "components/lookups/ZPLookupComponents.h"
+#include "foundation/data/ZPDataSet.h"
 #include "platform/data/Field.h"
 #include "shell/masterdata/DatenAllgemein.h"
 

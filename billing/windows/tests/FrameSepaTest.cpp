@@ -2,8 +2,8 @@
 #include "billing/windows/FrameSepa.h"
 #include "billing/windows/DatenSepaMandat.h"
 #include "billing/windows/tests/SepaFixture.h"
-#include "foundation/BusinessCodes.h"
-#include "foundation/ZPDataSet.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/texts/BusinessCodes.h"
 
 #include <QApplication>
 #include <QFocusEvent>

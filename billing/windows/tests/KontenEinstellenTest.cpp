@@ -6,8 +6,8 @@
 #include "billing/windows/DialogKontenEinstellen.h"
 #include "billing/windows/FrameKontoname.h"
 #include "billing/windows/tests/KontoFensterFixture.h"
-#include "components/ZPButton.h"
-#include "components/ZPLookupComponents.h"
+#include "components/controls/ZPButton.h"
+#include "components/lookups/ZPLookupComponents.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -6,12 +6,12 @@
 #include "billing/windows/DlgAusbuchen.h"
 #include "billing/windows/DlgMahnung.h"
 #include "billing/windows/tests/KontoFensterFixture.h"
-#include "components/ZPButton.h"
-#include "components/ZPDateEdit.h"
-#include "components/ZPEditComponents.h"
-#include "components/ZPLookupComponents.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPTransaction.h"
+#include "components/controls/ZPButton.h"
+#include "components/edits/ZPDateEdit.h"
+#include "components/edits/ZPEditComponents.h"
+#include "components/lookups/ZPLookupComponents.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPTransaction.h"
 #include "shell/core/OptionsRegistry.h"
 
 #include <QLabel>

@@ -4,12 +4,12 @@
 #include "billing/windows/DatenPauschalerhoehung.h"
 #include "billing/windows/FormPauschalerhoehung.h"
 #include "billing/windows/tests/KontoFensterFixture.h"
-#include "components/ZPEditComponents.h"
-#include "foundation/ERuVexaError.h"
-#include "foundation/MessageIds.h"
-#include "foundation/ProgramValues.h"
-#include "foundation/TZPMessageHandler.h"
-#include "foundation/ZPQuery.h"
+#include "components/edits/ZPEditComponents.h"
+#include "foundation/data/ZPQuery.h"
+#include "foundation/errors/ERuVexaError.h"
+#include "foundation/errors/MessageIds.h"
+#include "foundation/errors/TZPMessageHandler.h"
+#include "foundation/texts/ProgramValues.h"
 #include "shell/core/TMMRuvexa.h"
 
 #include <QCheckBox>

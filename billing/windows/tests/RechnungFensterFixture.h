@@ -3,7 +3,7 @@
 #include "billing/core/tests/RechnungObjektFixture.h"
 #include "billing/windows/BillingWindowsClasses.h"
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/Arbeitsdatum.h"
+#include "foundation/texts/Arbeitsdatum.h"
 #include "shell/core/ApplicationPaths.h"
 #include "shell/core/OptionsRegistry.h"
 #include "shell/core/TMM.h"

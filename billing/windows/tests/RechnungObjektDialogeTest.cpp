@@ -1,8 +1,8 @@
 // The cash, booking, creation and part-invoice dialogs of the invoices of a property, offscreen through
 // their widgets.
 #include "billing/windows/DlgRechnungObjekt.h"
-#include "components/ZPDateEdit.h"
-#include "foundation/MessageDlg.h"
+#include "components/edits/ZPDateEdit.h"
+#include "foundation/errors/MessageDlg.h"
 #include "platform/data/Field.h"
 #include "platform/data/MemTable.h"
 #include "shell/core/OptionsRegistry.h"

@@ -8,9 +8,9 @@
 #include "billing/windows/tests/KontoFensterFixture.h"
 #include "customers/persons/NeighbourSeams.h"
 #include "customers/persons/SepaMandatSeam.h"
-#include "foundation/MessageIds.h"
-#include "foundation/ModuleRegistry.h"
-#include "foundation/TZPMessageHandler.h"
+#include "foundation/errors/MessageIds.h"
+#include "foundation/errors/TZPMessageHandler.h"
+#include "foundation/modules/ModuleRegistry.h"
 #include "platform/firebird/Transaction.h"
 
 #include <QProcess>

@@ -3,11 +3,11 @@
 #include "billing/windows/DatenSepaKonvertierung.h"
 #include "billing/windows/FormIbanKonvertierung.h"
 #include "billing/windows/tests/SepaFixture.h"
-#include "components/ZPDBGrid.h"
-#include "foundation/NamedFields.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPMemTab.h"
-#include "foundation/ZPTransaction.h"
+#include "components/grids/ZPDBGrid.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPMemTab.h"
+#include "foundation/data/ZPTransaction.h"
 #include "platform/core/CodePage.h"
 
 #include <QCheckBox>

@@ -5,10 +5,10 @@
 #include "billing/windows/FormSepaMandat.h"
 #include "billing/windows/FrameSepa.h"
 #include "billing/windows/tests/SepaFixture.h"
-#include "foundation/NamedFields.h"
-#include "foundation/UnitSignature.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/sms/UnitSignature.h"
 
 #include <QBuffer>
 #include <QDateEdit>

@@ -3,9 +3,9 @@
 // saves, and Abbruch leaves the list as it was.
 #include "billing/windows/FormBuchKonto.h"
 #include "billing/windows/tests/KontoFensterFixture.h"
-#include "components/ZPButton.h"
-#include "components/ZPLookupComponents.h"
-#include "foundation/ZPDataSet.h"
+#include "components/controls/ZPButton.h"
+#include "components/lookups/ZPLookupComponents.h"
+#include "foundation/data/ZPDataSet.h"
 #include "platform/data/Field.h"
 #include "shell/masterdata/DatenAllgemein.h"
 #include "shell/masterdata/FormAllgemein.h"

@@ -7,16 +7,16 @@
 #include "billing/windows/FrameBuchFIBU.h"
 #include "billing/windows/FrameKontoname.h"
 #include "billing/windows/tests/KontoFensterFixture.h"
-#include "components/ZPDateEdit.h"
-#include "components/ZPEditComponents.h"
-#include "components/ZPLookupComponents.h"
-#include "foundation/ERuVexaError.h"
-#include "foundation/NamedFields.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPMemTab.h"
+#include "components/edits/ZPDateEdit.h"
+#include "components/edits/ZPEditComponents.h"
+#include "components/lookups/ZPLookupComponents.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPMemTab.h"
+#include "foundation/errors/ERuVexaError.h"
 #include <QComboBox>
-#include <QPointer>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {

@@ -1,9 +1,9 @@
 // "Angaben zum Storno" as the invoices of a property make it by class name: offscreen through its widgets.
 #include "billing/core/DatenRechnungObjekt.h"
 #include "billing/windows/BillingWindowsClasses.h"
-#include "components/ZPButton.h"
-#include "components/ZPDBMemo.h"
-#include "components/ZPDateEdit.h"
+#include "components/controls/ZPButton.h"
+#include "components/edits/ZPDBMemo.h"
+#include "components/edits/ZPDateEdit.h"
 #include "shell/interfaces/WindowFactory.h"
 #include "shell/windows/MessageStorno.h"
 #include "shell/windows/testing/LayoutCheck.h"

@@ -6,11 +6,11 @@
 #include "billing/windows/FrameBuchBeleg.h"
 #include "billing/windows/FrameKontoname.h"
 #include "billing/windows/tests/BelegFensterFixture.h"
-#include "components/ZPButton.h"
-#include "components/ZPDateEdit.h"
-#include "components/ZPEditComponents.h"
-#include "components/ZPLookupComponents.h"
-#include "foundation/ZPFilter.h"
+#include "components/controls/ZPButton.h"
+#include "components/edits/ZPDateEdit.h"
+#include "components/edits/ZPEditComponents.h"
+#include "components/lookups/ZPLookupComponents.h"
+#include "foundation/data/ZPFilter.h"
 
 #include <QCheckBox>
 #include <QLabel>

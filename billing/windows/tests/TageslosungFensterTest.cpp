@@ -2,9 +2,9 @@
 // class name, filled, restored from the day list's files, answered with "Abrechnen", read back.
 #include "billing/windows/FormTageslosung.h"
 #include "billing/windows/tests/TageslosungFixture.h"
-#include "components/ZPDBComponent.h"
-#include "components/ZPDBGrid.h"
-#include "components/ZPDateEdit.h"
+#include "components/controls/ZPDBComponent.h"
+#include "components/edits/ZPDateEdit.h"
+#include "components/grids/ZPDBGrid.h"
 #include "platform/registry/Registry.h"
 #include "shell/core/TMM.h"
 #include "shell/windows/UpDown.h"

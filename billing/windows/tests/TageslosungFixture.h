@@ -17,9 +17,9 @@
 #include "billing/core/DatenAusbuchen.h"
 #include "billing/core/tests/RechnungErstellenTestDatabase.h"
 #include "billing/windows/DatenRechnungTageslosung.h"
-#include "foundation/Arbeitsdatum.h"
-#include "foundation/NamedFields.h"
-#include "foundation/ZPMemoryData.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPMemoryData.h"
+#include "foundation/texts/Arbeitsdatum.h"
 #include "shell/interfaces/WindowFactory.h"
 
 #include <QWidget>

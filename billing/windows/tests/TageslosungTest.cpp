@@ -2,7 +2,7 @@
 // flags, billing with advances and the cash spread, and the state file of an interrupted run.
 #include "billing/core/DatenKontenBasis.h"
 #include "billing/windows/tests/TageslosungFixture.h"
-#include "foundation/ModuleRegistry.h"
+#include "foundation/modules/ModuleRegistry.h"
 
 #include <QTemporaryDir>
 

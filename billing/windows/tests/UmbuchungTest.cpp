@@ -6,10 +6,10 @@
 #include "billing/windows/FrameBuchBeleg.h"
 #include "billing/windows/FrameKontoname.h"
 #include "billing/windows/tests/BelegFensterFixture.h"
-#include "components/ZPCheckComponents.h"
-#include "components/ZPDateEdit.h"
-#include "components/ZPLookupComponents.h"
-#include "foundation/ZPTransaction.h"
+#include "components/edits/ZPCheckComponents.h"
+#include "components/edits/ZPDateEdit.h"
+#include "components/lookups/ZPLookupComponents.h"
+#include "foundation/data/ZPTransaction.h"
 #include "platform/firebird/FbError.h"
 #include <QCheckBox>
 #include <QLineEdit>

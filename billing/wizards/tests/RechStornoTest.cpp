@@ -5,9 +5,9 @@
 #include "billing/windows/tests/KontoFensterFixture.h"
 #include "billing/wizards/BillingWizardClasses.h"
 #include "billing/wizards/WizardRechStorno.h"
-#include "components/ZPButton.h"
-#include "components/ZPPageControl.h"
-#include "foundation/ZPDataSet.h"
+#include "components/controls/ZPButton.h"
+#include "components/controls/ZPPageControl.h"
+#include "foundation/data/ZPDataSet.h"
 #include "platform/data/Field.h"
 #include "reports/modules/DatenFRRechnungVarianten.h"
 

@@ -4,10 +4,10 @@
 #include "customers/objects/LeistungsZeile.h"
 #include "customers/persons/tests/CustomerTestDatabase.h"
 
-#include "components/ZPCheckComponents.h"
-#include "components/ZPEditComponents.h"
-#include "components/ZPLookupComponents.h"
-#include "foundation/ZPMemTab.h"
+#include "components/edits/ZPCheckComponents.h"
+#include "components/edits/ZPEditComponents.h"
+#include "components/lookups/ZPLookupComponents.h"
+#include "foundation/data/ZPMemTab.h"
 
 #include <QLabel>
 #include <QRadioButton>

@@ -2,9 +2,9 @@
 
 // A stand-in for the findings module of the documents subsystem, for the property tests.
 #include "customers/objects/ObjektEingabeSeams.h"
-#include "foundation/DatenVaterMaster.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/master/DatenVaterMaster.h"
 #include "platform/data/Field.h"
 
 #include <QFile>

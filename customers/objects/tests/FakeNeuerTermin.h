@@ -3,7 +3,7 @@
 // employee "M", a fixed main-sweep appointment from 8:00 to 9:00.
 
 #include "customers/objects/ObjektLeistungSeams.h"
-#include "foundation/MessageDlg.h"
+#include "foundation/errors/MessageDlg.h"
 
 #include <QDateTime>
 #include <QString>

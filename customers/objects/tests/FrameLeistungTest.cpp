@@ -4,9 +4,9 @@
 #include "customers/objects/FrameLeistung.h"
 #include "customers/objects/LeistungsZeile.h"
 
-#include "components/ZPLookupComponents.h"
-#include "foundation/NamedFields.h"
-#include "foundation/ZPDataSource.h"
+#include "components/lookups/ZPLookupComponents.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPDataSource.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/MemTable.h"

@@ -2,14 +2,14 @@
 // property, on a real database.
 #include "customers/persons/tests/CustomerTestDatabase.h"
 
-#include "components/ZPLookupComponents.h"
+#include "components/lookups/ZPLookupComponents.h"
 #include "customers/objects/DatenChangeObjekt.h"
 #include "customers/objects/DatenWZObjekt.h"
 #include "customers/objects/DialogChangeObjekt.h"
 #include "customers/objects/ObjectClasses.h"
 #include "customers/persons/DatenWZKunde.h"
-#include "foundation/ModuleRegistry.h"
-#include "foundation/ZPDataSet.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/modules/ModuleRegistry.h"
 #include "platform/data/Field.h"
 #include "shell/interfaces/WindowFactory.h"
 

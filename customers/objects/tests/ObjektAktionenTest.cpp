@@ -2,9 +2,9 @@
 // document paths and files from the template, the sketch program and its command line, the answers to
 // form and text requests.
 #include "customers/objects/ObjektAktionen.h"
-#include "foundation/ConnectionGlobals.h"
-#include "foundation/ERuVexaError.h"
-#include "foundation/ProgramValues.h"
+#include "foundation/data/ConnectionGlobals.h"
+#include "foundation/errors/ERuVexaError.h"
+#include "foundation/texts/ProgramValues.h"
 #include "platform/shell/Shell.h"
 
 #include <QDir>

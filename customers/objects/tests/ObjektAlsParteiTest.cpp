@@ -5,10 +5,10 @@
 #include "customers/persons/tests/CustomerTestDatabase.h"
 
 #include "customers/objects/DatenObjektAlsParteiListe.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
-#include "foundation/ZPQuery.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/data/ZPQuery.h"
+#include "foundation/data/ZPTransaction.h"
 #include "platform/data/Field.h"
 
 #include <gtest/gtest.h>

@@ -7,13 +7,13 @@
 #include "customers/objects/FrameLeistung.h"
 #include "customers/persons/tests/CustomerTestDatabase.h"
 
-#include "components/ZPDBGrid.h"
-#include "foundation/DelimitedFields.h"
-#include "foundation/NamedFields.h"
-#include "foundation/ProgramValues.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
-#include "foundation/ZPFields.h"
+#include "components/grids/ZPDBGrid.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/data/ZPFields.h"
+#include "foundation/texts/DelimitedFields.h"
+#include "foundation/texts/ProgramValues.h"
 #include "platform/data/Field.h"
 
 #include <QFont>

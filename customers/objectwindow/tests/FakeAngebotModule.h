@@ -6,12 +6,12 @@
 // (:NUMMER of the master link); a test without a property module gives statements of its own.
 
 #include "customers/objectwindow/FormObjektAngebotSeams.h"
-#include "foundation/DatenVaterMaster.h"
-#include "foundation/ModuleRegistry.h"
-#include "foundation/NamedFields.h"
-#include "foundation/TDMFIBVater.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/master/DatenVaterMaster.h"
+#include "foundation/modules/ModuleRegistry.h"
+#include "foundation/modules/TDMFIBVater.h"
 
 #include <QStringList>
 

@@ -2,11 +2,11 @@
 // choice, when it stays silent, and how typing and closing change the choice.
 #include "customers/persons/tests/CustomerTestDatabase.h"
 
-#include "components/ZPButton.h"
-#include "components/ZPDBGrid.h"
+#include "components/controls/ZPButton.h"
+#include "components/grids/ZPDBGrid.h"
 #include "customers/objectwindow/FormLeistungsFilter.h"
-#include "foundation/MessageIds.h"
-#include "foundation/ZPDataSet.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/errors/MessageIds.h"
 #include "platform/data/Field.h"
 #include "shell/core/OptionsRegistry.h"
 

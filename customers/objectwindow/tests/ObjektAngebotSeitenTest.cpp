@@ -4,13 +4,13 @@
 #include "customers/objectwindow/tests/FakeAngebotModule.h"
 #include "customers/persons/tests/CustomerTestDatabase.h"
 
-#include "components/ZPDBGrid.h"
-#include "components/ZPDragButton.h"
-#include "components/ZPEditComponents.h"
+#include "components/controls/ZPDragButton.h"
+#include "components/edits/ZPEditComponents.h"
+#include "components/grids/ZPDBGrid.h"
 #include "customers/objectwindow/FormObjektAngebotRegeln.h"
 #include "customers/objectwindow/FormObjektAngebotSeiten.h"
-#include "foundation/TDMDBConnect.h"
-#include "foundation/TDMFIBVater.h"
+#include "foundation/data/TDMDBConnect.h"
+#include "foundation/modules/TDMFIBVater.h"
 #include "platform/data/Field.h"
 
 #include <QAbstractItemModel>

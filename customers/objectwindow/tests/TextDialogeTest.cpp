@@ -1,16 +1,16 @@
 // The two small text dialogs through their real widgets: "Gemeinden zusammenfassen" (the old
 // municipality, the contact box, a chosen number proposing its name, creation by class name) and
 // "Bauartentext auswählen" (its list keys, confirming from the grid, where the short mark goes).
-#include "components/ZPButton.h"
-#include "components/ZPCheckComponents.h"
-#include "components/ZPCustomBox.h"
-#include "components/ZPDBGrid.h"
-#include "components/ZPLookupComponents.h"
+#include "components/controls/ZPButton.h"
+#include "components/controls/ZPCustomBox.h"
+#include "components/edits/ZPCheckComponents.h"
+#include "components/grids/ZPDBGrid.h"
+#include "components/lookups/ZPLookupComponents.h"
 #include "customers/objectwindow/DialogBauart.h"
 #include "customers/objectwindow/ObjectWindowClasses.h"
 #include "customers/persons/MessageChangeGemeinde.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/ZPDataSource.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/errors/MessageDlg.h"
 #include "platform/data/Field.h"
 #include "platform/data/MemTable.h"
 #include "shell/interfaces/IAllgemeinDialogs.h"

@@ -3,13 +3,13 @@
 // typed text, the merge's refusals and errors in the window, and a picture of "Adressbuch".
 #include "customers/persons/tests/CustomerTestDatabase.h"
 
-#include "components/ZPDBGrid.h"
+#include "components/grids/ZPDBGrid.h"
 #include "customers/persons/DatenAdressbuch.h"
 #include "customers/persons/FormAdressbuch.h"
 #include "customers/persons/MessagePerson.h"
 #include "customers/persons/PersonClasses.h"
-#include "foundation/TAccessRecord.h"
-#include "foundation/ZPDataSet.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/texts/TAccessRecord.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/data/Field.h"
 #include "shell/interfaces/WindowFactory.h"

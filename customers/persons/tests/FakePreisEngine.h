@@ -2,8 +2,8 @@
 // A price engine for the property tests: every property costs 100 net, 20 VAT, 120 gross, and the engine
 // counts the calculations and keeps the year it was set to, so a test can see whether prices were asked.
 
-#include "foundation/IPreisEngine.h"
-#include "foundation/TZPErrorLog.h"
+#include "foundation/errors/TZPErrorLog.h"
+#include "foundation/prices/IPreisEngine.h"
 
 #include <QDate>
 #include <QObject>

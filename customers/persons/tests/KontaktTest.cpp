@@ -3,10 +3,10 @@
 #include "customers/persons/tests/CustomerTestDatabase.h"
 
 #include "customers/persons/DatenKontakt.h"
-#include "foundation/NamedFields.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
-#include "foundation/ZPFilter.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/data/ZPFilter.h"
 #include "platform/firebird/Transaction.h"
 
 #include <gtest/gtest.h>

@@ -3,11 +3,11 @@
 // goes to build/screenshots/.
 #include "customers/persons/tests/CustomerTestDatabase.h"
 
-#include "components/ZPFormStorage.h"
+#include "components/controls/ZPFormStorage.h"
 #include "customers/persons/FormKontakte.h"
 #include "customers/persons/FrameKontakte.h"
 #include "customers/persons/PersonClasses.h"
-#include "foundation/MessageIds.h"
+#include "foundation/errors/MessageIds.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/registry/Registry.h"
 #include "shell/interfaces/WindowFactory.h"

@@ -5,7 +5,7 @@
 #include "customers/persons/DatenMandant.h"
 #include "customers/persons/FormMandanten.h"
 #include "customers/persons/PersonClasses.h"
-#include "foundation/ZPDataSet.h"
+#include "foundation/data/ZPDataSet.h"
 #include "platform/core/BuildPaths.h"
 #include "shell/interfaces/WindowFactory.h"
 

@@ -4,9 +4,9 @@
 
 #include "customers/persons/INotizModule.h"
 #include "customers/persons/NeighbourSeams.h"
-#include "foundation/DatenMasterEdit.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/master/DatenMasterEdit.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>

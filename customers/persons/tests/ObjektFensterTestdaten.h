@@ -3,10 +3,10 @@
 // What the object window tests share: the property rows of their fixtures and a desktop that only
 // writes down what it was asked to open.
 
-#include "foundation/Arbeitsdatum.h"
-#include "foundation/ConnectionGlobals.h"
-#include "foundation/ProgramValues.h"
-#include "foundation/TZPMessageHandler.h"
+#include "foundation/data/ConnectionGlobals.h"
+#include "foundation/errors/TZPMessageHandler.h"
+#include "foundation/texts/Arbeitsdatum.h"
+#include "foundation/texts/ProgramValues.h"
 #include "platform/shell/Shell.h"
 
 #include <QDateTime>

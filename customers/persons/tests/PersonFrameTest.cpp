@@ -3,15 +3,15 @@
 // frame refusing "?".
 #include "customers/persons/tests/CustomerTestDatabase.h"
 
-#include "components/ZPEditComponents.h"
-#include "components/ZPLookupComponents.h"
+#include "components/edits/ZPEditComponents.h"
+#include "components/lookups/ZPLookupComponents.h"
 #include "customers/persons/DatenPerson.h"
 #include "customers/persons/DialogOrt.h"
 #include "customers/persons/FrameNummer.h"
 #include "customers/persons/FramePerson.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/data/ZPTransaction.h"
 #include "platform/data/Field.h"
 #include "shell/core/ApplicationPaths.h"
 

@@ -4,10 +4,10 @@
 #include "customers/persons/tests/CustomerTestDatabase.h"
 
 #include "customers/persons/DatenPerson.h"
-#include "foundation/ERuVexaError.h"
-#include "foundation/TAccessRecord.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/errors/ERuVexaError.h"
+#include "foundation/texts/TAccessRecord.h"
 #include "platform/data/Field.h"
 
 #include <gtest/gtest.h>

@@ -3,13 +3,13 @@
 // radio buttons, the owner's transaction and the creation by class name.
 #include "customers/persons/tests/CustomerTestDatabase.h"
 
-#include "components/ZPCheckComponents.h"
-#include "components/ZPEditComponents.h"
+#include "components/edits/ZPCheckComponents.h"
+#include "components/edits/ZPEditComponents.h"
 #include "customers/persons/DatenLoadPersonalisierung.h"
 #include "customers/persons/PersonClasses.h"
-#include "foundation/NamedComponents.h"
-#include "foundation/ZPQuery.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/NamedComponents.h"
+#include "foundation/data/ZPQuery.h"
+#include "foundation/data/ZPTransaction.h"
 #include "platform/data/Field.h"
 #include "platform/data/MemTable.h"
 #include "shell/interfaces/IPersonalisierung.h"

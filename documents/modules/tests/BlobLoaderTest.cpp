@@ -5,7 +5,7 @@
 #include "documents/modules/DatenDBTaskLoadBlob.h"
 #include "documents/modules/tests/BlobStoreFixture.h"
 
-#include "foundation/ZPMemTab.h"
+#include "foundation/data/ZPMemTab.h"
 #include "platform/data/Field.h"
 
 #include <QCoreApplication>

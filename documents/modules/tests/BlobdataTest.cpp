@@ -3,10 +3,10 @@
 #include "documents/modules/DatenBlobdata.h"
 #include "documents/modules/tests/BlobStoreFixture.h"
 
-#include "foundation/ConnectionGlobals.h"
-#include "foundation/MessageIds.h"
-#include "foundation/TZPMessageHandler.h"
-#include "foundation/ZPDataSet.h"
+#include "foundation/data/ConnectionGlobals.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/errors/MessageIds.h"
+#include "foundation/errors/TZPMessageHandler.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/testing/TempDatabase.h"
 

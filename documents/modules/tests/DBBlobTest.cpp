@@ -3,7 +3,7 @@
 #include "documents/modules/DatenDBBlob.h"
 #include "documents/modules/tests/BlobStoreFixture.h"
 
-#include "foundation/ConnectionGlobals.h"
+#include "foundation/data/ConnectionGlobals.h"
 
 namespace {
 using DBBlobTest = BlobStoreTest;

@@ -3,12 +3,12 @@
 #include "documents/modules/DatenNotizBasis.h"
 
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/ERuVexaError.h"
-#include "foundation/ModuleRegistry.h"
-#include "foundation/NamedFields.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/errors/ERuVexaError.h"
+#include "foundation/modules/ModuleRegistry.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/testing/TempDatabase.h"
 

@@ -2,8 +2,8 @@
 
 #include "documents/modules/tests/BlobStoreFixture.h"
 
-#include "components/TZPFileLog.h"
-#include "foundation/FileRoutines.h"
+#include "components/files/TZPFileLog.h"
+#include "foundation/system/FileRoutines.h"
 #include "platform/firebird/FibQuery.h"
 #include "platform/firebird/SqlVar.h"
 #include "platform/firebird/Transaction.h"

@@ -4,9 +4,9 @@
 #include "documents/modules/DocumentModuleClasses.h"
 #include "documents/modules/tests/WordDocumentFixture.h"
 
-#include "foundation/DatabaseTasks.h"
-#include "foundation/TDMDBConnect.h"
-#include "foundation/TSQLThread.h"
+#include "foundation/data/DatabaseTasks.h"
+#include "foundation/data/TDMDBConnect.h"
+#include "foundation/data/TSQLThread.h"
 
 #include <QFileInfo>
 

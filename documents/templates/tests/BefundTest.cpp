@@ -2,7 +2,7 @@
 // typed readers and the display lines.
 #include "documents/templates/Befund.h"
 
-#include "foundation/EConvertError.h"
+#include "foundation/errors/EConvertError.h"
 
 #include <QDate>
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 #include "documents/templates/tests/TemplateTestSupport.h"
 #include "reports/engine/tests/RtfTestSupport.h"
 
-#include "components/ZPListBox.h"
-#include "foundation/ConnectionGlobals.h"
+#include "components/controls/ZPListBox.h"
+#include "foundation/data/ConnectionGlobals.h"
 #include "reports/druck/DruckSeams.h"
 #include "reports/druck/FormDruck.h"
 #include "shell/core/OptionsRegistry.h"

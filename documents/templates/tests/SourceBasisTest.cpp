@@ -6,10 +6,10 @@
 #include "reports/engine/tests/RtfTestSupport.h"
 
 #include "documents/templates/Befund.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/MessageIds.h"
-#include "foundation/ProgramMessages.h"
-#include "foundation/TZPMessageHandler.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/errors/MessageIds.h"
+#include "foundation/errors/ProgramMessages.h"
+#include "foundation/errors/TZPMessageHandler.h"
 
 #include <QFile>
 #include <QTemporaryDir>

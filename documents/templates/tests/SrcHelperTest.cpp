@@ -3,7 +3,7 @@
 #include "documents/templates/DatenSrcHelper.h"
 
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPTransaction.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 
 #include "customers/objects/ObjektEingabeSeams.h"
 #include "documents/templates/Befund.h"
-#include "foundation/EConvertError.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/ProgramValues.h"
+#include "foundation/errors/EConvertError.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/texts/ProgramValues.h"
 #include "platform/data/MemTable.h"
 
 #include <QRegularExpression>

@@ -6,16 +6,16 @@
 
 #include "reports/engine/tests/RtfTestSupport.h"
 
-#include "appliances/DatenAnlage.h"
+#include "appliances/data/DatenAnlage.h"
 #include "customers/objects/DatenObjektAngebot.h"
 #include "customers/objects/DatenObjektEingabe.h"
 #include "database/testing/ModuleDatabaseTest.h"
 #include "documents/modules/DatenBlobBasis.h"
-#include "foundation/ModuleRegistry.h"
-#include "foundation/ProgramValues.h"
-#include "foundation/TDMModuleVater.h"
-#include "foundation/ZPDataSource.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/modules/ModuleRegistry.h"
+#include "foundation/modules/TDMModuleVater.h"
+#include "foundation/texts/ProgramValues.h"
 #include "platform/data/Field.h"
 #include "platform/data/MemTable.h"
 

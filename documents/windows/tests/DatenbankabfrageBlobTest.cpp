@@ -5,9 +5,9 @@
 #include "documents/windows/DatenDatenbankabfrageBlob.h"
 #include "documents/windows/FormDatenbankabfrageBlob.h"
 
-#include "components/ZPDBMemo.h"
-#include "foundation/ConnectionGlobals.h"
-#include "foundation/ZPDataSet.h"
+#include "components/edits/ZPDBMemo.h"
+#include "foundation/data/ConnectionGlobals.h"
+#include "foundation/data/ZPDataSet.h"
 #include "platform/data/Field.h"
 #include "platform/registry/Registry.h"
 #include "shell/windows/testing/LayoutCheck.h"

@@ -8,9 +8,9 @@
 #include "documents/windows/FormRTFInternalEdit.h"
 #include "documents/windows/RtfEditorKit.h"
 
-#include "components/ZPRichEdit.h"
+#include "components/richtext/ZPRichEdit.h"
 #include "components/rtf/RtfDocument.h"
-#include "foundation/MessageDlg.h"
+#include "foundation/errors/MessageDlg.h"
 #include "shell/interfaces/WindowFactory.h"
 #include "shell/windows/testing/LayoutCheck.h"
 #include "shell/windows/tests/AnswerModalDialog.h"

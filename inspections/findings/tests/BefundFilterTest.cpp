@@ -1,8 +1,8 @@
 // The findings filter frame over a small table of findings and a fixed appliance explorer selection:
 // the six modes, the kind list with " Alle", the name text, the month picked from a date cell, and kinds
 // that vanish and come back.
-#include "appliances/AnlTreeData.h"
-#include "foundation/NamedFields.h"
+#include "appliances/data/AnlTreeData.h"
+#include "foundation/data/NamedFields.h"
 #include "inspections/findings/FormFotos.h"
 #include "inspections/findings/FrameBefundFilter.h"
 #include "platform/data/MemTable.h"

@@ -3,8 +3,8 @@
 #include "inspections/forms/DatenCreateFormular.h"
 
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/ZPDataSource.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/data/ZPTransaction.h"
 #include "inspections/forms/DatenFormularBasis.h"
 #include "inspections/forms/FormBasisFormular.h"
 #include "reports/druck/DruckSeams.h"

@@ -3,10 +3,10 @@
 // from.
 #include "inspections/forms/DatenFormularBasis.h"
 
-#include "components/ZPEditComponents.h"
+#include "components/edits/ZPEditComponents.h"
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/MessageIds.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/errors/MessageIds.h"
 #include "inspections/forms/DigmaPenData.h"
 #include "inspections/forms/ZPControlList.h"
 #include "platform/firebird/Statement.h"

@@ -4,9 +4,9 @@
 #include "inspections/forms/DatenFormularFeuerbeschau.h"
 #include "inspections/forms/DatenFormularNiederschrift.h"
 
-#include "components/ZPEditComponents.h"
+#include "components/edits/ZPEditComponents.h"
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPTransaction.h"
 #include "inspections/forms/DigmaPenData.h"
 #include "inspections/forms/ZPControlList.h"
 #include "inspections/forms/tests/MaengelTestRows.h"

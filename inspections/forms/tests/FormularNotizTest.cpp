@@ -4,9 +4,9 @@
 #include "inspections/forms/FormFormularNotiz.h"
 
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/NamedFields.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPTransaction.h"
 #include "inspections/forms/DatenCreateFormular.h"
 #include "inspections/forms/DatenFormularNotiz.h"
 #include "inspections/forms/DigmaPenData.h"

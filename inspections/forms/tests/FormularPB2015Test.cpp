@@ -4,10 +4,10 @@
 // next test year, the page templates and the windows as a clerk sees them.
 #include "inspections/forms/FormFormularPB2015.h"
 
-#include "components/ZPEditComponents.h"
+#include "components/edits/ZPEditComponents.h"
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPTransaction.h"
 #include "inspections/forms/DatenAnlagePruefbericht.h"
 #include "inspections/forms/DatenCreateFormular.h"
 #include "inspections/forms/DatenFormularPB2016.h"

@@ -6,9 +6,9 @@
 #include "inspections/forms/FormFormularSichtpruefung.h"
 
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/MessageIds.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/errors/MessageIds.h"
 #include "inspections/forms/DatenAnlagePruefbericht.h"
 #include "inspections/forms/DatenCreateFormular.h"
 #include "inspections/forms/DatenFormularFstBeschau.h"

@@ -4,9 +4,9 @@
 #include "inspections/forms/FormFormularFeuerbeschau.h"
 #include "inspections/forms/FormFormularNiederschrift.h"
 
-#include "components/ZPLookupComponents.h"
+#include "components/lookups/ZPLookupComponents.h"
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPTransaction.h"
 #include "inspections/forms/DatenCreateFormular.h"
 #include "inspections/forms/DatenFormularFeuerbeschau.h"
 #include "inspections/forms/DatenFormularNiederschrift.h"

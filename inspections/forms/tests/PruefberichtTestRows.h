@@ -5,8 +5,8 @@
 // fuels "HL" (oil, with its constants) and "EG" (gas), and the '_Vorlage' templates of an oil appliance and
 // its measurement.
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/ProgramValues.h"
-#include "foundation/TDMLoadDefault.h"
+#include "foundation/modules/TDMLoadDefault.h"
+#include "foundation/texts/ProgramValues.h"
 
 #include <QMap>
 

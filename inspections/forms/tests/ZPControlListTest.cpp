@@ -1,8 +1,8 @@
 #include "inspections/forms/ZPControlList.h"
 
-#include "components/DateEdit.h"
-#include "components/PCheck.h"
-#include "components/ZPEditComponents.h"
+#include "components/edits/DateEdit.h"
+#include "components/edits/PCheck.h"
+#include "components/edits/ZPEditComponents.h"
 
 #include <QDate>
 #include <QLabel>

@@ -1,8 +1,8 @@
 // The picker's lookup on a real database: catalogues in use, active entries, the order switch, the kind,
 // sort-number and group filters on the server and the search in memory.
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/ERuVexaError.h"
-#include "foundation/ZPDataSet.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/errors/ERuVexaError.h"
 #include "inspections/records/DatenKatalogMangel.h"
 #include "inspections/records/tests/MangelTestdaten.h"
 #include "platform/data/Field.h"

@@ -2,7 +2,7 @@
 // gets every record, an existing one is matched by entry number, and nothing is permanent before the
 // wizard's save.
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/ZPDataSet.h"
+#include "foundation/data/ZPDataSet.h"
 #include "inspections/records/DatenCSVImportMangel.h"
 #include "inspections/records/tests/MangelTestdaten.h"
 #include "platform/data/Field.h"

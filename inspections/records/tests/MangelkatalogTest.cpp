@@ -2,8 +2,8 @@
 // checklist text following the title, the search, what a save makes permanent, and the control file's
 // bytes as the word processor reads them.
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/ERuVexaError.h"
-#include "foundation/ZPDataSet.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/errors/ERuVexaError.h"
 #include "inspections/records/DatenMangelkatalog.h"
 #include "inspections/records/tests/MangelTestdaten.h"
 #include "platform/data/Field.h"

@@ -1,13 +1,13 @@
 // The dialog "Neue Feuerbeschau" made by its name for the fire inspection module on a schema database:
 // what it records through the module, the party choice only where the property has parties, the type
 // defaults, the employee and party look-ups, a wrong date refused, and the small screen.
-#include "components/ZPButton.h"
-#include "components/ZPCheckComponents.h"
-#include "components/ZPLookupComponents.h"
+#include "components/controls/ZPButton.h"
+#include "components/edits/ZPCheckComponents.h"
+#include "components/lookups/ZPLookupComponents.h"
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/NamedFields.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
 #include "inspections/records/DatenBasisFeuerbeschau.h"
 #include "inspections/records/DatenMangelFB.h"
 #include "inspections/records/IDLGFeuerbeschau.h"

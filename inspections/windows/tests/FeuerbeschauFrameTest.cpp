@@ -1,15 +1,15 @@
 // The frame of one fire inspection bound to its module on a schema database: what shows for a recorded
 // and an unrecorded inspection, the status button, the row colours, and catalogue entries dropped on the
 // defects.
-#include "components/ZPButton.h"
-#include "components/ZPCheckComponents.h"
-#include "components/ZPDBGrid.h"
-#include "components/ZPDateEdit.h"
-#include "components/ZPEditComponents.h"
+#include "components/controls/ZPButton.h"
+#include "components/edits/ZPCheckComponents.h"
+#include "components/edits/ZPDateEdit.h"
+#include "components/edits/ZPEditComponents.h"
+#include "components/grids/ZPDBGrid.h"
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/NamedFields.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
 #include "inspections/records/DatenBasisFeuerbeschau.h"
 #include "inspections/windows/FrameBasisFeuerbeschau.h"
 #include "platform/firebird/testing/TempDatabase.h"

@@ -1,11 +1,11 @@
 // The task grid of the appointment editor on a schema database: the colours and bold type of its rows,
 // the task marked for assignment by a click in "Einteilen", and the question whether a new appointment
 // belongs to an existing task.
-#include "components/ZPDBGrid.h"
+#include "components/grids/ZPDBGrid.h"
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/NamedFields.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPTransaction.h"
 #include "inspections/records/DatenEvidenzen.h"
 #include "inspections/windows/FormInpEvidenz.h"
 #include "inspections/windows/FrameGridEvidenzen.h"

@@ -1,9 +1,9 @@
 // The dialog "Hauptkehrungsmonate" through its real widgets: the month order it returns after drags of
 // the list, the panels that follow the choice, and the route planning's view of it by class name.
-#include "components/ZPButton.h"
-#include "components/ZPListBox.h"
-#include "components/ZPLookupComponents.h"
-#include "foundation/MessageDlg.h"
+#include "components/controls/ZPButton.h"
+#include "components/controls/ZPListBox.h"
+#include "components/lookups/ZPLookupComponents.h"
+#include "foundation/errors/MessageDlg.h"
 #include "inspections/windows/InspectionWindowsClasses.h"
 #include "inspections/windows/MessageHauptkehrung.h"
 #include "planning/appointments/IHauptkehrung.h"

@@ -1,10 +1,10 @@
 // The input frame of one task on a schema database: what its controls edit once bound to a task module,
 // the time boxes, the appliance list read only while the reference has the focus, and discarding edits.
-#include "components/ZPLookupComponents.h"
+#include "components/lookups/ZPLookupComponents.h"
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/NamedFields.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
 #include "inspections/records/DatenEvidenzen.h"
 #include "inspections/windows/FrameInputEvidenz.h"
 

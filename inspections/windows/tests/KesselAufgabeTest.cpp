@@ -1,13 +1,13 @@
 // The task frames of the appliance window on a schema database, made by class name as the window makes
 // them: new tasks from the types of the frame's mask, deleting with the question, entering the day a
 // task was done (with the service line only when ticked) and the red due dates.
-#include "appliances/FormAnlage.h"
 #include "appliances/tests/AnlageModuleFixture.h"
-#include "components/ZPButton.h"
-#include "components/ZPDBGrid.h"
-#include "components/ZPLookupComponents.h"
-#include "foundation/NamedFields.h"
-#include "foundation/TZPMessageHandler.h"
+#include "appliances/windows/FormAnlage.h"
+#include "components/controls/ZPButton.h"
+#include "components/grids/ZPDBGrid.h"
+#include "components/lookups/ZPLookupComponents.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/errors/TZPMessageHandler.h"
 #include "inspections/windows/FrameKesselAufgabe.h"
 #include "inspections/windows/InspectionWindowsClasses.h"
 #include "planning/appointments/DatenExecLeistungZuEvidenz.h"

@@ -1,8 +1,8 @@
 // "Import Mängelkatalog" through its real widgets on a schema database: the catalogue page between the
 // columns and the import, its refusals, and the import into a new and into an existing catalogue.
-#include "components/ZPButton.h"
+#include "components/controls/ZPButton.h"
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/ZPDataSet.h"
+#include "foundation/data/ZPDataSet.h"
 #include "inspections/records/DatenCSVImportMangel.h"
 #include "inspections/records/DatenMangelkatalog.h"
 #include "inspections/records/InspectionRecordsClasses.h"

@@ -1,11 +1,11 @@
 // The defect picker through its real widgets on a schema database: locating by number, the keys and the
 // double click that add an entry, the drag that hands one over, the requester's release and the stored
 // settings.
-#include "components/ZPDBGrid.h"
-#include "components/ZPFormStorage.h"
+#include "components/controls/ZPFormStorage.h"
+#include "components/grids/ZPDBGrid.h"
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/MessageIds.h"
-#include "foundation/ZPDataSet.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/errors/MessageIds.h"
 #include "inspections/records/DatenKatalogMangel.h"
 #include "inspections/records/tests/MangelTestdaten.h"
 #include "inspections/windows/FormFBMangelkatalog.h"

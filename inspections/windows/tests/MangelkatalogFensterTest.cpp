@@ -1,9 +1,9 @@
 // "Mangelkatalog verwalten" through its real widgets on a schema database: the close question, the
 // move into the active catalogue, the printed entry list and the control file.
-#include "components/ZPDBGrid.h"
-#include "components/ZPEditComponents.h"
+#include "components/edits/ZPEditComponents.h"
+#include "components/grids/ZPDBGrid.h"
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/ZPDataSet.h"
+#include "foundation/data/ZPDataSet.h"
 #include "inspections/records/DatenMangelkatalog.h"
 #include "inspections/records/tests/MangelTestdaten.h"
 #include "inspections/windows/FormMangelkatalog.h"

@@ -1,7 +1,7 @@
 // "Benachrichtigung" as the clerk sees it: the newest file of the watched folder, OK while the scanner
 // still writes the file, and the answer of the store.
-#include "components/ZPDBComponent.h"
-#include "foundation/FileRoutines.h"
+#include "components/controls/ZPDBComponent.h"
+#include "foundation/system/FileRoutines.h"
 #include "interfaces/documents/DirMonitor.h"
 #include "interfaces/documents/FormNotifyWatchDir.h"
 #include "shell/windows/testing/LayoutCheck.h"

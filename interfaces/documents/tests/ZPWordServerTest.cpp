@@ -1,6 +1,6 @@
 // The word-processor server as the document handler uses it, with a stand-in program that records its
 // arguments, writes the document when told and ends when told.
-#include "foundation/ERuVexaError.h"
+#include "foundation/errors/ERuVexaError.h"
 #include "interfaces/documents/ZPServer.h"
 #include "platform/office/WordProcessor.h"
 #include "platform/office/testing/OfficeFixtures.h"

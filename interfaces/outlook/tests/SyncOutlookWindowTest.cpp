@@ -5,10 +5,10 @@
 #include "interfaces/outlook/FormSyncOutlook.h"
 #include "interfaces/outlook/tests/SyncOutlookFixture.h"
 
-#include "components/ZPButton.h"
-#include "components/ZPDBGrid.h"
-#include "components/ZPDateEdit.h"
-#include "components/ZPLookupComponents.h"
+#include "components/controls/ZPButton.h"
+#include "components/edits/ZPDateEdit.h"
+#include "components/grids/ZPDBGrid.h"
+#include "components/lookups/ZPLookupComponents.h"
 #include "shell/windows/testing/LayoutCheck.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 // The EDIFACT reader: payments of credit advices and collection files become rows, matched to invoices or
 // customers, with the firm's account, the dates and the amounts in euro.
-#include "foundation/ZPMemTab.h"
+#include "foundation/data/ZPMemTab.h"
 #include "interfaces/payments/DatenEDIFACT.h"
 #include "interfaces/payments/tests/PaymentTestSupport.h"
 

@@ -1,5 +1,5 @@
 // The segment stream: segments, elements and components with the release character, dates and amounts.
-#include "foundation/EConvertError.h"
+#include "foundation/errors/EConvertError.h"
 #include "interfaces/payments/UnitEdifact.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The list frame of read payments: switches, the special filter by a clicked cell and the totals.
 #include "interfaces/payments/FrameEdifact.h"
-#include "components/ZPDBGrid.h"
-#include "components/ZPFormStorage.h"
-#include "foundation/ZPMemTab.h"
+#include "components/controls/ZPFormStorage.h"
+#include "components/grids/ZPDBGrid.h"
+#include "foundation/data/ZPMemTab.h"
 #include "interfaces/payments/DatenEdifactXML.h"
 #include "interfaces/payments/tests/PaymentTestSupport.h"
 #include "platform/data/Field.h"

@@ -1,5 +1,5 @@
 // The printed list "EDIFACT-Retourdaten" over the visible rows, and the debit date dialogs.
-#include "components/ZPDateEdit.h"
+#include "components/edits/ZPDateEdit.h"
 #include "interfaces/payments/DatenEdifactXML.h"
 #include "interfaces/payments/tests/PaymentTestSupport.h"
 #include "platform/core/BuildPaths.h"

@@ -1,7 +1,7 @@
 #include "interfaces/payments/tests/PaymentTestSupport.h"
 
-#include "foundation/ProgramValues.h"
-#include "foundation/ZPMemTab.h"
+#include "foundation/data/ZPMemTab.h"
+#include "foundation/texts/ProgramValues.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/data/Field.h"
 

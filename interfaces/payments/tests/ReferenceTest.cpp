@@ -1,5 +1,5 @@
 // Invoice references from the payment's references or its free text, and customer numbers.
-#include "foundation/Arbeitsdatum.h"
+#include "foundation/texts/Arbeitsdatum.h"
 #include "interfaces/payments/DatenEDIFACT.h"
 #include "interfaces/payments/tests/PaymentTestSupport.h"
 

@@ -1,8 +1,8 @@
 // The ISO 20022 reader: the firm's own pain files, statements and notifications, zipped ones, the content
 // test, and the failures that keep earlier rows.
 #include "database/testing/SchemaTestDatabase.h"
-#include "foundation/BusinessCodes.h"
-#include "foundation/ZPMemTab.h"
+#include "foundation/data/ZPMemTab.h"
+#include "foundation/texts/BusinessCodes.h"
 #include "interfaces/payments/DatenEdifactXML.h"
 #include "interfaces/payments/tests/PaymentTestSupport.h"
 #include "platform/core/BuildPaths.h"

@@ -3,8 +3,8 @@
 // billing year with the progress texts on the window.
 #include "reports/journal/tests/JournalTestSupport.h"
 
-#include "components/ZPLookupComponents.h"
-#include "foundation/ZPDataSet.h"
+#include "components/lookups/ZPLookupComponents.h"
+#include "foundation/data/ZPDataSet.h"
 #include "interfaces/review/FormACLExport.h"
 #include "interfaces/review/ReviewClasses.h"
 #include "reports/journal/DatenFRRechnungExport.h"

@@ -2,11 +2,11 @@
 // appliance explorer's selection, and the whole-property box that stops it.
 #include "database/testing/ModuleDatabaseTest.h"
 
-#include "foundation/MessageIds.h"
-#include "foundation/ProgramMessages.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/errors/MessageIds.h"
+#include "foundation/errors/ProgramMessages.h"
 #include "interfaces/review/DatenBearbeitung.h"
 #include "platform/data/Field.h"
 

@@ -3,9 +3,9 @@
 // "Annehmen" and "Zurücksetzen" up to the save or the undo.
 #include "database/testing/ModuleDatabaseTest.h"
 
-#include "components/ZPDBGrid.h"
-#include "foundation/NamedFields.h"
-#include "foundation/ZPDataSet.h"
+#include "components/grids/ZPDBGrid.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPDataSet.h"
 #include "interfaces/review/DatenCloudChanges.h"
 #include "interfaces/review/FormCloudChanges.h"
 #include "interfaces/review/ReviewClasses.h"

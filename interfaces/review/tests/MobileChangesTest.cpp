@@ -3,8 +3,8 @@
 // page's record and the undo that gives a deleted record back.
 #include "database/testing/ModuleDatabaseTest.h"
 
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPFilter.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPFilter.h"
 #include "interfaces/review/DatenMobileChanges.h"
 #include "interfaces/review/FormFilterMobileChanges.h"
 #include "platform/data/Field.h"

@@ -4,10 +4,10 @@
 // mode, and the window "Änderungsprotokoll".
 #include "database/testing/ModuleDatabaseTest.h"
 
-#include "components/ZPDateEdit.h"
-#include "foundation/NamedFields.h"
-#include "foundation/ProgramValues.h"
-#include "foundation/ZPDataSet.h"
+#include "components/edits/ZPDateEdit.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/texts/ProgramValues.h"
 #include "interfaces/review/DatenSyncPrintChanges.h"
 #include "interfaces/review/FormPrintChanges.h"
 #include "interfaces/review/ReviewClasses.h"

@@ -3,9 +3,9 @@
 // rows, and the package order against the order-server stand-in.
 #include "interfaces/sms/tests/SmsTestFixture.h"
 
-#include "components/ZPCheckComponents.h"
-#include "foundation/TSmsBase.h"
-#include "foundation/ZPDataSet.h"
+#include "components/edits/ZPCheckComponents.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/sms/TSmsBase.h"
 #include "interfaces/sms/DatenSms.h"
 #include "interfaces/sms/MessageSMSOrder.h"
 #include "platform/data/Field.h"

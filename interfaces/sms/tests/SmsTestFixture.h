@@ -1,10 +1,10 @@
 #pragma once
 
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/ConnectionGlobals.h"
-#include "foundation/ShellRoutines.h"
-#include "foundation/TSmsBase.h"
-#include "foundation/testing/SmsTestServers.h"
+#include "foundation/data/ConnectionGlobals.h"
+#include "foundation/sms/TSmsBase.h"
+#include "foundation/sms/testing/SmsTestServers.h"
+#include "foundation/system/ShellRoutines.h"
 #include "interfaces/sms/DatenSms.h"
 #include "platform/data/Field.h"
 #include "platform/data/MemTable.h"

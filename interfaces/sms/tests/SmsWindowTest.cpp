@@ -3,9 +3,9 @@
 // packages and price, and closing, which empties the list.
 #include "interfaces/sms/tests/SmsTestFixture.h"
 
-#include "components/ZPButton.h"
-#include "components/ZPCheckComponents.h"
-#include "components/ZPDBMemo.h"
+#include "components/controls/ZPButton.h"
+#include "components/edits/ZPCheckComponents.h"
+#include "components/edits/ZPDBMemo.h"
 #include "interfaces/sms/FormSMS.h"
 #include "interfaces/sms/MessageSMSOrder.h"
 #include "shell/windows/testing/LayoutCheck.h"

@@ -4,10 +4,10 @@
 #include "planning/appointments/tests/TermineTestdaten.h"
 
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/MessageIds.h"
-#include "foundation/ProgramValues.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/errors/MessageIds.h"
+#include "foundation/texts/ProgramValues.h"
 #include "planning/appointments/DatenTermine.h"
 #include "platform/firebird/testing/TempDatabase.h"
 

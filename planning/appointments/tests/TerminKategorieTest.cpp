@@ -1,12 +1,12 @@
 // The appointment types against a schema database: the number of a new type, the template name and
 // the option boxes turned into their stored values, two users numbering a new type at once, and the
 // window "Terminkategorien verwalten" headless through its grid and buttons.
-#include "components/ZPDBGrid.h"
+#include "components/grids/ZPDBGrid.h"
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/ERuVexaError.h"
-#include "foundation/NamedFields.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/errors/ERuVexaError.h"
 #include "planning/appointments/DatenTerminKategorie.h"
 #include "planning/appointments/FormTerminKategorie.h"
 #include "planning/appointments/PlanningClasses.h"

@@ -2,10 +2,10 @@
 // the reminder window and its two beeps, what OK with and without a new step and "Abbruch" leave behind,
 // and the timer that always starts again. The check is called directly; the modal window is answered
 // by a timer.
-#include "components/ZPDBComponent.h"
+#include "components/controls/ZPDBComponent.h"
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPTransaction.h"
 #include "planning/appointments/DatenTerminReminder.h"
 #include "planning/appointments/FormTerminChangeReminder.h"
 #include "planning/appointments/PlanningClasses.h"

@@ -2,17 +2,17 @@
 // and fix the property's appointments through the real module, and saving the window commits them.
 #include "planning/appointments/tests/TermineTestdaten.h"
 
-#include "components/ZPLookupComponents.h"
-#include "components/ZPPageControl.h"
+#include "components/controls/ZPPageControl.h"
+#include "components/lookups/ZPLookupComponents.h"
 #include "customers/objects/DatenObjektLeistung.h"
 #include "customers/objects/ObjektLeistungSeams.h"
 #include "customers/objectwindow/FormObjektLeistung.h"
 #include "customers/objectwindow/ObjectWindowClasses.h"
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/ConnectionGlobals.h"
-#include "foundation/ModuleRegistry.h"
-#include "foundation/ProgramValues.h"
-#include "foundation/ZPDataSet.h"
+#include "foundation/data/ConnectionGlobals.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/modules/ModuleRegistry.h"
+#include "foundation/texts/ProgramValues.h"
 #include "planning/appointments/DatenTermine.h"
 #include "planning/appointments/PlanningClasses.h"
 

@@ -3,7 +3,7 @@
 // 102), one-off services send EXTRA Null unless "J", and a measurement is confirmed only with a tester.
 #include "customers/persons/tests/CustomerTestDatabase.h"
 #include "customers/persons/tests/ObjektListeFixture.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPTransaction.h"
 #include "planning/daywork/DatenArbeitEintragen.h"
 
 #include <QDate>

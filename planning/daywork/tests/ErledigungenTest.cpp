@@ -2,12 +2,12 @@
 // states, the object and type filters, ticking a step in a row, ticking or clearing one step on the
 // whole list, and the window with its stored settings, its pop-up menus and its screenshot.
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/NamedFields.h"
-#include "foundation/ProgramValues.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
-#include "foundation/ZPFilter.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/data/ZPFilter.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/texts/ProgramValues.h"
 #include "planning/daywork/DatenErledigungen.h"
 #include "planning/daywork/FormErledigungen.h"
 #include "platform/data/Field.h"

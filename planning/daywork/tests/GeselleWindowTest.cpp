@@ -4,15 +4,15 @@
 // them), the exchange file dialogs cancelled, the state filter, the keys, the day step across the year
 // end, the missing-day warning, the options window's round trip through the form storage, and
 // screenshots of the window and its options.
-#include "components/ZPButton.h"
-#include "components/ZPDBGrid.h"
-#include "components/ZPDateEdit.h"
-#include "components/ZPLookupComponents.h"
+#include "components/controls/ZPButton.h"
+#include "components/edits/ZPDateEdit.h"
+#include "components/grids/ZPDBGrid.h"
+#include "components/lookups/ZPLookupComponents.h"
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPMemoryData.h"
-#include "foundation/ZPQuery.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPMemoryData.h"
+#include "foundation/data/ZPQuery.h"
+#include "foundation/data/ZPTransaction.h"
 #include "planning/daywork/DatenGeselle.h"
 #include "planning/daywork/FormGeselle.h"
 #include "planning/daywork/FormOptionenGeselle.h"

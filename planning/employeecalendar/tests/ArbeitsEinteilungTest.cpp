@@ -3,8 +3,8 @@
 // proposal at 360 days, the refresh, the day's appointment lines, assigning and removing in memory, and
 // the save through the appointment procedure INSUPD_TERMIN, which is also tested on its own.
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/ConnectionGlobals.h"
-#include "foundation/ZPMemoryData.h"
+#include "foundation/data/ConnectionGlobals.h"
+#include "foundation/data/ZPMemoryData.h"
 #include "planning/employeecalendar/DatenArbeitseinteilung.h"
 #include "planning/employeecalendar/DatenExecEvidenz.h"
 #include "planning/employeecalendar/tests/EinteilungTestdaten.h"

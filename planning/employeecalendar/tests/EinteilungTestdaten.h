@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/ConnectionGlobals.h"
+#include "foundation/data/ConnectionGlobals.h"
 #include "shell/core/OptionsRegistry.h"
 #include "shell/wizards/ReportSelection.h"
 

@@ -3,11 +3,11 @@
 #include "planning/employeecalendar/tests/KalenderTestdaten.h"
 
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/ModuleRegistry.h"
-#include "foundation/NamedFields.h"
-#include "foundation/ProgramValues.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/modules/ModuleRegistry.h"
+#include "foundation/texts/ProgramValues.h"
 #include "planning/employeecalendar/DatenLadeTagestermine.h"
 
 #include <QTime>

@@ -4,12 +4,12 @@
 // a property without due services, the save into the sweep book and the appointments, and a property
 // whose sweep-book rows another connection holds.
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/MessageIds.h"
-#include "foundation/TZPMessageHandler.h"
-#include "foundation/ZPMemoryData.h"
-#include "foundation/ZPQuery.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPMemoryData.h"
+#include "foundation/data/ZPQuery.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/errors/MessageIds.h"
+#include "foundation/errors/TZPMessageHandler.h"
 #include "planning/employeecalendar/DatenLeistungsEinteilung.h"
 #include "planning/employeecalendar/tests/EinteilungTestdaten.h"
 #include "planning/employeecalendar/tests/LeistungsEinteilungTestdaten.h"

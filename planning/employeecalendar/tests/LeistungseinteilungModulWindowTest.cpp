@@ -4,14 +4,14 @@
 // the save writes the sweep book and the day's appointment, a run over selected objects stops at an object
 // another connection holds; the window made by its class name; a screenshot with the loaded list goes to
 // build/screenshots/.
-#include "components/ZPButton.h"
-#include "components/ZPDBGrid.h"
-#include "components/ZPDateEdit.h"
+#include "components/controls/ZPButton.h"
+#include "components/edits/ZPDateEdit.h"
+#include "components/grids/ZPDBGrid.h"
 #include "customers/objectwindow/FormLeistungseinteilung.h"
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/ZPMemoryData.h"
-#include "foundation/ZPQuery.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPMemoryData.h"
+#include "foundation/data/ZPQuery.h"
+#include "foundation/data/ZPTransaction.h"
 #include "planning/employeecalendar/DatenLeistungsEinteilung.h"
 #include "planning/employeecalendar/tests/EinteilungTestdaten.h"
 #include "planning/employeecalendar/tests/LeistungsEinteilungTestdaten.h"

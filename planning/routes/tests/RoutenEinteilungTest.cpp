@@ -2,11 +2,11 @@
 // work-list fixture: L1, L2 and L4 of employee A without sweep books, L5 of employee B with B-005.
 #include "planning/routes/FormRoutenEinteilung.h"
 
-#include "components/ZPButton.h"
-#include "components/ZPDBGrid.h"
-#include "foundation/MessageIds.h"
-#include "foundation/ProgramMessages.h"
-#include "foundation/TZPMessageHandler.h"
+#include "components/controls/ZPButton.h"
+#include "components/grids/ZPDBGrid.h"
+#include "foundation/errors/MessageIds.h"
+#include "foundation/errors/ProgramMessages.h"
+#include "foundation/errors/TZPMessageHandler.h"
 #include "platform/core/BuildPaths.h"
 #include "reports/planning/DatenFRRouteEinteilung.h"
 #include "reports/planning/WizardFRLadeListe.h"

@@ -4,15 +4,15 @@
 #include "planning/routes/tests/RoutenTestdaten.h"
 #include "planning/tours/DatenTourDatum.h"
 
-#include "components/SelDays.h"
+#include "components/planners/SelDays.h"
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/EConvertError.h"
-#include "foundation/ERuVexaError.h"
-#include "foundation/NamedFields.h"
-#include "foundation/ProgramValues.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPStringContainer.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPStringContainer.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/errors/EConvertError.h"
+#include "foundation/errors/ERuVexaError.h"
+#include "foundation/texts/ProgramValues.h"
 #include "platform/data/Field.h"
 
 #include <QMap>

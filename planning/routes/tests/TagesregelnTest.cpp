@@ -4,8 +4,8 @@
 // Mai.
 #include "planning/routes/Tagesregeln.h"
 
-#include "components/Feiertage.h"
-#include "components/SelDays.h"
+#include "components/planners/Feiertage.h"
+#include "components/planners/SelDays.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // other changes write none; dates for all tours from a calendar; the tour list by assignment.
 #include "planning/tours/tests/TourFixture.h"
 
-#include "components/Feiertage.h"
-#include "components/SelDays.h"
+#include "components/planners/Feiertage.h"
+#include "components/planners/SelDays.h"
 #include "planning/tours/DatenTourDatum.h"
 
 #include <QTreeWidget>

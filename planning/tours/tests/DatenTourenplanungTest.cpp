@@ -3,9 +3,9 @@
 // year and later years, assigning the planned tours and the selection summary.
 #include "planning/tours/tests/TourenplanungFixture.h"
 
-#include "foundation/ERuVexaError.h"
-#include "foundation/ModuleRegistry.h"
-#include "foundation/ZPMemTab.h"
+#include "foundation/data/ZPMemTab.h"
+#include "foundation/errors/ERuVexaError.h"
+#include "foundation/modules/ModuleRegistry.h"
 #include "planning/tours/DatenTourDatum.h"
 #include "planning/tours/DatenTourenplanung.h"
 

@@ -2,10 +2,10 @@
 // module's work-list source: each route once, the refusal without a selection, and Cancel.
 #include "planning/tours/tests/TourFixture.h"
 
-#include "components/ZPButton.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPQuery.h"
+#include "components/controls/ZPButton.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPQuery.h"
+#include "foundation/errors/MessageDlg.h"
 #include "planning/tours/DatenTourenplanung.h"
 #include "planning/tours/MessageRoutenaufTouren.h"
 #include "shell/windows/testing/LayoutCheck.h"

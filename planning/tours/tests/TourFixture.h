@@ -5,11 +5,11 @@
 #include "planning/tours/tests/TourTestdaten.h"
 
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/NamedFields.h"
-#include "foundation/ProgramValues.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/texts/ProgramValues.h"
 #include "platform/firebird/testing/TempDatabase.h"
 
 #include <QMap>

@@ -2,8 +2,8 @@
 // planned times back, moving objects within the list and between tours.
 #include "planning/tours/tests/TourFixture.h"
 
-#include "foundation/ERuVexaError.h"
-#include "foundation/ZPMemTab.h"
+#include "foundation/data/ZPMemTab.h"
+#include "foundation/errors/ERuVexaError.h"
 #include "planning/tours/DatenTour.h"
 
 #include <QTreeWidget>

@@ -2,9 +2,9 @@
 // first load and again at every later load from it) and the pass flags from start dates of the passes.
 #include "planning/tours/tests/TourenplanungFixture.h"
 
-#include "foundation/MessageIds.h"
-#include "foundation/TZPMessageHandler.h"
-#include "foundation/ZPMemTab.h"
+#include "foundation/data/ZPMemTab.h"
+#include "foundation/errors/MessageIds.h"
+#include "foundation/errors/TZPMessageHandler.h"
 #include "planning/tours/DatenTourenplanung.h"
 #include "planning/tours/MessageAuswahlTourfolge.h"
 #include "shell/core/TMMRuvexa.h"

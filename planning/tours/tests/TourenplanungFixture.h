@@ -3,7 +3,7 @@
 // The tour planning module on the tour test data, whose objects lie on a route of tour planning.
 #include "planning/tours/tests/TourFixture.h"
 
-#include "foundation/ZPMemTab.h"
+#include "foundation/data/ZPMemTab.h"
 #include "planning/tours/DatenTourenplanung.h"
 
 #include <QList>

@@ -3,10 +3,10 @@
 // inserting and deleting tour numbers, tours from appointments, and loading the statistics of every kind.
 #include "planning/tours/tests/TourenplanungFixture.h"
 
-#include "foundation/DatabaseTasks.h"
-#include "foundation/ERuVexaError.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/ZPMemTab.h"
+#include "foundation/data/DatabaseTasks.h"
+#include "foundation/data/ZPMemTab.h"
+#include "foundation/errors/ERuVexaError.h"
+#include "foundation/errors/MessageDlg.h"
 #include "planning/tours/DatenTourDatum.h"
 #include "planning/tours/DatenTourenplanung.h"
 #include "planning/tours/MessageAuswahlTourfolge.h"

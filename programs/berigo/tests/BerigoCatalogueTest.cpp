@@ -2,8 +2,8 @@
 // report and waits with its changes in the report data set's transaction.
 #include "DesignerTestSupport.h"
 
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPTransaction.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"

@@ -4,11 +4,11 @@
 // the status texts.
 #include "programs/berigo/tests/DesignerTestSupport.h"
 
-#include "components/ZPCheckComponents.h"
-#include "components/ZPDBMemo.h"
-#include "components/ZPDBTreeView.h"
-#include "foundation/ConnectionGlobals.h"
-#include "foundation/ProgramMessages.h"
+#include "components/edits/ZPCheckComponents.h"
+#include "components/edits/ZPDBMemo.h"
+#include "components/grids/ZPDBTreeView.h"
+#include "foundation/data/ConnectionGlobals.h"
+#include "foundation/errors/ProgramMessages.h"
 #include "platform/data/Field.h"
 #include "programs/berigo/DatenREPAuswahlBerigo.h"
 #include "programs/berigo/FormBerigo.h"

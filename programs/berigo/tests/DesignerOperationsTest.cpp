@@ -1,6 +1,6 @@
 #include "programs/berigo/tests/DesignerTestSupport.h"
 
-#include "foundation/ConnectionGlobals.h"
+#include "foundation/data/ConnectionGlobals.h"
 #include "platform/data/DataTypes.h"
 #include "platform/data/Field.h"
 

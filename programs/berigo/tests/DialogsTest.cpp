@@ -1,4 +1,4 @@
-#include "components/ZPButton.h"
+#include "components/controls/ZPButton.h"
 #include "programs/berigo/FormEditReportName.h"
 #include "programs/berigo/FormFieldNames.h"
 #include "programs/berigo/FormPasswort.h"

@@ -2,8 +2,8 @@
 // password, deriving, converting, and the expert operations of both engines.
 #include "programs/berigo/tests/DesignerTestSupport.h"
 
-#include "components/ZPButton.h"
-#include "foundation/ConnectionGlobals.h"
+#include "components/controls/ZPButton.h"
+#include "foundation/data/ConnectionGlobals.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/data/DataTypes.h"
 #include "platform/data/Field.h"

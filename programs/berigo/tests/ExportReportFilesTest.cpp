@@ -1,6 +1,6 @@
 #include "programs/berigo/tests/DesignerTestSupport.h"
 
-#include "foundation/ReportOptionStream.h"
+#include "foundation/texts/ReportOptionStream.h"
 #include "shell/core/TDM.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "programs/maintenance/pflegor/DatenClearLog.h"
 
-#include "foundation/ServiceAccount.h"
+#include "foundation/system/ServiceAccount.h"
 #include "platform/firebird/Database.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "programs/maintenance/rvarchiv/ContainerArchiv.h"
 
-#include "foundation/MessageDlg.h"
+#include "foundation/errors/MessageDlg.h"
 #include "programs/maintenance/rvarchiv/FormArchiv.h"
 
 #include <QApplication>

@@ -2,9 +2,9 @@
 // The main program starts it with the configuration name.
 //
 // RUVEXA_SCREENSHOT=<file.png> in the environment grabs the window into that file and ends the run.
-#include "components/GermanQtTexts.h"
-#include "foundation/ERuVexaError.h"
-#include "foundation/MessageDlg.h"
+#include "components/controls/GermanQtTexts.h"
+#include "foundation/errors/ERuVexaError.h"
+#include "foundation/errors/MessageDlg.h"
 #include "platform/core/ProcessTimeZone.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/FbError.h"

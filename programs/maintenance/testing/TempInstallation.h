@@ -3,7 +3,7 @@
 // A built maintenance program in a temporary installation made by rvdefaultconfig (the embedded default
 // configuration "Standard"), run as the main program starts it. Header-only, for the programs' tests.
 #include "admin/liveupdate/ComponentTable.h"
-#include "foundation/FileRoutines.h"
+#include "foundation/system/FileRoutines.h"
 #include "platform/core/BuildPaths.h"
 #include "shell/core/ApplicationPaths.h"
 

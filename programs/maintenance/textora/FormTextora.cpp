@@ -1,8 +1,8 @@
 #include "programs/maintenance/textora/FormTextora.h"
 
-#include "components/ZPFilenameEdit.h"
-#include "foundation/ERuVexaError.h"
-#include "foundation/MessageDlg.h"
+#include "components/edits/ZPFilenameEdit.h"
+#include "foundation/errors/ERuVexaError.h"
+#include "foundation/errors/MessageDlg.h"
 #include "platform/ini/IniFile.h"
 #include "programs/maintenance/textora/DataTextora.h"
 #include "shell/core/ApplicationPaths.h"

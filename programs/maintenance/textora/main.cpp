@@ -2,7 +2,7 @@
 // line; the program ini is that of the only configuration or of the one the user picks.
 //
 // RUVEXA_SCREENSHOT=<file.png> in the environment grabs the window into that file and ends the run.
-#include "components/GermanQtTexts.h"
+#include "components/controls/GermanQtTexts.h"
 #include "platform/core/ProcessTimeZone.h"
 #include "programs/maintenance/textora/FormTextora.h"
 #include "shell/core/ApplicationPaths.h"

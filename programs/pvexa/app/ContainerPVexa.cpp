@@ -1,6 +1,6 @@
 #include "programs/pvexa/app/ContainerPVexa.h"
 
-#include "foundation/TDMErrorHandling.h"
+#include "foundation/modules/TDMErrorHandling.h"
 #include "platform/ipc/NamedMutex.h"
 #include "programs/pvexa/app/DatenDBRuvexaAdmin.h"
 #include "programs/pvexa/windows/FormSyncPVexa.h"

@@ -1,6 +1,6 @@
 #include "programs/pvexa/app/DatenDBRuvexaAdmin.h"
 
-#include "foundation/ServiceAccount.h"
+#include "foundation/system/ServiceAccount.h"
 
 TDMDBRuvexaAdmin::TDMDBRuvexaAdmin(QObject* owner) : TDMDBRuvexa(owner)
 {

@@ -1,8 +1,8 @@
 // The synchronisation program's start-up block: the application, the container, the window's message
 // loop; the mutex is released only after the loop has ended.
-#include "components/GermanQtTexts.h"
-#include "foundation/ERuVexaError.h"
-#include "foundation/MessageDlg.h"
+#include "components/controls/GermanQtTexts.h"
+#include "foundation/errors/ERuVexaError.h"
+#include "foundation/errors/MessageDlg.h"
 #include "platform/core/ProcessTimeZone.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/FbError.h"

@@ -1,4 +1,4 @@
-#include "foundation/MessageDlg.h"
+#include "foundation/errors/MessageDlg.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"

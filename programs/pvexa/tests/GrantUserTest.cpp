@@ -1,6 +1,6 @@
 #include "programs/pvexa/tests/PVexaFixture.h"
 
-#include "foundation/UnitSignature.h"
+#include "foundation/sms/UnitSignature.h"
 #include "programs/pvexa/DatenGrantUser.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/ConnectionGlobals.h"
+#include "foundation/data/ConnectionGlobals.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
 #include "platform/registry/Registry.h"

@@ -1,6 +1,6 @@
 #include "programs/pvexa/tests/PVexaFixture.h"
 
-#include "foundation/ERuVexaError.h"
+#include "foundation/errors/ERuVexaError.h"
 #include "programs/pvexa/PVexaRequest.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "programs/pvexa/tests/PVexaFixture.h"
 
-#include "foundation/ZPStringContainer.h"
+#include "foundation/data/ZPStringContainer.h"
 #include "programs/pvexa/DatenGrantUser.h"
 
 #include <QCryptographicHash>

@@ -1,7 +1,7 @@
 #include "programs/pvexa/windows/FormMobileName.h"
 
-#include "components/ZPButton.h"
-#include "components/ZPMaskEdit.h"
+#include "components/controls/ZPButton.h"
+#include "components/edits/ZPMaskEdit.h"
 
 #include <QFormLayout>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "programs/pvexa/windows/FormSyncPVexa.h"
 
-#include "foundation/MessageDlg.h"
-#include "foundation/SmallHelpers.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/texts/SmallHelpers.h"
 #include "programs/pvexa/DatenSyncPVexa.h"
 #include "programs/pvexa/windows/FormMobileName.h"
 #include "programs/pvexa/windows/FormSyncServer.h"

@@ -1,7 +1,7 @@
 #include "programs/pvexa/windows/FormSyncServer.h"
 
-#include "components/ZPButton.h"
-#include "foundation/MessageDlg.h"
+#include "components/controls/ZPButton.h"
+#include "foundation/errors/MessageDlg.h"
 
 #include <QListWidget>
 

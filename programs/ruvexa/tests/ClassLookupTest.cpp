@@ -13,8 +13,8 @@
 #include "customers/persons/NeighbourSeams.h"
 #include "customers/persons/SepaMandatSeam.h"
 #include "customers/worklist/FormObjektListeSeams.h"
-#include "foundation/IPreisEngine.h"
-#include "foundation/ModuleRegistry.h"
+#include "foundation/modules/ModuleRegistry.h"
+#include "foundation/prices/IPreisEngine.h"
 #include "inspections/records/IDLGFeuerbeschau.h"
 #include "planning/appointments/IHauptkehrung.h"
 #include "planning/appointments/TerminEvidenzSeams.h"
@@ -88,19 +88,19 @@ struct ClassLookup
 
 const ClassLookup kClassLookups[] = {
     // appliances
-    {"appliances", MODULE, "TDMCopyTool", nullptr},
-    {"appliances", MODULE, "TDMExecLeistungZuEvidenz", nullptr},
-    {"appliances", MODULE, "TDMHelperMangel", nullptr},
-    {"appliances", MODULE, "TDMMangel", nullptr},
-    {"appliances", MODULE, "TDMPerson", nullptr},
-    {"appliances", WINDOW, "TDlgAufgabeAnl", nullptr},
-    {"appliances", WINDOW, "TEINPersonAdrBuch", nullptr},
-    {"appliances", WINDOW, "TEINPersonDelete", nullptr},
-    {"appliances", WINDOW, "TFOKesaFang", nullptr},
-    {"appliances", WINDOW, "TFOKesaFeuer", nullptr},
-    {"appliances", WINDOW, "TFRFangAufgabe", nullptr},
-    {"appliances", WINDOW, "TFRKesselAufgabe", nullptr},
-    {"appliances", WINDOW, "TFRMangel", nullptr},
+    {"appliances/data", MODULE, "TDMCopyTool", nullptr},
+    {"appliances/data", MODULE, "TDMExecLeistungZuEvidenz", nullptr},
+    {"appliances/explorer", MODULE, "TDMHelperMangel", nullptr},
+    {"appliances/data", MODULE, "TDMMangel", nullptr},
+    {"appliances/data", MODULE, "TDMPerson", nullptr},
+    {"appliances/explorer", WINDOW, "TDlgAufgabeAnl", nullptr},
+    {"appliances/windows", WINDOW, "TEINPersonAdrBuch", nullptr},
+    {"appliances/windows", WINDOW, "TEINPersonDelete", nullptr},
+    {"appliances/data", WINDOW, "TFOKesaFang", nullptr},
+    {"appliances/data", WINDOW, "TFOKesaFeuer", nullptr},
+    {"appliances/windows", WINDOW, "TFRFangAufgabe", nullptr},
+    {"appliances/windows", WINDOW, "TFRKesselAufgabe", nullptr},
+    {"appliances/windows", WINDOW, "TFRMangel", nullptr},
 
     // billing/core
     {"billing/core", WINDOW, "TDLGKontenEinstellen", nullptr},
@@ -178,8 +178,8 @@ const ClassLookup kClassLookups[] = {
     {"documents/templates", WINDOW, "TEINPersonAdrBuch", nullptr},
 
     // foundation
-    {"foundation", MODULE, "TDMNotiz", nullptr},
-    {"foundation", MODULE, "TDMPerson", nullptr},
+    {"foundation/master", MODULE, "TDMNotiz", nullptr},
+    {"foundation/master", MODULE, "TDMPerson", nullptr},
 
     // queries
     {"queries", REGISTRY(TStatistikKatalogCreator), "TDMREPAuswahlStatistik", nullptr},
@@ -573,7 +573,7 @@ const LookupPattern kLookupPatterns[] = {
      "customers/objectwindow/FormObjektAktionen.cpp"},
     {R"re(\bSubModule\s*\(\s*\w+\s*,\s*"(\w+)")re", "Module", "customers/objects/DatenObjektEingabe.cpp"},
     {R"re(\bSubModule\s*\(\s*\w+\s*,\s*"(\w+)")re", "Module", "customers/objects/DatenObjektAngebot.cpp"},
-    {R"re(\bframe\s*\(\s*"(\w+)")re", "Window", "appliances/FormAnlage.cpp"},
+    {R"re(\bframe\s*\(\s*"(\w+)")re", "Window", "appliances/windows/FormAnlage.cpp"},
     {R"re(\b(?:findOrCreate|createUnlessOpen)\s*\(\s*QStringLiteral\("(\w+)"\))re", "Window",
      "shell/app/TMFMessages.cpp"},
 };

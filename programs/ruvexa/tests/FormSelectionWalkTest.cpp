@@ -1,7 +1,7 @@
 // The form selection as a clerk meets it in the installed program: it comes up beside the object window,
 // shows the reports chosen under "Reports einstellen" once it is activated again, says so when preview
 // is pressed with nothing chosen, and goes when the object window it prints from is closed.
-#include "foundation/TDMDBConnect.h"
+#include "foundation/data/TDMDBConnect.h"
 #include "platform/firebird/testing/TempDatabase.h"
 #include "programs/ruvexa/tests/ClerkHands.h"
 #include "programs/ruvexa/tests/InstalledProgram.h"

@@ -5,9 +5,9 @@
 // that a test drives the real main window and the windows it opens.
 //
 // Message boxes do not block: each is recorded and answered with `answer` (a question) or OK.
-#include "foundation/ConnectionGlobals.h"
-#include "foundation/FileRoutines.h"
-#include "foundation/MessageDlg.h"
+#include "foundation/data/ConnectionGlobals.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/system/FileRoutines.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/registry/Registry.h"
 #include "programs/ruvexa/RuvexaClasses.h"

@@ -7,8 +7,8 @@
 
 #include "customers/persons/EingabePerson.h"
 #include "customers/persons/FramePerson.h"
-#include "foundation/ServiceAccount.h"
-#include "foundation/TDMDBConnect.h"
+#include "foundation/data/TDMDBConnect.h"
+#include "foundation/system/ServiceAccount.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"

@@ -2,8 +2,8 @@
 // flue-gas measurement of its heating appliance with the verdict the appliance window shows.
 #include "programs/ruvexa/tests/OfficeWeek.h"
 
-#include "components/ZPEditComponents.h"
-#include "components/ZPTreeView.h"
+#include "components/edits/ZPEditComponents.h"
+#include "components/grids/ZPTreeView.h"
 #include "customers/persons/EingabePerson.h"
 #include "customers/persons/FramePerson.h"
 #include "platform/data/DataSet.h"

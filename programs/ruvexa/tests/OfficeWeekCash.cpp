@@ -7,11 +7,11 @@
 #include "billing/windows/FormBasisRechnung.h"
 #include "billing/windows/FormRechnung.h"
 #include "billing/windows/FrameRechNr.h"
-#include "components/ZPButton.h"
-#include "components/ZPEditComponents.h"
-#include "components/ZPLookupComponents.h"
-#include "components/ZPPageControl.h"
-#include "foundation/MessageDlg.h"
+#include "components/controls/ZPButton.h"
+#include "components/controls/ZPPageControl.h"
+#include "components/edits/ZPEditComponents.h"
+#include "components/lookups/ZPLookupComponents.h"
+#include "foundation/errors/MessageDlg.h"
 #include "tariffs/documentwindows/FormAuftrag.h"
 
 #include <QAbstractButton>

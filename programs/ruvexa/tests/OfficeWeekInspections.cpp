@@ -3,12 +3,12 @@
 // of the program.
 #include "programs/ruvexa/tests/OfficeWeek.h"
 
-#include "components/ZPEditComponents.h"
-#include "components/ZPLookupComponents.h"
-#include "components/ZPPageControl.h"
+#include "components/controls/ZPPageControl.h"
+#include "components/edits/ZPEditComponents.h"
+#include "components/lookups/ZPLookupComponents.h"
 #include "customers/persons/EingabePerson.h"
 #include "customers/persons/FramePerson.h"
-#include "foundation/ConnectionGlobals.h"
+#include "foundation/data/ConnectionGlobals.h"
 #include "inspections/forms/FrameFormularBasis.h"
 #include "inspections/forms/ZPControlList.h"
 #include "platform/shell/Shell.h"

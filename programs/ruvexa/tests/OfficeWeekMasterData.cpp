@@ -2,9 +2,9 @@
 // a clerk makes it and checked in the database.
 #include "programs/ruvexa/tests/OfficeWeek.h"
 
-#include "components/ZPCheckComponents.h"
-#include "components/ZPEditComponents.h"
-#include "components/ZPLookupComponents.h"
+#include "components/edits/ZPCheckComponents.h"
+#include "components/edits/ZPEditComponents.h"
+#include "components/lookups/ZPLookupComponents.h"
 #include "customers/persons/EingabePerson.h"
 #include "customers/persons/FrameNummer.h"
 #include "customers/persons/FramePerson.h"

@@ -2,10 +2,10 @@
 // list printed with it.
 #include "programs/ruvexa/tests/OfficeWeek.h"
 
-#include "components/ZPButton.h"
-#include "components/ZPCheckComponents.h"
-#include "components/ZPDBGrid.h"
-#include "components/ZPEditComponents.h"
+#include "components/controls/ZPButton.h"
+#include "components/edits/ZPCheckComponents.h"
+#include "components/edits/ZPEditComponents.h"
+#include "components/grids/ZPDBGrid.h"
 #include "customers/persons/EingabePerson.h"
 #include "customers/persons/FrameNummer.h"
 #include "customers/persons/FramePerson.h"

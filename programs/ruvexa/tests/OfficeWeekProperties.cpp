@@ -4,9 +4,9 @@
 // the week's tariff on "Leistungen".
 #include "programs/ruvexa/tests/OfficeWeek.h"
 
-#include "components/ZPDBGrid.h"
-#include "components/ZPEditComponents.h"
-#include "components/ZPLookupComponents.h"
+#include "components/edits/ZPEditComponents.h"
+#include "components/grids/ZPDBGrid.h"
+#include "components/lookups/ZPLookupComponents.h"
 #include "customers/persons/EingabePerson.h"
 #include "customers/persons/FramePerson.h"
 #include "shell/interfaces/ShellParts.h"

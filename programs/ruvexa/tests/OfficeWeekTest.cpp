@@ -2,7 +2,7 @@
 // field work on the same set-up.
 #include "programs/ruvexa/tests/OfficeWeek.h"
 
-#include "foundation/TDMDBConnect.h"
+#include "foundation/data/TDMDBConnect.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"

@@ -2,8 +2,8 @@
 // through the window a clerk uses, and checked in the database.
 #include "programs/ruvexa/tests/OfficeWeek.h"
 
-#include "components/SelDays.h"
-#include "components/ZPCalendar.h"
+#include "components/planners/SelDays.h"
+#include "components/planners/ZPCalendar.h"
 #include "planning/routes/FormRoutenplanung.h"
 #include "planning/tours/FormTourenplanung.h"
 

@@ -10,7 +10,7 @@
 // selection beside the property window.
 #include "programs/ruvexa/tests/OfficeWeek.h"
 
-#include "components/ZPButton.h"
+#include "components/controls/ZPButton.h"
 #include "platform/firebird/Database.h"
 #include "platform/reportkit/ReportPageView.h"
 #include "platform/reportkit/ReportPreview.h"

@@ -6,8 +6,8 @@
 
 #include "customers/persons/EingabePerson.h"
 #include "customers/persons/FramePerson.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/TDMDBConnect.h"
+#include "foundation/data/TDMDBConnect.h"
+#include "foundation/errors/MessageDlg.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"

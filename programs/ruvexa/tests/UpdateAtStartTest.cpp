@@ -2,8 +2,8 @@
 // installer starts with the program's configuration argument and the program opens no main window.
 #include "admin/updates/DatenCheckUpdates.h"
 #include "admin/updates/FormUpdateInformation.h"
-#include "components/ZPRichEdit.h"
-#include "foundation/ServiceAccount.h"
+#include "components/richtext/ZPRichEdit.h"
+#include "foundation/system/ServiceAccount.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"

@@ -3,7 +3,7 @@
 // "Von-Bis-Datum eingeben" and in the calendar of the mobile changes page; the list reads that period.
 #include "customers/worklist/DatenObjektListe.h"
 #include "customers/worklist/ZeitraumKalender.h"
-#include "foundation/ZPDataSet.h"
+#include "foundation/data/ZPDataSet.h"
 #include "programs/ruvexa/tests/ClerkHands.h"
 #include "programs/ruvexa/tests/InstalledProgram.h"
 #include "shell/windows/FormBasis.h"

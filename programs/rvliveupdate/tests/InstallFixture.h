@@ -1,9 +1,9 @@
 #pragma once
 
 #include "admin/liveupdate/tests/SigningKey.h"
-#include "foundation/ConnectionGlobals.h"
-#include "foundation/FileRoutines.h"
-#include "foundation/MessageDlg.h"
+#include "foundation/data/ConnectionGlobals.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/system/FileRoutines.h"
 #include "platform/office/testing/OfficeFixtures.h"
 #include "platform/registry/Registry.h"
 #include "programs/rvliveupdate/IInstallWindow.h"

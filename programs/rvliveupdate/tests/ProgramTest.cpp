@@ -1,7 +1,7 @@
 // The built installer in a temporary installation, as the main program starts it: the embedded default
 // configuration, the update key and an update server on 127.0.0.1.
 #include "admin/liveupdate/tests/UpdateServerFixture.h"
-#include "foundation/ServiceAccount.h"
+#include "foundation/system/ServiceAccount.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/testing/TempDatabase.h"

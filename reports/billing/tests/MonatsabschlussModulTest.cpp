@@ -2,10 +2,10 @@
 // firms of a client in the module's transaction, a client without firms, the invoices not taken over and
 // the answers to the windows' questions.
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/MessageIds.h"
-#include "foundation/ModuleRegistry.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPMemTab.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPMemTab.h"
+#include "foundation/errors/MessageIds.h"
+#include "foundation/modules/ModuleRegistry.h"
 #include "platform/data/Field.h"
 #include "reports/billing/BillingReportClasses.h"
 #include "reports/billing/DatenFRMonatsabschluss.h"

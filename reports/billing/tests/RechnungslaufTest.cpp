@@ -1,10 +1,10 @@
 // The invoice run object by object with its error log and totals, cancelling it, the extra-invoice run
 // from a sample invoice and the catch-up lines, on priced properties of a schema database.
 #include "billing/core/DatenRechnungErstellen.h"
-#include "foundation/ConnectionGlobals.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/TZPErrorLog.h"
-#include "foundation/ZPDataSet.h"
+#include "foundation/data/ConnectionGlobals.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/errors/TZPErrorLog.h"
 #include "reports/billing/DatenFRObjektExtrarechnung.h"
 #include "reports/billing/tests/RechnungslaufTestSupport.h"
 #include "shell/interfaces/WindowFactory.h"

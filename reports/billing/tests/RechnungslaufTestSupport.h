@@ -4,9 +4,9 @@
 // occupant and firm on their year rows, an installation in a temporary folder (its temp folder takes
 // "ErrorLog.txt"), and the modules registered by class name.
 #include "billing/core/tests/RechnungErstellenTestDatabase.h"
-#include "foundation/FileRoutines.h"
-#include "foundation/ModuleRegistry.h"
-#include "foundation/ZPFilter.h"
+#include "foundation/data/ZPFilter.h"
+#include "foundation/modules/ModuleRegistry.h"
+#include "foundation/system/FileRoutines.h"
 #include "platform/registry/Registry.h"
 #include "reports/billing/BillingReportClasses.h"
 #include "reports/billing/DatenFRObjektAbrechnung.h"

@@ -3,11 +3,11 @@
 // template source reached by class name.
 #include "reports/engine/tests/CatalogueTestSupport.h"
 
-#include "components/ZPButton.h"
-#include "components/ZPCheckComponents.h"
-#include "components/ZPListBox.h"
-#include "foundation/ArrayLists.h"
-#include "foundation/ConnectionGlobals.h"
+#include "components/controls/ZPButton.h"
+#include "components/controls/ZPListBox.h"
+#include "components/edits/ZPCheckComponents.h"
+#include "foundation/data/ConnectionGlobals.h"
+#include "foundation/texts/ArrayLists.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/reportkit/PreparedReport.h"
 #include "platform/shell/Shell.h"

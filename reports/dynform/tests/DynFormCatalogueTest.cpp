@@ -2,7 +2,7 @@
 // script merger, a template inheriting from a base template brings the base's page and script along.
 #include "reports/engine/tests/CatalogueTestSupport.h"
 
-#include "components/ZPEditComponents.h"
+#include "components/edits/ZPEditComponents.h"
 #include "platform/reportkit/ReportTemplate.h"
 #include "reports/dynform/TDMDynForm.h"
 #include "reports/dynform/tests/DynFormTestHost.h"

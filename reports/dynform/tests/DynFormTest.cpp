@@ -1,9 +1,9 @@
 // The dynamic forms: which control each dialog control becomes, and a template page built on a host
 // window with its script as the code of its controls.
-#include "components/ZPCheckComponents.h"
-#include "components/ZPDBText.h"
-#include "components/ZPEditComponents.h"
-#include "foundation/MessageDlg.h"
+#include "components/controls/ZPDBText.h"
+#include "components/edits/ZPCheckComponents.h"
+#include "components/edits/ZPEditComponents.h"
+#include "foundation/errors/MessageDlg.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/reportkit/ReportTemplate.h"
 #include "reports/dynform/DynFormClasses.h"

@@ -1,9 +1,9 @@
 #include "reports/engine/tests/CatalogueTestSupport.h"
 
-#include "foundation/ArrayLists.h"
-#include "foundation/ClassRegistry.h"
-#include "foundation/MessageIds.h"
-#include "foundation/ReportOptionStream.h"
+#include "foundation/errors/MessageIds.h"
+#include "foundation/modules/ClassRegistry.h"
+#include "foundation/texts/ArrayLists.h"
+#include "foundation/texts/ReportOptionStream.h"
 #include "platform/data/Field.h"
 #include "reports/engine/ReportClassRegistry.h"
 #include "reports/engine/TFORepUebernehmen.h"

@@ -2,12 +2,12 @@
 // folder: options stored as the user edits, the form selection, the menu sections of the ini.
 #include "reports/engine/FormReports.h"
 
-#include "components/ZPButton.h"
-#include "components/ZPLookupComponents.h"
-#include "components/ZPPageControl.h"
+#include "components/controls/ZPButton.h"
+#include "components/controls/ZPPageControl.h"
+#include "components/lookups/ZPLookupComponents.h"
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPTransaction.h"
 #include "platform/core/BuildPaths.h"
 #include "reports/engine/tests/ProgramFolder.h"
 #include "shell/core/OptionsRegistry.h"

@@ -1,9 +1,9 @@
 // The preview windows of both generations through their real widgets: controls, zoom box, modes,
 // busy state, printing, keys, and the archive, e-invoice, e-mail and DMS exports of generation 4.
-#include "components/ZPButton.h"
-#include "components/ZPFormStorage.h"
-#include "foundation/ConnectionGlobals.h"
-#include "foundation/MessageDlg.h"
+#include "components/controls/ZPButton.h"
+#include "components/controls/ZPFormStorage.h"
+#include "foundation/data/ConnectionGlobals.h"
+#include "foundation/errors/MessageDlg.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/data/MemTable.h"
 #include "platform/office/Workbook.h"

@@ -1,6 +1,6 @@
 #include "reports/engine/tests/CatalogueTestSupport.h"
 
-#include "components/ZPDBGrid.h"
+#include "components/grids/ZPDBGrid.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/data/MemTable.h"
 #include "platform/reportkit/PreparedReport.h"

@@ -1,7 +1,7 @@
 #pragma once
 // An installation in a temporary folder for tests of windows and modules that read files beside the
 // program: the registry trees, the program folder with its "Application.ini".
-#include "foundation/FileRoutines.h"
+#include "foundation/system/FileRoutines.h"
 #include "platform/registry/Registry.h"
 #include "shell/core/ApplicationPaths.h"
 

@@ -1,13 +1,13 @@
 // The layers of the report modules on a schema database: options and run parameters, the engine
 // binding, the script objects, the firm and employee data sets, the master statements and the clicks
 // in the preview.
-#include "components/ZPDBGrid.h"
-#include "foundation/BusinessCodes.h"
-#include "foundation/MessageIds.h"
-#include "foundation/ZPDataSource.h"
-#include "foundation/ZPFields.h"
-#include "foundation/ZPFilter.h"
-#include "foundation/ZPStringContainer.h"
+#include "components/grids/ZPDBGrid.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/data/ZPFields.h"
+#include "foundation/data/ZPFilter.h"
+#include "foundation/data/ZPStringContainer.h"
+#include "foundation/errors/MessageIds.h"
+#include "foundation/texts/BusinessCodes.h"
 #include "platform/data/Field.h"
 #include "reports/engine/ReportClassRegistry.h"
 #include "reports/engine/TDMFastScript.h"

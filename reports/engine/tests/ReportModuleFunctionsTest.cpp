@@ -1,9 +1,9 @@
 // The common user functions as report templates call them: through a generation-4 engine whose report
 // data sets are the module's, on a schema database.
-#include "foundation/BusinessCodes.h"
-#include "foundation/MessageIds.h"
-#include "foundation/UnitSignature.h"
-#include "foundation/ZPFilter.h"
+#include "foundation/data/ZPFilter.h"
+#include "foundation/errors/MessageIds.h"
+#include "foundation/sms/UnitSignature.h"
+#include "foundation/texts/BusinessCodes.h"
 #include "reports/engine/tests/ReportModuleTestSupport.h"
 
 #include <QBuffer>

@@ -1,7 +1,7 @@
 // The script editor, headless: made only in maintenance mode, a compile error puts its position into
 // the fields and the caret, a good compile says so and fills the tree, closing only minimises.
-#include "foundation/MessageDlg.h"
-#include "foundation/ProgramValues.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/texts/ProgramValues.h"
 #include "platform/core/BuildPaths.h"
 #include "reports/engine/TDMFastScript.h"
 #include "reports/engine/TFOFastScriptEditor.h"

@@ -1,10 +1,10 @@
 // The script store on a database with the whole schema: which row of a number is read, what writing
 // touches, the modules it hands out per owner and the command rows of the mobile users.
 #include "database/testing/SchemaTestDatabase.h"
-#include "foundation/ConnectionGlobals.h"
-#include "foundation/ProgramValues.h"
-#include "foundation/TDMDBConnect.h"
-#include "foundation/TDMLoadDefault.h"
+#include "foundation/data/ConnectionGlobals.h"
+#include "foundation/data/TDMDBConnect.h"
+#include "foundation/modules/TDMLoadDefault.h"
+#include "foundation/texts/ProgramValues.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
 #include "platform/firebird/testing/TempDatabase.h"

@@ -1,11 +1,11 @@
 // Filing serial letters on a schema database: the report module files the letter through the store it
 // makes by class name (a recording stand-in here) and one finding row per object; a second letter of the
 // same name on the same day asks whether to add or to overwrite.
-#include "components/ZPButton.h"
+#include "components/controls/ZPButton.h"
 #include "database/testing/ModuleDatabaseTest.h"
 #include "documents/modules/DatenBlobdataWordRuvexa.h"
-#include "foundation/ModuleRegistry.h"
-#include "foundation/TDMModuleVater.h"
+#include "foundation/modules/ModuleRegistry.h"
+#include "foundation/modules/TDMModuleVater.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"

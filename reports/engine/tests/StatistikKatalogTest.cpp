@@ -3,8 +3,8 @@
 #include "reports/engine/TDMREPAuswahlStatistik.h"
 
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPFields.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPFields.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/SqlVar.h"

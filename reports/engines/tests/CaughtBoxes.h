@@ -1,6 +1,6 @@
 #pragma once
 // The message boxes a test provokes, caught instead of shown, while the object lives.
-#include "foundation/MessageDlg.h"
+#include "foundation/errors/MessageDlg.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 // The band report engine (generation 2): report data set names, background merge, default position,
 // object clicks and the progress window.
-#include "foundation/TDMFIBVater.h"
+#include "foundation/modules/TDMFIBVater.h"
 #include "platform/data/MemTable.h"
 #include "reports/engines/TDMREPEngine2.h"
 #include "reports/engines/tests/CaughtBoxes.h"

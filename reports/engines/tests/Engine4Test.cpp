@@ -1,8 +1,8 @@
 // The generation-4 engine: default positions, the band-wise background merge, script merging, the
 // prefix connector and UF_PrepareEmail on their own; the base chain, the compile-once preparation and a
 // preview printed to PDF through the catalogue against the catalogue's database.
-#include "foundation/EConvertError.h"
-#include "foundation/TDMFIBVater.h"
+#include "foundation/errors/EConvertError.h"
+#include "foundation/modules/TDMFIBVater.h"
 #include "platform/data/MemTable.h"
 #include "platform/reportkit/Report.h"
 #include "reports/engine/TFOFR3Preview.h"

@@ -1,10 +1,10 @@
 // The journal modules on the bookkeeping of JournalTestSupport.h: their selections, the debit and credit
 // lists of the booking journal and the account journal with its balances and VAT split.
-#include "foundation/MessageIds.h"
-#include "foundation/ModuleRegistry.h"
-#include "foundation/TZPMessageHandler.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPFilter.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPFilter.h"
+#include "foundation/errors/MessageIds.h"
+#include "foundation/errors/TZPMessageHandler.h"
+#include "foundation/modules/ModuleRegistry.h"
 #include "platform/data/Field.h"
 #include "reports/engine/ReportClassRegistry.h"
 #include "reports/journal/DatenFRFIBU.h"

@@ -1,7 +1,7 @@
 // The yearly invoice export on the bookkeeping of JournalTestSupport.h and two more invoices: 8003 of 2023
 // (1234,50 with one service line) and 8004 of 2021; by year and by date.
-#include "components/ZPAsciiWriter.h"
-#include "foundation/ZPDataSet.h"
+#include "components/files/ZPAsciiWriter.h"
+#include "foundation/data/ZPDataSet.h"
 #include "reports/journal/DatenFRRechnungExport.h"
 #include "reports/journal/tests/JournalTestSupport.h"
 #include "reports/modules/ReportModuleClasses.h"

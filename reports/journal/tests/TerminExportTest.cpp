@@ -1,10 +1,10 @@
 // The sweep-appointment export on the work list fixture: L1 (occupant "Gasthof "Post"", three sweeping
 // appointments and a measurement) and L2 without appointments; the window "Kehrterminexport" offscreen.
-#include "components/ZPButton.h"
-#include "components/ZPPageControl.h"
+#include "components/controls/ZPButton.h"
+#include "components/controls/ZPPageControl.h"
 #include "customers/persons/tests/CustomerTestDatabase.h"
 #include "customers/persons/tests/ObjektListeFixture.h"
-#include "foundation/ZPDataSet.h"
+#include "foundation/data/ZPDataSet.h"
 #include "reports/journal/DatenFRTerminexport.h"
 #include "reports/journal/JournalClasses.h"
 #include "reports/journal/WizardFRKehrterminexport.h"

@@ -1,11 +1,11 @@
 // The bank files of printed invoices on a schema database: firm 1 (creditor id, name, telephone) with its
 // account 601, year 2026. Every test makes its own customers and invoices and lists only those.
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/ConnectionGlobals.h"
-#include "foundation/ShellRoutines.h"
-#include "foundation/TDMModuleVater.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPFilter.h"
+#include "foundation/data/ConnectionGlobals.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPFilter.h"
+#include "foundation/modules/TDMModuleVater.h"
+#include "foundation/system/ShellRoutines.h"
 #include "platform/data/Field.h"
 #include "platform/shell/Shell.h"
 #include "reports/modules/DatenExecFRBankeinzug.h"

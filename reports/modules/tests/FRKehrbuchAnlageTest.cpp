@@ -1,13 +1,13 @@
 // The sweep book with appliances on the work list fixture: L1 of 2026 with its party 7501, its appliance
 // 7951 ("1") and the flues, defects and measuring-device lines each test adds.
-#include "appliances/TCAEmission.h"
+#include "appliances/emission/TCAEmission.h"
 #include "appliances/tests/EmissionTestSupport.h"
 #include "customers/persons/tests/CustomerTestDatabase.h"
 #include "customers/persons/tests/ObjektListeFixture.h"
-#include "foundation/ConnectionGlobals.h"
-#include "foundation/ModuleRegistry.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPFilter.h"
+#include "foundation/data/ConnectionGlobals.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPFilter.h"
+#include "foundation/modules/ModuleRegistry.h"
 #include "platform/data/Field.h"
 #include "reports/modules/DatenFRObjektPreisKehrbuchAnlage.h"
 #include "reports/modules/ReportModuleClasses.h"

@@ -1,16 +1,16 @@
 // The tariff list on a schema database: the wizard's conditions as the list they give, the price
 // filter, the gross display of option 77 and the two price-column functions.
-#include "components/ZPButton.h"
-#include "components/ZPCheckComponents.h"
-#include "components/ZPDateEdit.h"
-#include "components/ZPEditComponents.h"
-#include "components/ZPLookupComponents.h"
+#include "components/controls/ZPButton.h"
+#include "components/edits/ZPCheckComponents.h"
+#include "components/edits/ZPDateEdit.h"
+#include "components/edits/ZPEditComponents.h"
+#include "components/lookups/ZPLookupComponents.h"
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/ClassRegistry.h"
-#include "foundation/ModuleRegistry.h"
-#include "foundation/TariffVocabulary.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPFilter.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPFilter.h"
+#include "foundation/modules/ClassRegistry.h"
+#include "foundation/modules/ModuleRegistry.h"
+#include "foundation/prices/TariffVocabulary.h"
 #include "platform/data/Field.h"
 #include "reports/engine/ReportClassRegistry.h"
 #include "reports/modules/DatenFRTarif.h"
@@ -18,7 +18,7 @@
 #include "reports/modules/WizardFRTarif.h"
 #include "shell/core/OptionsRegistry.h"
 
-#include "components/ZPPageControl.h"
+#include "components/controls/ZPPageControl.h"
 #include "platform/core/BuildPaths.h"
 #include <QCheckBox>
 #include <QDir>

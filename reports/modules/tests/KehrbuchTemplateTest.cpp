@@ -1,7 +1,7 @@
 // The sweep book printed from a new database: the schedule line and the month quantities of a line,
 // its last sweep, its party and the appliance's last and next check.
-#include "foundation/ConnectionGlobals.h"
-#include "foundation/ScheduleDisplay.h"
+#include "foundation/data/ConnectionGlobals.h"
+#include "foundation/texts/ScheduleDisplay.h"
 #include "reports/modules/tests/TemplateTestSupport.h"
 
 using namespace templatetest;

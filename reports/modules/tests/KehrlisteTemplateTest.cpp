@@ -1,9 +1,9 @@
 // The sweep list and the sweep book per flue printed from a new database, the first through the object
 // selection wizard as a clerk runs it: title typed on the range page, "Weiter" to the list, "Voransicht".
-#include "components/ZPButton.h"
-#include "components/ZPEditComponents.h"
-#include "components/ZPPageControl.h"
-#include "foundation/ScheduleDisplay.h"
+#include "components/controls/ZPButton.h"
+#include "components/controls/ZPPageControl.h"
+#include "components/edits/ZPEditComponents.h"
+#include "foundation/texts/ScheduleDisplay.h"
 #include "platform/core/BuildPaths.h"
 #include "reports/engine/ReportClassRegistry.h"
 #include "reports/modules/WizardFRObjekt.h"

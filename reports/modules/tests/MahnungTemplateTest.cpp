@@ -1,10 +1,10 @@
 // The dunning letter printed from a new database through its wizard, as a clerk runs it: the dunned
 // invoices and the total on the page, the payment QR code decoding to the module's text, and both
 // letters marked printed.
-#include "components/ZPButton.h"
-#include "components/ZPPageControl.h"
-#include "foundation/BusinessCodes.h"
-#include "foundation/ZPDataSet.h"
+#include "components/controls/ZPButton.h"
+#include "components/controls/ZPPageControl.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/texts/BusinessCodes.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/data/Field.h"
 #include "reports/modules/DatenFRMahnung.h"

@@ -1,6 +1,6 @@
 // The object list templates printed from a new database: the rows in the order of option 210, and the
 // monthly, open and billed amounts of the priced list.
-#include "foundation/ConnectionGlobals.h"
+#include "foundation/data/ConnectionGlobals.h"
 #include "reports/modules/tests/TemplateTestSupport.h"
 
 using namespace templatetest;

@@ -1,9 +1,9 @@
 // The invoice templates printed from a new database: the invoice number, the totals, the OCR-B line and
 // the payment QR code on the page; printing marks the printed invoices, exporting the sweep book with
 // invoices does not.
-#include "foundation/BusinessCodes.h"
-#include "foundation/DocumentTexts.h"
-#include "foundation/ZPDataSet.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/texts/BusinessCodes.h"
+#include "foundation/texts/DocumentTexts.h"
 #include "platform/data/Field.h"
 #include "reports/modules/DatenExecFRStore.h"
 #include "reports/modules/DatenFRRechnung.h"

@@ -1,7 +1,7 @@
 // The report templates the program ships: every set is complete and valid, imports into a new database
 // and prints what its report promises.
-#include "foundation/ReportOptionStream.h"
-#include "foundation/ZPFIBScript.h"
+#include "foundation/data/ZPFIBScript.h"
+#include "foundation/texts/ReportOptionStream.h"
 #include "platform/firebird/Transaction.h"
 #include "reports/engine/FormReports.h"
 #include "reports/modules/tests/TemplateTestSupport.h"

@@ -4,10 +4,10 @@
 // report catalogue on its generation-4 engine with the rows a test puts in, and the printout as a PDF
 // and as the text pdftotext reads from it. Every report module of the subsystem tests its templates
 // with it.
-#include "foundation/FileRoutines.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/ProgramValues.h"
-#include "foundation/ServiceAccount.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/system/FileRoutines.h"
+#include "foundation/system/ServiceAccount.h"
+#include "foundation/texts/ProgramValues.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/testing/TempDatabase.h"

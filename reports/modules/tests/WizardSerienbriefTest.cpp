@@ -1,7 +1,7 @@
 // "Serienbriefe erstellen" as the menu opens it: its own sweep-list module, the serial-letter panel open
 // at once, "Serienbrief Erstellen" one page on; the window as a clerk sees it (screenshot).
-#include "components/ZPButton.h"
-#include "components/ZPPageControl.h"
+#include "components/controls/ZPButton.h"
+#include "components/controls/ZPPageControl.h"
 #include "database/testing/ModuleDatabaseTest.h"
 #include "platform/core/BuildPaths.h"
 #include "reports/modules/DatenFRKehrliste.h"

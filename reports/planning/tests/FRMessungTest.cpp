@@ -2,7 +2,7 @@
 // a measurement of 2026 and one of 2025, and the open defects of the object.
 #include "reports/planning/tests/PlanningReportFixture.h"
 
-#include "foundation/ZPFilter.h"
+#include "foundation/data/ZPFilter.h"
 #include "reports/planning/DatenFRMessung.h"
 
 namespace {

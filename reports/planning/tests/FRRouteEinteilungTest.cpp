@@ -1,9 +1,9 @@
 // The route assignment's module on the work-list fixture: L1 and L2 of 2026, routes R1 and R2.
 #include "reports/planning/tests/PlanningReportFixture.h"
 
-#include "components/ZPButton.h"
-#include "foundation/ZPQuery.h"
-#include "foundation/ZPTransaction.h"
+#include "components/controls/ZPButton.h"
+#include "foundation/data/ZPQuery.h"
+#include "foundation/data/ZPTransaction.h"
 #include "platform/firebird/testing/TempDatabase.h"
 #include "reports/planning/DatenFRRouteEinteilung.h"
 #include "reports/planning/WizardFRLadeListe.h"

@@ -4,8 +4,8 @@
 // the working year 2026 and the classes of this library and of the report modules registered.
 #include "customers/persons/tests/CustomerTestDatabase.h"
 #include "customers/persons/tests/ObjektListeFixture.h"
-#include "foundation/ModuleRegistry.h"
-#include "foundation/ZPDataSet.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/modules/ModuleRegistry.h"
 #include "platform/data/Field.h"
 #include "reports/engine/ReportClassRegistry.h"
 #include "reports/modules/ReportModuleClasses.h"

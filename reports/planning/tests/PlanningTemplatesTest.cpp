@@ -1,10 +1,10 @@
 // The shipped templates of the day lists, the work list, the sweep calendar and the measurement list,
 // printed from a new database: T-100 (Gruber, Salurner Straße 7) with an appointment of employee A on
 // 2 March 2026 at 9:00 and a measurement of 4 May 2026 (163 °C flue gas, 5.5 % O2, 6.5 % loss).
-#include "components/ZPButton.h"
-#include "components/ZPDateEdit.h"
-#include "components/ZPLookupComponents.h"
-#include "components/ZPPageControl.h"
+#include "components/controls/ZPButton.h"
+#include "components/controls/ZPPageControl.h"
+#include "components/edits/ZPDateEdit.h"
+#include "components/lookups/ZPLookupComponents.h"
 #include "reports/modules/tests/TemplateTestSupport.h"
 #include "reports/planning/PlanningReportClasses.h"
 #include "reports/planning/WizardTageslisteDatum.h"

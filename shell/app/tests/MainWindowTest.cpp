@@ -3,12 +3,12 @@
 // the shutdown, against data windows on a real database.
 #include "shell/app/TMF.h"
 
-#include "foundation/ERuVexaError.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/MessageIds.h"
-#include "foundation/TZPMessageHandler.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/errors/ERuVexaError.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/errors/MessageIds.h"
+#include "foundation/errors/TZPMessageHandler.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/data/DataTypes.h"
 #include "platform/data/Field.h"

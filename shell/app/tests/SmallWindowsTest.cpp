@@ -1,10 +1,10 @@
 // The small windows of the main program's shell through their real widgets: the tips module and its
 // counters, the working-year window, the about box's maintenance switch and the notice window.
-#include "foundation/ConnectionGlobals.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/MessageIds.h"
-#include "foundation/ProgramValues.h"
-#include "foundation/TZPMessageHandler.h"
+#include "foundation/data/ConnectionGlobals.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/errors/MessageIds.h"
+#include "foundation/errors/TZPMessageHandler.h"
+#include "foundation/texts/ProgramValues.h"
 #include "platform/data/Field.h"
 #include "platform/data/MemTable.h"
 #include "platform/registry/Registry.h"

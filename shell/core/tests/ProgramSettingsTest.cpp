@@ -1,9 +1,9 @@
-#include "foundation/ConnectionGlobals.h"
-#include "foundation/FileRoutines.h"
+#include "shell/core/ProgramSettings.h"
+#include "foundation/data/ConnectionGlobals.h"
+#include "foundation/system/FileRoutines.h"
 #include "platform/ini/IniFile.h"
 #include "platform/registry/Registry.h"
 #include "shell/core/ApplicationPaths.h"
-#include "shell/core/ProgramSettings.h"
 
 #include <QFile>
 #include <QTemporaryDir>

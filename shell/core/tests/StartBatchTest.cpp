@@ -1,7 +1,7 @@
-#include "foundation/FileRoutines.h"
+#include "shell/core/StartBatch.h"
+#include "foundation/system/FileRoutines.h"
 #include "platform/registry/Registry.h"
 #include "shell/core/ApplicationPaths.h"
-#include "shell/core/StartBatch.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 // What another transaction sees of the test table KUNDE: the name of a customer as committed, empty
 // when there is none.
-#include "foundation/ZPDataSet.h"
+#include "foundation/data/ZPDataSet.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/Transaction.h"

@@ -2,9 +2,9 @@
 // What the list-window tests share: a stand-in selection grid frame (the program's grid over its own
 // data source) and a stand-in filter dialog that writes the condition list the test gives it, both
 // registered under their class names for the life of a RegisteredListParts, and a customer database.
-#include "components/ZPDBGrid.h"
+#include "components/grids/ZPDBGrid.h"
 #include "database/testing/SchemaTestDatabase.h"
-#include "foundation/ZPDataSource.h"
+#include "foundation/data/ZPDataSource.h"
 #include "shell/interfaces/ShellParts.h"
 
 #include <QFrame>

@@ -4,8 +4,8 @@
 // recognise by name (QObject::inherits), for the shell's tests. The real modules live in higher
 // subsystems.
 
-#include "foundation/IMasterEditModule.h"
-#include "foundation/TDMModuleVater.h"
+#include "foundation/modules/IMasterEditModule.h"
+#include "foundation/modules/TDMModuleVater.h"
 #include "shell/interfaces/ShellParts.h"
 
 class TDMVaterMaster : public TDMModuleVater

@@ -2,10 +2,10 @@
 // the real object list frame: the walk over selected rows, also when a recording neither records nor
 // moves the list or asks to stop, cancelled exchange file dialogs, the state filter's mapping, the
 // row colours and a cancelled save question before a load.
-#include "components/ZPButton.h"
-#include "components/ZPDBGrid.h"
-#include "components/ZPDateEdit.h"
-#include "foundation/ZPDataSource.h"
+#include "components/controls/ZPButton.h"
+#include "components/edits/ZPDateEdit.h"
+#include "components/grids/ZPDBGrid.h"
+#include "foundation/data/ZPDataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/MemTable.h"
 #include "shell/interfaces/ILoadObjekteModule.h"

@@ -3,11 +3,11 @@
 // A fresh database per test with the program's connection, error module and message boxes that answer
 // as the test says and note their texts.
 #include "database/testing/SchemaTestDatabase.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/ProgramMessages.h"
-#include "foundation/TDMDBConnect.h"
-#include "foundation/TDMErrorHandling.h"
-#include "foundation/TZPMessageHandler.h"
+#include "foundation/data/TDMDBConnect.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/errors/ProgramMessages.h"
+#include "foundation/errors/TZPMessageHandler.h"
+#include "foundation/modules/TDMErrorHandling.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/testing/TempDatabase.h"

@@ -1,14 +1,14 @@
 // The general master data against a real database: what each page may write, the key rules, the
 // module's rules for places, streets, bank accounts, contact kinds and users, and the procedures
 // that merge places and streets and replace municipality numbers.
-#include "foundation/ConnectionGlobals.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/ProgramMessages.h"
-#include "foundation/TDMDBConnect.h"
-#include "foundation/TDMErrorHandling.h"
-#include "foundation/TZPMessageHandler.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPFields.h"
+#include "foundation/data/ConnectionGlobals.h"
+#include "foundation/data/TDMDBConnect.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPFields.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/errors/ProgramMessages.h"
+#include "foundation/errors/TZPMessageHandler.h"
+#include "foundation/modules/TDMErrorHandling.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/testing/TempDatabase.h"
 #include "shell/core/ApplicationPaths.h"

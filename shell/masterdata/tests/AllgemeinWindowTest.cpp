@@ -2,8 +2,8 @@
 // users page filters the accounts to cash accounts, the buttons follow the page, "Löschen" leaves
 // streets and contact kinds alone, and "Ersetzen" checks the new number. Screenshots of three pages go
 // to build/screenshots/.
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
 #include "platform/core/BuildPaths.h"
 #include "shell/interfaces/IAllgemeinDialogs.h"
 #include "shell/interfaces/WindowFactory.h"

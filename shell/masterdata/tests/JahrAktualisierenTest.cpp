@@ -1,10 +1,10 @@
 // The year rollover window with a stand-in year module over test-only lists: which working years may be
 // repaired, how marked rows are repaired (all or none), and when a year is created.
-#include "components/ZPDBGrid.h"
-#include "components/ZPPageControl.h"
-#include "foundation/ModuleRegistry.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPTransaction.h"
+#include "components/controls/ZPPageControl.h"
+#include "components/grids/ZPDBGrid.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/modules/ModuleRegistry.h"
 #include "platform/core/BuildPaths.h"
 #include "shell/core/OptionsRegistry.h"
 #include "shell/masterdata/FormJahrAktualisieren.h"

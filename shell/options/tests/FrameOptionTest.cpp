@@ -1,10 +1,10 @@
 #include "shell/options/FormNeueOption.h"
 #include "shell/options/FrameOption.h"
 
-#include "components/ZPCheckComponents.h"
-#include "components/ZPEditComponents.h"
-#include "foundation/ERuVexaError.h"
-#include "foundation/MessageDlg.h"
+#include "components/edits/ZPCheckComponents.h"
+#include "components/edits/ZPEditComponents.h"
+#include "foundation/errors/ERuVexaError.h"
+#include "foundation/errors/MessageDlg.h"
 #include "shell/interfaces/WindowFactory.h"
 #include "shell/windows/UpDown.h"
 

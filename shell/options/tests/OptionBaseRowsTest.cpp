@@ -2,8 +2,8 @@
 // window as that default from the first start on, not only after the options were saved once; the same
 // script completes an older database without touching a value set there.
 #include "database/testing/SchemaTestDatabase.h"
-#include "foundation/ConnectionGlobals.h"
-#include "foundation/ZPFIBScript.h"
+#include "foundation/data/ConnectionGlobals.h"
+#include "foundation/data/ZPFIBScript.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"

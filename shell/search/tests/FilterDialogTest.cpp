@@ -1,9 +1,9 @@
 // The filter dialog "Filter setzen": rows written as condition lines and shown again from them, and
 // the dialog working for a real sort list over a Firebird data set.
-#include "components/ZPCheckComponents.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPFilter.h"
+#include "components/edits/ZPCheckComponents.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPFilter.h"
+#include "foundation/errors/MessageDlg.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/Transaction.h"
 #include "platform/firebird/testing/TempDatabase.h"

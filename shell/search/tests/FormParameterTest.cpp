@@ -2,11 +2,11 @@
 // saved as build/screenshots/parameter.png.
 #include "shell/search/FormParameter.h"
 
-#include "foundation/MessageDlg.h"
+#include "foundation/errors/MessageDlg.h"
 #include "platform/core/BuildPaths.h"
 #include "shell/options/FrameOption.h"
 
-#include "components/ZPButton.h"
+#include "components/controls/ZPButton.h"
 #include <QDir>
 #include <QScrollArea>
 #include <QTest>

@@ -2,12 +2,12 @@
 // ticked, every move to another row sends the locate on a recorded bus.
 #include "shell/search/FrameGridListe.h"
 
-#include "components/ZPCheckComponents.h"
-#include "components/ZPDBGrid.h"
-#include "components/ZPEditComponents.h"
-#include "foundation/MessageIds.h"
-#include "foundation/TZPMessageHandler.h"
-#include "foundation/ZPDataSet.h"
+#include "components/edits/ZPCheckComponents.h"
+#include "components/edits/ZPEditComponents.h"
+#include "components/grids/ZPDBGrid.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/errors/MessageIds.h"
+#include "foundation/errors/TZPMessageHandler.h"
 #include "platform/firebird/Transaction.h"
 #include "platform/registry/Registry.h"
 #include "shell/core/TMMRuvexa.h"

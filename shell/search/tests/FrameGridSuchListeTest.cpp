@@ -2,9 +2,9 @@
 // fetched rows while typing, gives the owner's record filter back and is built once per burst.
 #include "shell/search/FrameGridSuchListe.h"
 
-#include "components/ZPDBComponent.h"
-#include "components/ZPDBGrid.h"
-#include "foundation/ZPDataSet.h"
+#include "components/controls/ZPDBComponent.h"
+#include "components/grids/ZPDBGrid.h"
+#include "foundation/data/ZPDataSet.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/firebird/Transaction.h"
 #include "shell/interfaces/tests/ListStandIns.h"

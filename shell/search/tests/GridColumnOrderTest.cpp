@@ -1,12 +1,12 @@
 // A column title click through the order component: ascending, descending, unsorted, on a real database.
-#include "components/ZPDBGrid.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
-#include "foundation/ZPFilter.h"
+#include "shell/search/GridColumnOrder.h"
+#include "components/grids/ZPDBGrid.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/data/ZPFilter.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/Transaction.h"
 #include "platform/firebird/testing/TempDatabase.h"
-#include "shell/search/GridColumnOrder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The serial-letter grid through its widgets: the data file with the separators of options 118 and 119,
 // the template's script that adds columns and skips records, the filing question and the letter opened
 // through the word processor with its data file, all with a recording report module and word processor.
-#include "components/ZPButton.h"
-#include "components/ZPEditComponents.h"
-#include "foundation/ConnectionGlobals.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/ProgramValues.h"
+#include "components/controls/ZPButton.h"
+#include "components/edits/ZPEditComponents.h"
+#include "foundation/data/ConnectionGlobals.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/texts/ProgramValues.h"
 #include "platform/data/MemTable.h"
 #include "shell/interfaces/IScriptStore.h"
 #include "shell/interfaces/ISerienbriefBlobdata.h"

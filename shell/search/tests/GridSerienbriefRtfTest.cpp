@@ -1,4 +1,4 @@
-#include "components/Ctltortf.h"
+#include "components/richtext/Ctltortf.h"
 #include "shell/search/FrameGridSerienbrief.h"
 
 #include <QApplication>

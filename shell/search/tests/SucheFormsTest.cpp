@@ -1,14 +1,14 @@
 // The comma filter frame and the small search forms: the typing rule (close below 4 characters, search
 // at the fourth, locate afterwards), OK and Abbruch, the LIKE conditions with typed apostrophes, and the
 // account search with and without "Nur aktive Konten durchsuchen".
-#include "components/ZPDBGrid.h"
-#include "components/ZPFormStorage.h"
+#include "components/controls/ZPFormStorage.h"
+#include "components/grids/ZPDBGrid.h"
 #include "database/testing/SchemaTestDatabase.h"
-#include "foundation/MessageIds.h"
-#include "foundation/TDMDBConnect.h"
-#include "foundation/TZPMessageHandler.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPFilter.h"
+#include "foundation/data/TDMDBConnect.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPFilter.h"
+#include "foundation/errors/MessageIds.h"
+#include "foundation/errors/TZPMessageHandler.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/StatementCount.h"

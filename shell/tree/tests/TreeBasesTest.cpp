@@ -1,10 +1,10 @@
 // The explorers' bases: finding a node by its key, redrawing around the selected node after a save,
 // a module that outlives its tree view, the frame's caption order and the window's key forwarders.
-#include "components/ZPFormStorage.h"
-#include "components/ZPTreeView.h"
-#include "foundation/MessageIds.h"
-#include "foundation/TNodeData.h"
-#include "foundation/TZPMessageHandler.h"
+#include "components/controls/ZPFormStorage.h"
+#include "components/grids/ZPTreeView.h"
+#include "foundation/errors/MessageIds.h"
+#include "foundation/errors/TZPMessageHandler.h"
+#include "foundation/texts/TNodeData.h"
 #include "shell/tree/DatenBasisTree.h"
 #include "shell/tree/FormBasisTree.h"
 #include "shell/tree/FrameBasisTree.h"

@@ -2,9 +2,9 @@
 // KUNDE; the window is worked from inside its modal run.
 #include "shell/windows/ListeAuswahl.h"
 
-#include "components/ZPButton.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
+#include "components/controls/ZPButton.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/FbError.h"

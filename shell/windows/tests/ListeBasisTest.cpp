@@ -1,18 +1,18 @@
 // The sort list on a Firebird data set, with the stand-in selection grid frame and filter dialog.
-#include "components/ZPCheckComponents.h"
-#include "components/ZPDBGrid.h"
-#include "components/ZPEditComponents.h"
-#include "components/ZPLookupComponents.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
-#include "foundation/ZPFilter.h"
+#include "shell/windows/ListeBasis.h"
+#include "components/edits/ZPCheckComponents.h"
+#include "components/edits/ZPEditComponents.h"
+#include "components/grids/ZPDBGrid.h"
+#include "components/lookups/ZPLookupComponents.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/data/ZPFilter.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/Transaction.h"
 #include "platform/firebird/testing/TempDatabase.h"
 #include "shell/interfaces/ShellParts.h"
 #include "shell/interfaces/tests/ListStandIns.h"
 #include "shell/interfaces/tests/ModuleStandIns.h"
-#include "shell/windows/ListeBasis.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -2,12 +2,12 @@
 // property; switching its filter is told on the bus.
 #include "shell/windows/ListeSuchtabelle.h"
 
-#include "components/ZPCheckComponents.h"
-#include "foundation/MessageIds.h"
-#include "foundation/TZPMessageHandler.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
-#include "foundation/ZPFilter.h"
+#include "components/edits/ZPCheckComponents.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/data/ZPFilter.h"
+#include "foundation/errors/MessageIds.h"
+#include "foundation/errors/TZPMessageHandler.h"
 #include "platform/firebird/Transaction.h"
 #include "shell/core/TMMRuvexa.h"
 #include "shell/interfaces/WindowFactory.h"

@@ -1,13 +1,13 @@
 // The mask window base on a master module stand-in (memory tables: master records, pick list, a nested
 // notes module), the remark routing to the note window, and the dialog and input bases, through their
 // real widgets.
-#include "components/ZPButton.h"
-#include "components/ZPEditComponents.h"
-#include "components/ZPLookupComponents.h"
-#include "components/ZPPageControl.h"
-#include "foundation/ERuVexaError.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/ZPDataSource.h"
+#include "components/controls/ZPButton.h"
+#include "components/controls/ZPPageControl.h"
+#include "components/edits/ZPEditComponents.h"
+#include "components/lookups/ZPLookupComponents.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/errors/ERuVexaError.h"
+#include "foundation/errors/MessageDlg.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/data/Field.h"
 #include "platform/data/MemTable.h"

@@ -1,9 +1,9 @@
 // Selection keywords: the frame's value and condition, and the keyword window writing the object's
 // SELEKTION field; conditions run against a Firebird table.
-#include "components/ZPButton.h"
-#include "components/ZPLookupComponents.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
+#include "components/controls/ZPButton.h"
+#include "components/lookups/ZPLookupComponents.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/Transaction.h"
 #include "platform/firebird/testing/TempDatabase.h"

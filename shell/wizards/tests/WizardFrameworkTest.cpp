@@ -4,14 +4,14 @@
 #include "shell/wizards/WizzardAuswahl.h"
 #include "shell/wizards/tests/WizardFixture.h"
 
-#include "components/ZPAsciiWriter.h"
-#include "components/ZPButton.h"
-#include "components/ZPCheckComponents.h"
-#include "components/ZPDBGrid.h"
-#include "components/ZPDateEdit.h"
-#include "components/ZPPageControl.h"
-#include "foundation/MessageIds.h"
-#include "foundation/ProgramValues.h"
+#include "components/controls/ZPButton.h"
+#include "components/controls/ZPPageControl.h"
+#include "components/edits/ZPCheckComponents.h"
+#include "components/edits/ZPDateEdit.h"
+#include "components/files/ZPAsciiWriter.h"
+#include "components/grids/ZPDBGrid.h"
+#include "foundation/errors/MessageIds.h"
+#include "foundation/texts/ProgramValues.h"
 #include "shell/search/FrameGridSerienbrief.h"
 
 #include <QApplication>

@@ -3,12 +3,12 @@
 #include "shell/wizards/WizzardObjekteAuswahl.h"
 #include "shell/wizards/tests/WizardFixture.h"
 
-#include "components/ZPCheckComponents.h"
-#include "components/ZPDateEdit.h"
-#include "components/ZPEditComponents.h"
-#include "components/ZPLookupComponents.h"
-#include "components/ZPPageControl.h"
-#include "foundation/MessageIds.h"
+#include "components/controls/ZPPageControl.h"
+#include "components/edits/ZPCheckComponents.h"
+#include "components/edits/ZPDateEdit.h"
+#include "components/edits/ZPEditComponents.h"
+#include "components/lookups/ZPLookupComponents.h"
+#include "foundation/errors/MessageIds.h"
 #include "platform/core/BuildPaths.h"
 #include "shell/core/OptionsRegistry.h"
 

@@ -2,8 +2,8 @@
 #include "shell/wizards/WizzardRechAuswahl.h"
 #include "shell/wizards/tests/WizardFixture.h"
 
-#include "components/ZPCheckComponents.h"
-#include "components/ZPPageControl.h"
+#include "components/controls/ZPPageControl.h"
+#include "components/edits/ZPCheckComponents.h"
 #include "platform/core/BuildPaths.h"
 
 #include <QCheckBox>

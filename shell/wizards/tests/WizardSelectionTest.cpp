@@ -5,13 +5,13 @@
 #include "shell/wizards/WizzardRechAuswahl.h"
 #include "shell/wizards/tests/WizardFixture.h"
 
-#include "components/ZPCheckComponents.h"
-#include "components/ZPDateEdit.h"
-#include "components/ZPEditComponents.h"
-#include "components/ZPLookupComponents.h"
-#include "components/ZPPageControl.h"
-#include "foundation/MessageIds.h"
-#include "foundation/ZPMemoryData.h"
+#include "components/controls/ZPPageControl.h"
+#include "components/edits/ZPCheckComponents.h"
+#include "components/edits/ZPDateEdit.h"
+#include "components/edits/ZPEditComponents.h"
+#include "components/lookups/ZPLookupComponents.h"
+#include "foundation/data/ZPMemoryData.h"
+#include "foundation/errors/MessageIds.h"
 #include "shell/windows/testing/LayoutCheck.h"
 
 #include <QCheckBox>

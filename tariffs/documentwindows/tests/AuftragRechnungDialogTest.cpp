@@ -3,7 +3,7 @@
 #include "tariffs/documentwindows/FormSchema.h"
 
 #include "billing/windows/DlgRechnung.h"
-#include "components/ZPButton.h"
+#include "components/controls/ZPButton.h"
 #include "platform/data/MemTable.h"
 #include "shell/core/OptionsRegistry.h"
 #include "shell/core/TMM.h"

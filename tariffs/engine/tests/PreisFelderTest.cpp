@@ -1,7 +1,7 @@
 // The engine's field lookup by literal names gives what the data set's own lookup gives, also after the
 // data set was closed and opened again with other fields.
 #include "tariffs/engine/PreisFelder.h"
-#include "foundation/ZPMemTab.h"
+#include "foundation/data/ZPMemTab.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 

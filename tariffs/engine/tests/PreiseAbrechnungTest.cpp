@@ -1,7 +1,7 @@
 // What invoice creation reads of the engine after a computation: whether it has lines, whether the property
 // waits for its acknowledgement, and the billed months of each sweep-book row.
-#include "foundation/ArrayLists.h"
-#include "foundation/ZPMemTab.h"
+#include "foundation/data/ZPMemTab.h"
+#include "foundation/texts/ArrayLists.h"
 #include "tariffs/engine/tests/PreiseTestHilfen.h"
 
 namespace {

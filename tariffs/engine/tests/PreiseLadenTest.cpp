@@ -1,9 +1,9 @@
 // The engine's loading, price rows, texts, accounts and month rules against a schema database.
-#include "foundation/Leistungsfilter.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/TDMLoadDefault.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPMemTab.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPMemTab.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/modules/TDMLoadDefault.h"
+#include "foundation/prices/Leistungsfilter.h"
 #include "platform/data/Field.h"
 #include "tariffs/engine/tests/PreiseTestHilfen.h"
 

@@ -1,7 +1,7 @@
 // The entry points' mode rules against a database: the property-year values come from the service
 // statement as the loader reads them.
-#include "foundation/MessageDlg.h"
-#include "foundation/ZPDataSet.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/errors/MessageDlg.h"
 #include "tariffs/engine/tests/PreiseTestHilfen.h"
 
 namespace {

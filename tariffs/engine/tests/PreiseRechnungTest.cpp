@@ -1,9 +1,9 @@
 // The rows of the result table: rounding and amounts through the line price (checked against the
 // server function in SQL), finishing and removal of zero rows, the second-price split and the filter of
 // the test computation.
-#include "foundation/Leistungsfilter.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPMemTab.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPMemTab.h"
+#include "foundation/prices/Leistungsfilter.h"
 #include "platform/data/Field.h"
 #include "tariffs/engine/tests/PreiseTestHilfen.h"
 

@@ -1,7 +1,7 @@
 // The totals of a whole property on small properties of a schema database, one property per behaviour.
-#include "foundation/TZPErrorLog.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPMemTab.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPMemTab.h"
+#include "foundation/errors/TZPErrorLog.h"
 #include "platform/data/Field.h"
 #include "tariffs/engine/tests/PreiseTestHilfen.h"
 

@@ -3,9 +3,9 @@
 // What the engine's database tests share: a schema database per test suite with the suite's rows, and an
 // engine on a connection to it for each test.
 #include "database/testing/SchemaTestDatabase.h"
-#include "foundation/Leistungsfilter.h"
-#include "foundation/TDMDBConnect.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/TDMDBConnect.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/prices/Leistungsfilter.h"
 #include "platform/core/Currency.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"

@@ -1,7 +1,7 @@
 // The row builder over the row kinds, fixed prices, federal states, storeys and pro rata, on items loaded
 // from a schema database and price rows of the test's own.
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPMemTab.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPMemTab.h"
 #include "platform/data/Field.h"
 #include "tariffs/engine/tests/PreiseTestHilfen.h"
 

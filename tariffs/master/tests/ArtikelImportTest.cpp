@@ -2,8 +2,8 @@
 // supplier files (whose contents Python's csv module reads independently), discount groups created once
 // per supplier, the dated price rows, the stored schemas and the final report of skipped records.
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/ReportOptionStream.h"
-#include "foundation/ZPDataSet.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/texts/ReportOptionStream.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/data/Field.h"
 #include "tariffs/master/ArtikelImportRegeln.h"

@@ -2,9 +2,9 @@
 // the page "Artikel" refuses a VAT text that is no number and writes its four "@" lines, a stored
 // schema brings them back, and the import runs from the window. A screenshot goes to
 // build/screenshots/.
-#include "components/ZPValueListEditor.h"
+#include "components/controls/ZPValueListEditor.h"
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/ZPDataSet.h"
+#include "foundation/data/ZPDataSet.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/data/Field.h"
 #include "tariffs/master/DatenCSVImportArtikel.h"

@@ -2,12 +2,12 @@
 // module: the category sums and sweep counts it writes, the pool choice, the progress, a cancel, undo
 // and the caps of a Carinthian installation.
 #include "billing/core/BillingCoreClasses.h"
-#include "components/ZPLookupComponents.h"
+#include "components/lookups/ZPLookupComponents.h"
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/Leistungsfilter.h"
-#include "foundation/ProgramValues.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/prices/Leistungsfilter.h"
+#include "foundation/texts/ProgramValues.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/testing/TempDatabase.h"
 #include "shell/core/ApplicationPaths.h"

@@ -1,13 +1,13 @@
 // The property price tab against a schema database: the five newest years up to the working year, the
 // amount per billing period, the percent against the window's gross price (the base made gross with the
 // installation's VAT), a change of property, the gross display and the cell colours of the window.
-#include "components/ZPDBGrid.h"
+#include "components/grids/ZPDBGrid.h"
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/ConnectionGlobals.h"
-#include "foundation/DatenVaterMaster.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPDataSource.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ConnectionGlobals.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/master/DatenVaterMaster.h"
 #include "platform/data/Field.h"
 #include "shell/core/OptionsRegistry.h"
 #include "shell/interfaces/IExecRechnung.h"

@@ -1,8 +1,8 @@
 // The statistics price engine on small properties of a schema database.
-#include "foundation/TZPErrorLog.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPMemTab.h"
-#include "foundation/ZPMemoryData.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPMemTab.h"
+#include "foundation/data/ZPMemoryData.h"
+#include "foundation/errors/TZPErrorLog.h"
 #include "platform/data/Field.h"
 #include "shell/wizards/ReportSelection.h"
 #include "tariffs/engine/tests/PreiseTestHilfen.h"

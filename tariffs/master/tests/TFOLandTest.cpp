@@ -1,10 +1,10 @@
-#include "foundation/MessageDlg.h"
+#include "tariffs/master/TFOLand.h"
+#include "foundation/errors/MessageDlg.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/testing/UnwritableRegistry.h"
 #include "shell/core/ApplicationPaths.h"
 #include "shell/interfaces/WindowFactory.h"
-#include "tariffs/master/TFOLand.h"
 
 #include <QAbstractButton>
 #include <QApplication>

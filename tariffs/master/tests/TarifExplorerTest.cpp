@@ -1,12 +1,12 @@
 // The article explorer on a real database and through its real widgets: the tree of every grouping,
 // the free search, when the tree is redrawn, the depth toggle, the events with the tariff number and
 // the display text with the VAT of the tariff's own revenue account.
-#include "components/ZPButton.h"
-#include "components/ZPTreeView.h"
+#include "components/controls/ZPButton.h"
+#include "components/grids/ZPTreeView.h"
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/MessageIds.h"
-#include "foundation/ProgramMessages.h"
-#include "foundation/TNodeData.h"
+#include "foundation/errors/MessageIds.h"
+#include "foundation/errors/ProgramMessages.h"
+#include "foundation/texts/TNodeData.h"
 #include "platform/core/BuildPaths.h"
 #include "tariffs/master/DatenTarifExplorer.h"
 #include "tariffs/master/FormTarifExplorer.h"

@@ -2,11 +2,11 @@
 // fields a type does not use, duplicate dates, a price row of a tariff still being inserted, the price
 // copies between classes and tariffs, the unnumbered tariff and the list filter from the options.
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/ERuVexaError.h"
-#include "foundation/MessageIds.h"
-#include "foundation/ProgramValues.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/errors/ERuVexaError.h"
+#include "foundation/errors/MessageIds.h"
+#include "foundation/texts/ProgramValues.h"
 #include "platform/data/Field.h"
 #include "shell/windows/MessageEdit.h"
 #include "tariffs/master/DatenTarifArtikel.h"

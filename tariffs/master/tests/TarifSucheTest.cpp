@@ -1,13 +1,13 @@
 // The tariff search on a real database: every field's condition (apostrophes included) and the order
 // it gives, the current net price, the incremental locate with its values, the tariff number told to
 // the other windows on scrolling, and the grid layout kept for the next run.
-#include "components/ZPDBGrid.h"
+#include "components/grids/ZPDBGrid.h"
 #include "database/testing/SchemaTestDatabase.h"
-#include "foundation/MessageIds.h"
-#include "foundation/TDMDBConnect.h"
-#include "foundation/TZPMessageHandler.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPFilter.h"
+#include "foundation/data/TDMDBConnect.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPFilter.h"
+#include "foundation/errors/MessageIds.h"
+#include "foundation/errors/TZPMessageHandler.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/data/Field.h"
 #include "platform/registry/Registry.h"

@@ -1,13 +1,13 @@
 // The used-tariffs overview offscreen on a schema database: one row per tariff and number of sweeps,
 // the objects and services behind a row, the check boxes, and the replacement of the tariff number in
 // one or in all objects (counted as the server counts sweeps), kept until save or undo.
-#include "components/ZPDBGrid.h"
-#include "components/ZPLookupComponents.h"
+#include "components/grids/ZPDBGrid.h"
+#include "components/lookups/ZPLookupComponents.h"
 #include "customers/objects/FrameGridLeistungen.h"
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/NamedFields.h"
-#include "foundation/ZPDataSet.h"
-#include "foundation/ZPTransaction.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPTransaction.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/testing/TempDatabase.h"
 #include "shell/core/OptionsRegistry.h"

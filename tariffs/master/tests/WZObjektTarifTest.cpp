@@ -2,9 +2,9 @@
 // beside the property lookups it inherits; the wizard finds it by class name.
 #include "database/testing/ModuleDatabaseTest.h"
 
-#include "foundation/ClassRegistry.h"
-#include "foundation/ModuleRegistry.h"
-#include "foundation/ZPDataSet.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/modules/ClassRegistry.h"
+#include "foundation/modules/ModuleRegistry.h"
 #include "platform/data/Field.h"
 #include "shell/interfaces/WizardParts.h"
 #include "tariffs/master/DatenWZObjektTarif.h"

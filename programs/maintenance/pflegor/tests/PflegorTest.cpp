@@ -1,11 +1,11 @@
 // The maintenance window offscreen through its buttons, on real database files: backup and restore,
 // the numbered refusals and the reorganisation into a new file beside a live database in a dotted folder.
 #include "admin/DatenBackupRestore.h"
-#include "components/ZPFilenameEdit.h"
+#include "components/edits/ZPFilenameEdit.h"
 #include "database/testing/SchemaTestDatabase.h"
-#include "foundation/FileRoutines.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/ServiceAccount.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/system/FileRoutines.h"
+#include "foundation/system/ServiceAccount.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/testing/TempDatabase.h"

@@ -4,8 +4,8 @@
 #include "database/SchemaBuilder.h"
 #include "database/testing/ModuleDatabaseTest.h"
 #include "documents/modules/DatenBlobdata.h"
-#include "foundation/ServiceAccount.h"
-#include "foundation/ZPDataSet.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/system/ServiceAccount.h"
 #include "platform/data/Field.h"
 #include "programs/maintenance/rvarchiv/DatenArchiv.h"
 
@@ -217,9 +217,9 @@ TEST_F(ArchivTest, AFailedCommitPutsTheFileBackAndStampsNothing)
 
 } // namespace
 
-#include "components/ZPDBGrid.h"
-#include "components/ZPFilenameEdit.h"
-#include "foundation/ZPDataSet.h"
+#include "components/edits/ZPFilenameEdit.h"
+#include "components/grids/ZPDBGrid.h"
+#include "foundation/data/ZPDataSet.h"
 #include "platform/core/BuildPaths.h"
 #include "programs/maintenance/rvarchiv/FormArchiv.h"
 

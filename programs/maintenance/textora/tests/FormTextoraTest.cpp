@@ -1,8 +1,8 @@
 // The converter's window offscreen: the choices, "Alle konvertieren" over a templates folder and a
 // missing conversion file.
 #include "programs/maintenance/textora/FormTextora.h"
-#include "components/ZPFilenameEdit.h"
-#include "foundation/MessageDlg.h"
+#include "components/edits/ZPFilenameEdit.h"
+#include "foundation/errors/MessageDlg.h"
 #include "platform/core/BuildPaths.h"
 
 #include <QButtonGroup>

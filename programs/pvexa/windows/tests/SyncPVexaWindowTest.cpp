@@ -1,7 +1,7 @@
 #include "programs/pvexa/tests/PVexaFixture.h"
 
-#include "components/ZPButton.h"
-#include "components/ZPMaskEdit.h"
+#include "components/controls/ZPButton.h"
+#include "components/edits/ZPMaskEdit.h"
 #include "programs/pvexa/windows/FormMobileName.h"
 #include "programs/pvexa/windows/FormSyncPVexa.h"
 #include "programs/pvexa/windows/FormSyncServer.h"

@@ -1,6 +1,0 @@
-#include "appliances/DatenMessdatenImportRecord.h"
-
-void ClearImportRecord(TFeuerRec& Rec)
-{
-    Rec = TFeuerRec();
-}

@@ -1,0 +1,866 @@
+#include "appliances/data/DatenMessdatenImport.h"
+#include "appliances/emission/ColumnWords.h"
+
+#include "appliances/data/DatenMessdatenImportPicker.h"
+#include "appliances/emission/TCAEmission.h"
+#include "foundation/data/ConnectionGlobals.h"
+#include "foundation/data/NamedComponents.h"
+#include "foundation/data/NamedFields.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
+#include "foundation/data/ZPFields.h"
+#include "foundation/data/ZPQuery.h"
+#include "foundation/data/ZPTransaction.h"
+#include "foundation/errors/MessageDlg.h"
+#include "foundation/errors/TZPErrorLog.h"
+#include "foundation/modules/TDMLoadDefault.h"
+#include "foundation/system/ShellRoutines.h"
+#include "foundation/texts/DelimitedFields.h"
+#include "foundation/texts/ProgramValues.h"
+#include "foundation/texts/SmallHelpers.h"
+#include "foundation/texts/TSectionStringList.h"
+#include "platform/ini/IniFile.h"
+#include "platform/shell/Shell.h"
+#include "shell/core/ApplicationPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTextStream>
+#include <cmath>
+
+namespace {
+
+const QString kTreiber = QStringLiteral("Treiber");
+const QString kSavepoint = QStringLiteral("RV_MESSUNG");
+
+// The parameters of EMISSION_INS in their order.
+const char* const kImportInsertParams =
+    "ID OBJEKT FEUERSTAETTE DATUM PRUEFER BELASTUNG ART EM_ABGASTEMP EM_HEIZRAUMTEMP EM_CO2 EM_RUSSZAHL "
+    "EM_STAUBGEHALT EM_O2 OELFREIHEIT NOTIZ EM_H2OTEMP EM_DRUCK EM_CO EM_NOX EM_COUNVERD EM_NOUNVERD OK @FREI @B @Z "
+    "ANLASS KESSELDICHT REGELUNG HEIZFLAECHE ZUENDVORGANG RAUCHGASKLAPPE EXPLKLAPPE RUSSBELAG STROEMUNG SCHIKANE "
+    "BELUEFTUNG ENTLUEFTUNG ROST BRENNSTOFFOK LRG PROGRAMM ZUSATZEINR MESSGERAET1 MESSGERAET2 MESSGERAET3 VERLUST "
+    "VERLUSTMANUELL VERBRAUCH STRAHLUNG_JN O2_BEZUG RUSS1 RUSS2 RUSS3 EINHEIT LASTCHANGEID STRINGFELD FRIST "
+    "TL_ABGASTEMP TL_HEIZRAUMTEMP TL_CO2 TL_O2 TL_DRUCK TL_CO TL_NOX TL_COUNVERD TL_NOUNVERD TL_VERLUST TL_H2OTEMP "
+    "SICHERHEITOK VERBINDUNGSSTKOK ARCHIVID PDFID";
+
+// The appliance columns the list of written measurements shows.
+const char* const kImportFeuerColumns =
+    "NENNLEISTUNG_MAX NENNBELASTUNG_MIN NENNBELASTUNG_MAX W_BAUJAHR V_DUESENGROESSE V_DURCHSATZ STRAHLUNG FAV "
+    "BRENNSTOFFART BRENNSTOFFTYP BRENNERTYP BRENNSTOFF TYPBEZEICHNUNG";
+
+// The appliance columns the import and the CSV layouts write.
+const char* const kImportFeuerWrite =
+    "ID OBJEKT BEZEICHNUNG TYPBEZEICHNUNG BRENNSTOFF BRENNSTOFFART PRUEFPFLICHT PRUEFBAR ANLAGENNUMMER "
+    "KESSELHERSTELLER BRENNERHERSTELLER W_TYPE V_TYPE NENNLEISTUNG_MIN NENNLEISTUNG_MAX W_LAGE W_BAUJAHR NOTIZ";
+
+
+QString imMasterSelect(const QString& where)
+{
+    QStringList cols;
+    for (const QString& c : ColumnWords(kImportFeuerColumns)) cols << QStringLiteral("F.") + c;
+    return QStringLiteral("SELECT E.*, F.ID AS ANLAGENID, F.ANLNR, AB.BEZEICHNUNG AS PRUEFERNR, P.NAME1 AS PRUEFERNAME, "
+                          "%1 FROM EMISSION E LEFT JOIN ADRESSBUCH AB ON AB.ID = E.PRUEFER LEFT JOIN PERSON P ON "
+                          "P.ID = AB.PERSON LEFT JOIN FEUERSTAETTE F ON E.OBJEKT = F.OBJEKT AND E.FEUERSTAETTE = "
+                          "F.BEZEICHNUNG WHERE %2")
+        .arg(cols.join(QStringLiteral(", ")), where);
+}
+
+// The length of a property number (OBJEKT.NUMMER) and so the number of spellings of one number with
+// leading zeros: the stripped number itself up to an empty one with ten zeros.
+constexpr int kImNummerLaenge = 10;
+constexpr int kImKandidaten = kImNummerLaenge + 1;
+
+// Streets and house numbers compare without blanks and case, "ß" as "ss".
+QString imCompareForm(const QString& text)
+{
+    QString out = text;
+    out.replace(QChar(0x00DF), QLatin1String("ss"));
+    out.remove(QLatin1Char(' '));
+    return out.toLower();
+}
+
+// Stored numbers are fixed-point values with four decimals.
+double imFixed(double value)
+{
+    return std::round(value * 10000.0) / 10000.0;
+}
+
+QString imHausNr(const QVariant& hnr, const QVariant& hnrTxt)
+{
+    return (hnr.isNull() ? QString() : hnr.toString()) + (hnrTxt.isNull() ? QString() : hnrTxt.toString());
+}
+
+bool imEditing(const data::DataSet* ds)
+{
+    return ds && (ds->State() == data::DataSetState::Edit || ds->State() == data::DataSetState::Insert);
+}
+
+std::function<std::unique_ptr<IFeuerstaettePicker>()>& imDefaultPicker()
+{
+    static std::function<std::unique_ptr<IFeuerstaettePicker>()> factory;
+    return factory;
+}
+
+std::function<std::unique_ptr<IMessdatenLeser>()>& imDefaultLeser()
+{
+    static std::function<std::unique_ptr<IMessdatenLeser>()> factory;
+    return factory;
+}
+
+} // namespace
+
+struct TDMMessdatenImport::Private
+{
+    std::unique_ptr<IFeuerstaettePicker> picker;
+    std::unique_ptr<IMessdatenLeser> leser;
+};
+
+TDMMessdatenImport::TDMMessdatenImport(QObject* owner) : TDMMaster(owner), d(std::make_unique<Private>())
+{
+    setObjectName(QStringLiteral("DMMessdatenImport"));
+    m_emission = new TCAEmission(this);
+    ErrorLog = new TZPErrorLog(this);
+    ErrorLog->setObjectName(QStringLiteral("ErrorLog"));
+    ErrorLog->SetSorted(false);
+    ErrorLog->SetDuplicates(TZPErrorLog::dupIgnore);
+    ErrorLog->SetUtf8(true);
+
+    Transaction = new TZPTransaction(this);
+    Transaction->setObjectName(QStringLiteral("Transaction"));
+
+    TAMaster->SetSelectSQL(imMasterSelect(QStringLiteral("E.ID > :ID ORDER BY E.ID")));
+    TAMaster->SetRefreshSQL(imMasterSelect(QStringLiteral("E.ID = :ID")));
+    QStringList params;
+    for (const QString& p : ColumnWords(kImportInsertParams)) params << u':' + p;
+    TAMaster->SetInsertSQL(
+        QStringLiteral("EXECUTE PROCEDURE EMISSION_INS(%1)").arg(params.join(QStringLiteral(", "))));
+    TAMaster->SetDeleteSQL(QStringLiteral("DELETE FROM EMISSION WHERE ID = :OLD_ID"));
+    // A new measurement takes its key in TAMasterAfterInsert; the data set keeps "ID" as its key but draws
+    // none of its own, which cost a transaction of its own for every record and was overwritten at once.
+    fb::FibDataSet::AutoUpdateOptions masterKey = TAMaster->GetAutoUpdateOptions();
+    masterKey.generatorName.clear();
+    masterKey.whenGetGenId = fb::FibDataSet::WhenGetGenId::Never;
+    TAMaster->SetAutoUpdateOptions(masterKey);
+    TAMaster->AfterInsert = [this](data::DataSet& ds) { TAMasterAfterInsert(ds); };
+    // A measurement keeps its time of day: the same appliance may be measured twice a day, and the
+    // import tells such measurements apart by date and time.
+    TAMaster->AfterOpen = [this](data::DataSet& ds) {
+        if (auto* f = dynamic_cast<TZPDateField*>(ds.FindField(QStringLiteral("DATUM")))) f->SetWithTime(true);
+        TAMasterAfterOpen(ds);
+    };
+
+    TAEingabe->SetSelectSQL(QStringLiteral("SELECT * FROM EINGABE WHERE TYP=5 OR TYP=34"));
+
+    TAPruefer = NamedDataSet(this, "TAPruefer",
+                          QStringLiteral("SELECT A.ID, A.BEZEICHNUNG, A.PERSON, P.NAME1, M.BEZEICHNUNG MITARBEITER "
+                                         "FROM ADRESSBUCH A JOIN PERSON P ON A.PERSON=P.ID "
+                                         "LEFT JOIN MITARBEITER M ON A.ID=M.PRUEFER"));
+    TAMessgeraet = NamedDataSet(this, "TAMessgeraet", QStringLiteral("SELECT * FROM MESSGERAET"));
+
+    const QStringList feuerColumns = ColumnWords(kImportFeuerWrite);
+    QStringList feuerValues, feuerSets;
+    for (const QString& c : feuerColumns) {
+        feuerValues << u':' + c;
+        feuerSets << c + QStringLiteral(" = :") + c;
+    }
+    // A delivered property number is compared, never taken as a pattern; the comparison also uses the
+    // index of the appliances.
+    TAFeuer = NamedDataSet(this, "TAFeuer",
+                        QStringLiteral("SELECT F.* FROM VW_FEUER F WHERE F.OBJEKT = :OBJEKT "
+                                       "ORDER BY F.OBJEKT, F.BEZEICHNUNG"));
+    TAFeuer->SetRefreshSQL(QStringLiteral("SELECT F.* FROM VW_FEUER F WHERE F.ID = :ID"));
+    TAFeuer->SetInsertSQL(QStringLiteral("INSERT INTO FEUERSTAETTE (%1) VALUES (%2)")
+                              .arg(feuerColumns.join(QStringLiteral(", ")), feuerValues.join(QStringLiteral(", "))));
+    TAFeuer->SetUpdateSQL(
+        QStringLiteral("UPDATE FEUERSTAETTE SET %1 WHERE OBJEKT = :OLD_OBJEKT AND BEZEICHNUNG = :OLD_BEZEICHNUNG")
+            .arg(feuerSets.join(QStringLiteral(", "))));
+    TAFeuer->AfterInsert = [this](data::DataSet& ds) { SetNamed(ds, "ID", NewID()); };
+    // Whatever else opens, closes or writes the appliances makes the next reopenFeuer read them again.
+    const auto feuerVeraendert = [this](data::DataSet&) { m_feuerGelesen = false; };
+    TAFeuer->AfterOpen = feuerVeraendert;
+    TAFeuer->AfterClose = feuerVeraendert;
+    TAFeuer->AfterPost = feuerVeraendert;
+    TAFeuer->AfterDelete = feuerVeraendert;
+
+    TAObjekte = NamedDataSet(
+        this, "TAObjekte",
+        QStringLiteral("SELECT O.NUMMER OBJEKT, U_STR2ADRESSE(A.STRASSE, P.HNR, P.HNRTXT) ADRESSE, "
+                       "U_STR2NAME(P.TITEL, P.VORNAME, P.NAME1) TITELNAME FROM OBJEKT O "
+                       "LEFT JOIN PERSON P ON O.BEWOHNER=P.ID LEFT JOIN ADRESSE A ON P.ADRESSE=A.ID "
+                       "WHERE O.AKTIVIERT='J' ORDER BY O.NUMMER"));
+    SRObjekt = new TZPDataSource(this);
+    SRObjekt->setObjectName(QStringLiteral("SRObjekt"));
+    SRObjekt->SetAutoOpen(false);
+    SRObjekt->SetDataSet(TAObjekte);
+
+    // Outer joins fix the join order (service, book row, tariff): with inner joins Firebird 3 may start
+    // from the few tariffs and read the whole sweep book for every measurement. The conditions on the
+    // book row and the tariff keep the rows of the inner join.
+    TAMessleistung = NamedDataSet(
+        this, "TAMessleistung",
+        QStringLiteral("SELECT P.ID, P.JAHRESMODUS, P.JAHRNEXT, K.KBID, K.PLANTAG, K.KEHRTAG, K.KEHRUNG, "
+                       "P.KEHRUNGPLAN, K.MITARBEITER FROM PLANLEISTUNG P LEFT JOIN KEHRBUCH K ON P.ID=K.PLANLEISTUNG "
+                       "LEFT JOIN TARIF T ON K.TARIF=T.TARIFNR WHERE P.OBJEKT=:OBJEKT AND K.JAHR=:JAHR AND "
+                       "P.FEUERSTAETTE=:FEUERSTAETTE AND T.KATEGORIE='Messung' AND "
+                       "f_GetAnzahlKehrungen(K.KEHRUNG)<=1"));
+    TAMessleistung->SetUpdateSQL(QStringLiteral(
+        "UPDATE KEHRBUCH SET KEHRUNG=:KEHRUNG, KEHRTAG=:KEHRTAG, MITARBEITER=:MITARBEITER WHERE KBID=:KBID"));
+    TAMessleistung->SetRefreshAfterPost(false);
+
+    SPGetMaxID = NamedQuery(this, "SPGetMaxID", QStringLiteral("SELECT MAX(ID) FROM EMISSION"));
+    SPGetAnlage = NamedQuery(this, "SPGetAnlage",
+                          QStringLiteral("SELECT F.OBJEKT, F.BEZEICHNUNG, E.ID FROM FEUERSTAETTE F "
+                                         "LEFT JOIN EMISSION E ON E.OBJEKT=F.OBJEKT AND E.FEUERSTAETTE=F.BEZEICHNUNG "
+                                         "AND U_STRIPTIME(E.DATUM)=U_STRIPTIME(:DATUM) WHERE F.ID=:ID"));
+    // The pattern with its leading "%" cannot use an index: the numbers it may find are listed beside it
+    // (the number with every count of leading zeros the column holds), so that a measurement reads a few
+    // properties by their key instead of every property.
+    QStringList kandidaten;
+    for (int i = 0; i < kImKandidaten; ++i)
+        kandidaten << QStringLiteral(":NR%1").arg(i);
+    SPFindeObjekt =
+        NamedQuery(this, "SPFindeObjekt",
+                   QStringLiteral("SELECT O.NUMMER, A.STRASSE, P.HNR, P.HNRTXT, "
+                                  "U_STR2NAME(P.TITEL, P.VORNAME, P.NAME1) TITELNAME FROM OBJEKT O "
+                                  "JOIN PERSON P ON O.BEWOHNER=P.ID JOIN ADRESSE A ON P.ADRESSE=A.ID "
+                                  "WHERE O.NUMMER LIKE :OBJEKT AND O.NUMMER IN (%1)")
+                       .arg(kandidaten.join(QStringLiteral(", "))));
+    SPFindeMessung = NamedQuery(this, "SPFindeMessung",
+                             QStringLiteral("SELECT ID FROM EMISSION WHERE OBJEKT=:OBJEKT "
+                                            "AND FEUERSTAETTE=:FEUERSTAETTE AND DATUM=:DATUM"));
+    SPSetNextMessung =
+        NamedQuery(this, "SPSetNextMessung", QStringLiteral("UPDATE PLANLEISTUNG SET JAHRNEXT=:JAHRNEXT WHERE ID=:ID"));
+
+    SetTransaction(Transaction);
+}
+
+TDMMessdatenImport::~TDMMessdatenImport() = default;
+
+void TDMMessdatenImport::AfterConstruction()
+{
+    TDMMaster::AfterConstruction();
+}
+
+void TDMMessdatenImport::ApplyTransaction(TZPTransaction* NewTransaction)
+{
+    // Every data set and statement of the module is its own child, so the inherited walk reaches them all.
+    TDMMaster::ApplyTransaction(NewTransaction);
+}
+
+void TDMMessdatenImport::GetNewNummer(QVariant& Nummer)
+{
+    Nummer = NewID();
+}
+
+void TDMMessdatenImport::SetPicker(std::unique_ptr<IFeuerstaettePicker> Picker)
+{
+    d->picker = std::move(Picker);
+}
+
+void TDMMessdatenImport::SetLeser(std::unique_ptr<IMessdatenLeser> Leser)
+{
+    d->leser = std::move(Leser);
+}
+
+void TDMMessdatenImport::SetDefaultPicker(std::function<std::unique_ptr<IFeuerstaettePicker>()> Factory)
+{
+    imDefaultPicker() = std::move(Factory);
+}
+
+void TDMMessdatenImport::SetDefaultLeser(std::function<std::unique_ptr<IMessdatenLeser>()> Factory)
+{
+    imDefaultLeser() = std::move(Factory);
+}
+
+// --- A: run parameters
+
+bool TDMMessdatenImport::SetImportParams(const TMessParams& NewParams)
+{
+    Params = NewParams;
+    if (!TAMessgeraet->Active()) TAMessgeraet->Open();
+    const auto device = [this](const QString& name, QVariant& id, bool first) {
+        id = QVariant();
+        if (name.isEmpty()) return;
+        if (!TAMessgeraet->Locate(QStringLiteral("NAME"), name)) return;
+        id = NamedValue(TAMessgeraet, "ID");
+        // The first device's own constants update the fuel table for this and later runs.
+        if (first && !NamedIsNull(TAMessgeraet, "KONSTANTEN"))
+            m_emission->LoadConstants(TSectionStringList::fromText(NamedText(TAMessgeraet, "KONSTANTEN")));
+    };
+    device(Params.Geraet1, Params.GeraetID1, true);
+    device(Params.Geraet2, Params.GeraetID2, false);
+    device(Params.Geraet3, Params.GeraetID3, false);
+
+    // The tester of the run is the current tester row.
+    if (!TAPruefer->Active()) TAPruefer->Open();
+    if (!Params.PrueferNr.trimmed().isEmpty())
+        TAPruefer->Locate(QStringLiteral("BEZEICHNUNG"), Params.PrueferNr.trimmed());
+
+    bool ok = true;
+    if (Params.Typ < 0) {
+        MessageDlg(QStringLiteral("Unbekannte Schnittstelle"), TMsgDlgType::Error, mbOK);
+        ok = false;
+    }
+    if (Params.PrueferNr.trimmed().isEmpty() && Params.Typ != 3) {
+        MessageDlg(QStringLiteral("Kein Prüfer angegeben"), TMsgDlgType::Error, mbOK);
+        ok = false;
+    }
+    return ok;
+}
+
+// --- B: the run
+
+void TDMMessdatenImport::openMaster(const QVariant& MaxID)
+{
+    if (TAMaster->Active()) TAMaster->Close();
+    TAMaster->ParamByName(QStringLiteral("ID")).SetValue(MaxID.isNull() ? QVariant(0) : MaxID);
+    TAMaster->Open();
+}
+
+void TDMMessdatenImport::RunImport()
+{
+    ErrorLog->Clear();
+    SPGetMaxID->Close();
+    SPGetMaxID->ExecQuery();
+    const QVariant maxID = SPGetMaxID->Eof() ? QVariant() : SPGetMaxID->Fields(0).Value();
+    SPGetMaxID->Close();
+    openMaster(maxID);
+
+    const QString datei = GetImportFile(Params.Typ, Params.Datei);
+    if (!datei.isEmpty()) {
+        const QString anlass = Params.Anlass.trimmed();
+        if (!anlass.isEmpty()) {
+            if (!TAEingabe->Active()) TAEingabe->Open();
+            if (!TAEingabe->Locate(QStringLiteral("WERT"), anlass)) {
+                TAEingabe->Append();
+                SetNamed(TAEingabe, "TYP", 5);
+                SetNamed(TAEingabe, "WERT", anlass);
+                TAEingabe->Post();
+            }
+        }
+        try {
+            ReadImportFile(Params.Typ, datei);
+        } catch (const std::exception& e) {
+            // A file that cannot be read ends the run; what was written so far stays for the save.
+            MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error, mbOK);
+        }
+    }
+
+    if (ErrorLog->GetCount() > 0) {
+        const QString logFile = tempFolder() + QStringLiteral("ErrorLog.txt");
+        try {
+            ErrorLog->SaveToFile(logFile);
+        } catch (const std::exception&) {
+            MessageDlg(QStringLiteral("Fehler beim Schreiben des Logfiles."), TMsgDlgType::Error, mbOK);
+            return;
+        }
+        if (MessageDlg(QStringLiteral("Beim Übernehmen der Daten sind Fehler aufgetreten.\n\r"
+                                      "Wollen Sie die Fehler anzeigen?"),
+                       TMsgDlgType::Confirmation, mbYes | mbNo) == mrYes &&
+            Shell::open(logFile) != ShellStatus::Ok) {
+            // Without a program for text files the desktop opens nothing: the lines are shown here.
+            constexpr int kShown = 30;
+            QStringList lines = ErrorLog->Lines().mid(0, kShown);
+            if (ErrorLog->GetCount() > kShown)
+                lines << QStringLiteral("... und %1 weitere Zeilen").arg(ErrorLog->GetCount() - kShown);
+            MessageDlg(
+                QStringLiteral("Die Fehlerliste %1 lässt sich nicht öffnen. Sie enthält:\n\n").arg(logFile) +
+                    lines.join(u'\n'),
+                TMsgDlgType::Information, mbOK);
+        }
+    }
+}
+
+// --- C: the file of each interface
+
+QString TDMMessdatenImport::tempFolder() const
+{
+    QString folder = GetProgramSettingStr(QStringLiteral("TEMP"));
+    if (folder.isEmpty()) folder = QDir::tempPath();
+    if (!folder.endsWith(u'/')) folder += u'/';
+    return folder;
+}
+
+QString TDMMessdatenImport::zivDatei() const
+{
+    const QString file = GetProgramSettingStr(QStringLiteral("ZIVDATEI"));
+    return file.isEmpty() ? tempFolder() + QStringLiteral("EMDat.txt") : file;
+}
+
+bool TDMMessdatenImport::runProgram(const QString& Program, const QStringList& Arguments)
+{
+    QString program = Program.trimmed();
+    if (program.size() >= 2 && program.startsWith(u'"') && program.endsWith(u'"')) program = program.mid(1, program.size() - 2);
+    const QFileInfo info(program);
+    const QString folder = info.path() == QLatin1String(".") && !program.contains(u'/') ? QString()
+                                                                                         : info.path() + u'/';
+    const QString file = ProgramFileIn(folder, info.fileName());
+    int exitCode = 0;
+    // The temporary folder is the working folder, so that the relative file names of the drivers land
+    // where the import reads them.
+    if (Shell::runAndWait(file, Arguments, tempFolder(), exitCode) != ShellStatus::Ok) {
+        ErrorLog->Add(QStringLiteral("Gerätetreiber konnte nicht gestartet werden: ") + Program);
+        return false;
+    }
+    return true;
+}
+
+QString TDMMessdatenImport::testoFile(const QString& Port)
+{
+    const QString temp = tempFolder();
+    const QString inFile = temp + QStringLiteral("T300.in");
+    const QString errFile = temp + QStringLiteral("T300.err");
+    QFile::remove(inFile);
+    // A report left by an earlier run must not be taken for this run's.
+    QFile::remove(errFile);
+    const QString port = Port.startsWith(QLatin1String("COM")) ? Port.mid(3, 1) : Port;
+    const QString program = ReadTreiber(QStringLiteral("TESTO_T300"));
+    if (program == QLatin1String("*")) return {};
+    if (!runProgram(program, {QStringLiteral("T300.in"), QStringLiteral("in"), port})) return {};
+    QFile err(errFile);
+    if (!err.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        ErrorLog->Add(QStringLiteral("Gerätetreiber hat keine Rückmeldung (T300.err) hinterlassen: ") + program);
+        return {};
+    }
+    QTextStream in(&err);
+    const QString first = in.readLine();
+    if (first.startsWith(u'0')) return inFile;
+    ErrorLog->Add(first);
+    return {};
+}
+
+QString TDMMessdatenImport::geraeteprogrammFile(int Nummer)
+{
+    const QString value = GetProgramSettingStr(QStringLiteral("TREIBER_MESSGERAET%1").arg(Nummer));
+    if (!value.contains(QLatin1String(".exe"))) return value;
+    const QString ziv = zivDatei();
+    QFile::remove(ziv);
+    QString program, parameters;
+    SplitCommandLine(value, program, parameters);
+    if (!runProgram(program, QProcess::splitCommand(parameters))) return {};
+    return ziv;
+}
+
+QString TDMMessdatenImport::GetImportFile(int Typ, const QString& Datei)
+{
+    switch (Typ) {
+    case 0:
+        return zivDatei();
+    case 1:
+    case 3:
+    case 4:
+    case 5:
+        return Datei;
+    case 2:
+        return testoFile(Datei);
+    case 6:
+    case 7:
+    case 8:
+        return geraeteprogrammFile(Typ - 5);
+    default:
+        return {};
+    }
+}
+
+QString TDMMessdatenImport::ReadTreiber(const QString& Key)
+{
+    IniFile ini(ProgramIni.isEmpty() ? GetIniFilePath() : ProgramIni);
+    QString value = ini.ReadString(kTreiber, Key, QStringLiteral("*"));
+    if (value != QLatin1String("*")) return value;
+    QString chosen;
+    bool ok = false;
+    if (FindTreiber) {
+        ok = FindTreiber(chosen);
+    } else {
+        chosen = QFileDialog::getOpenFileName(nullptr, QStringLiteral("Gerätetreiber suchen"), QDir::homePath(),
+                                              QStringLiteral("Treiber (*.exe);;Alle Dateien (*)"));
+        ok = !chosen.isEmpty() && QFileInfo::exists(chosen);
+    }
+    if (ok && !chosen.isEmpty()) {
+        value = chosen;
+        ini.WriteString(kTreiber, Key, value);
+    }
+    return value;
+}
+
+// --- D: the readers
+
+void TDMMessdatenImport::ReadImportFile(int Typ, const QString& Datei)
+{
+    if (!d->leser && imDefaultLeser()) d->leser = imDefaultLeser()();
+    if (d->leser) d->leser->ReadImportFile(*this, Typ, Datei);
+}
+
+// --- E: the appliance of a measurement
+
+void TDMMessdatenImport::reopenFeuer(const QString& Objekt)
+{
+    // The record's property's appliances were just read for this record and nothing was written or reread
+    // through the data set since: the same rows in the same order would come again (a CSV row locates its
+    // appliance and then writes its measurement, which looks the appliance up once more).
+    if (m_feuerGelesen && TAFeuer->Active() && TAFeuer->State() == data::DataSetState::Browse &&
+        !TAFeuer->DataSource() && m_feuerObjekt == Objekt)
+        return;
+    if (TAFeuer->Active()) TAFeuer->Close();
+    TAFeuer->ParamByName(QStringLiteral("OBJEKT")).SetValue(Objekt);
+    TAFeuer->Open();
+    m_feuerGelesen = true;
+    m_feuerObjekt = Objekt;
+}
+
+bool TDMMessdatenImport::FindObjekt(QString& Objekt, const QString& Strasse, const QString& HausNr)
+{
+    try {
+        const QString stripped = StripLeadingZeros(Objekt);
+        SPFindeObjekt->Close();
+        SPFindeObjekt->ParamByName(QStringLiteral("OBJEKT"))
+            .SetValue(stripped.size() < 10 ? QStringLiteral("%") + stripped : Objekt);
+        // Only a number that is the stripped one after leading zeros passes the check below.
+        QString kandidat = stripped;
+        for (int i = 0; i < kImKandidaten; ++i) {
+            SPFindeObjekt->ParamByName(QStringLiteral("NR%1").arg(i)).SetValue(kandidat);
+            if (kandidat.size() < kImNummerLaenge) kandidat.prepend(u'0');
+        }
+        SPFindeObjekt->ExecQuery();
+        bool found = false;
+        while (!SPFindeObjekt->Eof()) {
+            const QString nummer = SPFindeObjekt->FieldByName(QStringLiteral("NUMMER")).AsString();
+            const QString strasse = SPFindeObjekt->FieldByName(QStringLiteral("STRASSE")).AsString();
+            const QString hausNr = imHausNr(SPFindeObjekt->FieldByName(QStringLiteral("HNR")).Value(),
+                                            SPFindeObjekt->FieldByName(QStringLiteral("HNRTXT")).Value());
+            if (StripLeadingZeros(nummer) == stripped &&
+                (Strasse.isEmpty() ||
+                 (imCompareForm(strasse) == imCompareForm(Strasse) && imCompareForm(hausNr) == imCompareForm(HausNr)))) {
+                Objekt = nummer;
+                ImportRec.TitelName = SPFindeObjekt->FieldByName(QStringLiteral("TITELNAME")).AsString();
+                ImportRec.Strasse = strasse;
+                ImportRec.HausNr = hausNr;
+                found = true;
+                break;
+            }
+            SPFindeObjekt->Next();
+        }
+        SPFindeObjekt->Close();
+        return found;
+    } catch (const std::exception&) {
+        // A property that cannot be read counts as not found: the picker or the log take over.
+        SPFindeObjekt->Close();
+        return false;
+    }
+}
+
+bool TDMMessdatenImport::LocateFeuerstaette()
+{
+    reopenFeuer(ImportRec.KundenNr);
+    const QString objekt = StripLeadingZeros(ImportRec.KundenNr);
+    for (TAFeuer->First(); !TAFeuer->Eof(); TAFeuer->Next())
+        if (StripLeadingZeros(NamedText(TAFeuer, "OBJEKT")) == objekt &&
+            NamedText(TAFeuer, "BEZEICHNUNG") == ImportRec.KesselNr)
+            return true;
+    return false;
+}
+
+bool TDMMessdatenImport::PickFeuerstaette()
+{
+    if (!d->picker && imDefaultPicker()) d->picker = imDefaultPicker()();
+    if (!d->picker) return false;
+    TAFeuer->SetDataSource(SRObjekt);
+    IFeuerstaettePicker::TAntwort antwort;
+    try {
+        antwort = d->picker->PickFeuerstaette(*this, ImportRec);
+    } catch (...) {
+        TAFeuer->SetDataSource(nullptr);
+        throw;
+    }
+    TAFeuer->SetDataSource(nullptr);
+
+    switch (antwort.Wahl) {
+    case IFeuerstaettePicker::Abbrechen:
+        return false;
+    case IFeuerstaettePicker::Vorhanden:
+        ImportRec.KundenNr = antwort.Objekt;
+        ImportRec.KesselNr = antwort.Bezeichnung;
+        return true;
+    case IFeuerstaettePicker::Neu:
+        break;
+    }
+    if (!TAFeuer->Active()) reopenFeuer(antwort.Objekt);
+    TAFeuer->Append();
+    try {
+        SetNamed(TAFeuer, "BEZEICHNUNG", antwort.Bezeichnung);
+        SetNamed(TAFeuer, "OBJEKT", antwort.Objekt);
+        SetNamed(TAFeuer, "BRENNSTOFF", ImportRec.Emission.Brennstoff.isEmpty() ? QVariant() : QVariant(ImportRec.Emission.Brennstoff));
+        SetNamed(TAFeuer, "BRENNSTOFFART", ImportRec.Emission.BrennstoffArtText.isEmpty()
+                                               ? QVariant()
+                                               : QVariant(ImportRec.Emission.BrennstoffArtText));
+        SetNamed(TAFeuer, "PRUEFPFLICHT", QStringLiteral("J"));
+        SetNamed(TAFeuer, "PRUEFBAR", QStringLiteral("J"));
+        try {
+            TAFeuer->Post();
+        } catch (const std::exception&) {
+            // The number is taken (or refused): the appliance is stored under the number the import keeps
+            // for appliances of its own.
+            SetNamed(TAFeuer, "BEZEICHNUNG", QStringLiteral("M1"));
+            TAFeuer->Post();
+        }
+    } catch (...) {
+        if (imEditing(TAFeuer)) TAFeuer->Cancel();
+        throw;
+    }
+    ImportRec.KundenNr = NamedText(TAFeuer, "OBJEKT");
+    ImportRec.KesselNr = NamedText(TAFeuer, "BEZEICHNUNG");
+    return true;
+}
+
+TDMMessdatenImport::TTreffer TDMMessdatenImport::matchByAnlagenID()
+{
+    const QString anlagenID = ImportRec.AnlagenID.trimmed();
+    if (anlagenID.isEmpty() || anlagenID == QLatin1String("0")) return TTreffer::Keiner;
+    bool isNumber = false;
+    const int id = anlagenID.toInt(&isNumber);
+    // An ID that is no number (possible from XML files) names no appliance; the property number decides.
+    if (!isNumber) return TTreffer::Keiner;
+    SPGetAnlage->Close();
+    SPGetAnlage->ParamByName(QStringLiteral("ID")).SetValue(id);
+    SPGetAnlage->ParamByName(QStringLiteral("DATUM"))
+        .SetValue(ImportRec.Emission.Datum.isValid() ? QVariant(ImportRec.Emission.Datum) : QVariant());
+    SPGetAnlage->ExecQuery();
+    if (SPGetAnlage->Eof()) {
+        SPGetAnlage->Close();
+        return TTreffer::Keiner;
+    }
+    const QVariant objekt = SPGetAnlage->FieldByName(QStringLiteral("OBJEKT")).Value();
+    const QVariant bezeichnung = SPGetAnlage->FieldByName(QStringLiteral("BEZEICHNUNG")).Value();
+    const bool vorhanden = !SPGetAnlage->FieldByName(QStringLiteral("ID")).IsNull();
+    SPGetAnlage->Close();
+    if (objekt.isNull() || bezeichnung.isNull()) return TTreffer::Keiner;
+    const QString& kunde = ImportRec.KundenNr;
+    if (kunde.size() > 3 && kunde != ImportRec.AnlagenID && kunde != QLatin1String("1") && kunde != objekt.toString())
+        return TTreffer::Keiner;
+    ImportRec.KundenNr = objekt.toString();
+    ImportRec.KesselNr = bezeichnung.toString();
+    if (vorhanden) {
+        ErrorLog->Add(QStringLiteral("Meßdaten für Anlage %1, %2 wurden bereits übernommen.")
+                          .arg(ImportRec.KundenNr, ImportRec.KesselNr));
+        return TTreffer::Vorhanden;
+    }
+    reopenFeuer(ImportRec.KundenNr);
+    TAFeuer->Locate(QStringLiteral("OBJEKT;BEZEICHNUNG"), QVariantList{ImportRec.KundenNr, ImportRec.KesselNr});
+    return TTreffer::Anlage;
+}
+
+bool TDMMessdatenImport::matchByObjekt()
+{
+    QString objekt = ImportRec.KundenNr;
+    if (!FindObjekt(objekt, QString(), QString())) return false;
+    ImportRec.KesselNr = QStringLiteral("M");
+    ImportRec.KundenNr = objekt;
+    reopenFeuer(objekt);
+    TAFeuer->FetchAll();
+    const int count = TAFeuer->RecordCount();
+    if (count == 0) return false;
+    if (count > 1) {
+        // Empty texts name nothing: a record without an appliance number must not take the first
+        // appliance that has none either.
+        const auto locate = [this](const char* field, const QString& value) {
+            return !value.isEmpty() && TAFeuer->Locate(QString::fromLatin1(field), value);
+        };
+        if (!locate("BEZEICHNUNG", ImportRec.AnlagenID) && !locate("BEZEICHNUNG", ImportRec.AnlagenNummer) &&
+            !locate("ANLAGENNUMMER", ImportRec.AnlagenNummer) && !locate("BRENNSTOFF", ImportRec.Emission.Brennstoff))
+            return false;
+    } else {
+        TAFeuer->First();
+    }
+    ImportRec.KesselNr = NamedText(TAFeuer, "BEZEICHNUNG");
+    return true;
+}
+
+void TDMMessdatenImport::WriteMessung()
+{
+    try {
+        if (!TAMaster->Active()) {
+            SPGetMaxID->Close();
+            SPGetMaxID->ExecQuery();
+            const QVariant maxID = SPGetMaxID->Eof() ? QVariant() : SPGetMaxID->Fields(0).Value();
+            SPGetMaxID->Close();
+            openMaster(maxID);
+        }
+        const TTreffer treffer = matchByAnlagenID();
+        if (treffer == TTreffer::Vorhanden) {
+            ClearImportRecord(); // already imported: logged, nothing written
+            return;
+        }
+        bool matched = treffer == TTreffer::Anlage;
+        if (!matched) matched = matchByObjekt();
+        if (!matched) {
+            matched = PickFeuerstaette();
+            if (matched) LocateFeuerstaette();
+        }
+
+        if (matched && ImportRec.Emission.Datum.isValid()) {
+            SPFindeMessung->Close();
+            SPFindeMessung->ParamByName(QStringLiteral("OBJEKT")).SetValue(ImportRec.KundenNr);
+            SPFindeMessung->ParamByName(QStringLiteral("FEUERSTAETTE")).SetValue(ImportRec.KesselNr);
+            SPFindeMessung->ParamByName(QStringLiteral("DATUM")).SetValue(ImportRec.Emission.Datum);
+            SPFindeMessung->ExecQuery();
+            const bool vorhanden = !SPFindeMessung->Eof();
+            SPFindeMessung->Close();
+            if (!vorhanden) writeMatched();
+        } else {
+            ErrorLog->Add(QStringLiteral("Anlage nicht gefunden:  Objekt: ") + ImportRec.KundenNr +
+                          QStringLiteral("   AnlagenID: ") + ImportRec.AnlagenID + QStringLiteral("   Datum:") +
+                          (ImportRec.Emission.Datum.isValid() ? ImportRec.Emission.Datum.date().toString(QStringLiteral("dd.MM.yyyy"))
+                                                              : QString()));
+        }
+    } catch (const std::exception& e) {
+        ErrorLog->Add(QStringLiteral("Fehler beim Schreiben der Meßwerte von Anlage ") + ImportRec.AnlagenID +
+                      QStringLiteral(", Objekt ") + ImportRec.KundenNr + QStringLiteral(":  ") +
+                      QString::fromUtf8(e.what()));
+    }
+    ClearImportRecord();
+}
+
+// --- F: writing
+
+void TDMMessdatenImport::TAMasterAfterInsert(data::DataSet& DataSet)
+{
+    SetNamed(DataSet, "ID", NewID());
+    SetNamed(DataSet, "BELASTUNG", 100);
+    SetNamed(DataSet, "OELFREIHEIT", QStringLiteral("J"));
+    SetNamed(DataSet, "STRAHLUNG_JN", QStringLiteral("N"));
+    SetNamed(DataSet, "MESSGERAET1", Params.GeraetID1);
+    SetNamed(DataSet, "MESSGERAET2", Params.GeraetID2);
+    SetNamed(DataSet, "MESSGERAET3", Params.GeraetID3);
+    SetNamed(DataSet, "ANLASS", Params.Anlass.isEmpty() ? QVariant() : QVariant(Params.Anlass));
+    const bool tester = TAPruefer->Active() && !TAPruefer->IsEmpty();
+    SetNamed(DataSet, "PRUEFER", tester ? NamedValue(TAPruefer, "ID") : QVariant());
+}
+
+void TDMMessdatenImport::completeValues()
+{
+    const TEmissionRec& r = ImportRec.Emission;
+    const auto number = [this](const char* field, double value) { SetNamed(TAMaster, field, imFixed(value)); };
+    const auto numberAbove0 = [&](const char* field, double value) {
+        if (value > 0) number(field, value);
+    };
+    number("EM_ABGASTEMP", r.AT);
+    number("EM_HEIZRAUMTEMP", r.VT);
+    SetNamed(TAMaster, "EM_H2OTEMP", r.WTT > 0 ? QVariant(imFixed(r.WTT)) : QVariant());
+    number("EM_CO2", r.CO2);
+    number("EM_CO", r.CO);
+    SetNamed(TAMaster, "O2_BEZUG", r.O2BezugGesetzt ? QVariant(imFixed(r.O2Bezug)) : QVariant());
+    numberAbove0("EM_COUNVERD", r.COUnverd);
+    numberAbove0("EM_NOX", r.NOx);
+    SetNamed(TAMaster, "EM_RUSSZAHL", r.Russ);
+    SetNamed(TAMaster, "RUSS1", r.Russ1);
+    SetNamed(TAMaster, "RUSS2", r.Russ2);
+    SetNamed(TAMaster, "RUSS3", r.Russ3);
+    numberAbove0("EM_STAUBGEHALT", r.Staub);
+    numberAbove0("EM_O2", r.O2);
+    SetNamed(TAMaster, "EM_DRUCK", r.Zug.isNull() ? QVariant() : QVariant(imFixed(r.Zug.toDouble())));
+    SetNamed(TAMaster, "OELFREIHEIT", r.Oelfrei ? QStringLiteral("J") : QStringLiteral("N"));
+    number("VERLUST", r.Verlust);
+    if (NamedIsNull(TAMaster, "EINHEIT")) SetNamed(TAMaster, "EINHEIT", ReadOptionText(63).trimmed().toInt());
+
+    // Soot: the number from the readings (a missing reading counts 0, halves to the even number), then
+    // the missing readings from the number.
+    const char* const readings[] = {"RUSS1", "RUSS2", "RUSS3"};
+    if (NamedIsNull(TAMaster, "EM_RUSSZAHL") && !NamedIsNull(TAMaster, "RUSS1")) {
+        double sum = 0;
+        for (const char* f : readings) sum += NamedValue(TAMaster, f).toDouble();
+        SetNamed(TAMaster, "EM_RUSSZAHL", static_cast<int>(std::nearbyint(sum / 3.0)));
+    }
+    if (!NamedIsNull(TAMaster, "EM_RUSSZAHL"))
+        for (const char* f : readings)
+            if (NamedIsNull(TAMaster, f)) SetNamed(TAMaster, f, NamedValue(TAMaster, "EM_RUSSZAHL"));
+}
+
+void TDMMessdatenImport::writeMatched()
+{
+    // One measurement, one savepoint: the row and its sweep-book marks stand or fall together, and a
+    // refused one leaves the measurements written before it in the run.
+    TZPTransaction* trans = Transaction;
+    trans->ensureStarted();
+    trans->savepoint(kSavepoint);
+    bool posted = false;
+    try {
+        TAMaster->Append();
+        SetNamed(TAMaster, "OBJEKT", ImportRec.KundenNr);
+        SetNamed(TAMaster, "FEUERSTAETTE", ImportRec.KesselNr);
+        SetNamed(TAMaster, "DATUM", ImportRec.Emission.Datum);
+        if (TDMLoadDefault* defaults = TDMLoadDefault::Global())
+            defaults->SetEmissionDefaults(NamedText(TAFeuer, "BRENNSTOFFART"), *TAMaster);
+        completeValues();
+        TAMaster->Post();
+        posted = true;
+        MarkMessungInKehrbuch(ImportRec.KundenNr);
+        trans->releaseSavepoint(kSavepoint);
+        SetModified(true);
+    } catch (...) {
+        if (imEditing(TAMaster)) TAMaster->Cancel();
+        if (imEditing(TAMessleistung)) TAMessleistung->Cancel();
+        if (TAMessleistung->Active()) TAMessleistung->Close();
+        try {
+            trans->rollbackToSavepoint(kSavepoint);
+            trans->releaseSavepoint(kSavepoint);
+        } catch (const std::exception&) {
+            // the transaction is gone with the connection; nothing of it will be committed
+        }
+        // The list shows what stands in the database: a row posted before the failure is gone again.
+        if (posted) {
+            const QVariant id = TAMaster->ParamByName(QStringLiteral("ID")).Value();
+            openMaster(id);
+        }
+        throw;
+    }
+}
+
+// --- G: the sweep book
+
+void TDMMessdatenImport::MarkMessungInKehrbuch(const QString& Objekt)
+{
+    const QDate datum = ImportRec.Emission.Datum.date();
+    const int monat = datum.month();
+    if (TAMessleistung->Active()) TAMessleistung->Close();
+    TAMessleistung->ParamByName(QStringLiteral("OBJEKT")).SetValue(Objekt);
+    TAMessleistung->ParamByName(QStringLiteral("JAHR")).SetValue(datum.year());
+    TAMessleistung->ParamByName(QStringLiteral("FEUERSTAETTE")).SetValue(ImportRec.KesselNr);
+    TAMessleistung->Open();
+    const QString mitarbeiter = TAPruefer->Active() && !TAPruefer->IsEmpty() ? NamedText(TAPruefer, "MITARBEITER")
+                                                                              : QString();
+    for (TAMessleistung->First(); !TAMessleistung->Eof(); TAMessleistung->Next()) {
+        TAMessleistung->Edit();
+        QString kehrung = QStringLiteral("FFFFFFFFFFFF");
+        kehrung[monat - 1] = u'S';
+        SetNamed(TAMessleistung, "KEHRUNG", kehrung);
+        SetNamed(TAMessleistung, "KEHRTAG",
+                 SetField(NamedText(TAMessleistung, "KEHRTAG"),
+                          QStringLiteral("%1%2").arg(datum.day(), 2, 10, QLatin1Char('0')).arg(monat, 2, 10, QLatin1Char('0')),
+                          u'+', monat));
+        // A tester who is no employee has no letter to leave in the book.
+        if (!mitarbeiter.isEmpty())
+            SetNamed(TAMessleistung, "MITARBEITER",
+                     SetMonatsZeichen(NamedText(TAMessleistung, "MITARBEITER"), mitarbeiter.at(0), monat));
+        TAMessleistung->Post();
+        if (NamedValue(TAMessleistung, "JAHRESMODUS").toInt() > 1) {
+            SPSetNextMessung->Close();
+            SPSetNextMessung->ParamByName(QStringLiteral("JAHRNEXT")).SetValue(datum.year());
+            SPSetNextMessung->ParamByName(QStringLiteral("ID")).SetValue(NamedValue(TAMessleistung, "ID"));
+            SPSetNextMessung->ExecQuery();
+            SPSetNextMessung->Close();
+        }
+    }
+    TAMessleistung->Close();
+}
+
+// --- H
+
+void TDMMessdatenImport::ClearImportRecord()
+{
+    ::ClearImportRecord(ImportRec);
+    // The next record reads its property's appliances afresh.
+    m_feuerGelesen = false;
+}

@@ -1,0 +1,6 @@
+#include "appliances/readers/DatenMessdatenImportRecord.h"
+
+void ClearImportRecord(TFeuerRec& Rec)
+{
+    Rec = TFeuerRec();
+}

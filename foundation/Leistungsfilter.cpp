@@ -1,7 +1,0 @@
-#include "foundation/Leistungsfilter.h"
-
-TLeistungsfilter& Leistungsfilter()
-{
-    static TLeistungsfilter filter;
-    return filter;
-}

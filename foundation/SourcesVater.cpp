@@ -1,5 +1,0 @@
-#include "foundation/SourcesVater.h"
-
-TSRCVater::TSRCVater(QObject* owner) : TSRCBasis(owner) {}
-
-TSRCVater::~TSRCVater() = default;

@@ -1,0 +1,7 @@
+#include "foundation/prices/Leistungsfilter.h"
+
+TLeistungsfilter& Leistungsfilter()
+{
+    static TLeistungsfilter filter;
+    return filter;
+}
