@@ -82,7 +82,7 @@ constexpr int PARA_TERMINFILTER = 2012;   // index of the chosen appointment fil
 
 // The switches: confirmation (off at start; the connection module switches it on after loading) and
 // busy (on while a data module operation runs; option changes are ignored meanwhile). The busy switch
-// is the program's global one (IsGlobalBusy of foundation/OptionAccess.h), which the data modules set.
+// is the program's global one (IsGlobalBusy of foundation/errors/GlobalBusy.h), which the data modules set.
 void SetOptionConfirmation(bool on);
 bool OptionConfirmation();
 void SetOptionsBusy(bool on);
