@@ -368,6 +368,9 @@ TEST_F(PrintItemsTest, EveryPrintItemOfTheMenusPrintsOnANewInstallation)
     const QStringList dayLists{QStringLiteral("Tagesliste"), QStringLiteral("Tagesliste Zeit"),
                                QStringLiteral("Tagesarbeitsblatt")};
     const QSet<QByteArray> dunningItems{"MENRechMahnung", "MENMahnungDrucken", "MENListeMahnungen"};
+    // a dunning letter written out is marked printed; a second item on the same letters then finds none
+    // left to print, unless the clerk asks for copies
+    bool lettersOut = false;
     for (const tmf::ReportRow& row : tmf::ReportRows()) {
         SCOPED_TRACE(row.Item);
         if (!booked && journals.contains(row.Option)) {
@@ -388,6 +391,15 @@ TEST_F(PrintItemsTest, EveryPrintItemOfTheMenusPrintsOnANewInstallation)
             EXPECT_FALSE(dunned.isEmpty()) << "no invoice dunned";
         }
         const std::string what = std::string(row.Item) + " (" + printed.report.toStdString() + ")";
+        if (printed.report == u"Mahnung" && lettersOut) {
+            EXPECT_FALSE(printed.preview) << what << ": the letters were printed before";
+            continue;
+        }
+        if (printed.report == u"Mahnung" && printed.preview) {
+            lettersOut = true;
+            EXPECT_EQ(week.stored(QStringLiteral("SELECT COUNT(*) FROM MAHNUNG WHERE GEDRUCKT <> 'J'")).toInt(), 0)
+                << what << ": the letters written out are marked printed";
+        }
         EXPECT_FALSE(printed.report.isEmpty()) << what << ": no report assigned";
         EXPECT_FALSE(printed.boxes.contains(QStringLiteral("Kein Report zum Druck"))) << what;
         EXPECT_FALSE(printed.boxes.contains(QStringLiteral("existiert nicht"))) << what;
