@@ -2,11 +2,15 @@
 // The clerk's hands in the program tests: key clicks into the focused control, mouse clicks, buttons
 // by their caption and answers to the window that comes up modally. An exception that leaves an event
 // handler reaches the main window's display as in the program.
+#include "components/edits/ZPEditComponents.h"
+#include "customers/persons/EingabePerson.h"
+#include "customers/persons/FramePerson.h"
 #include "shell/app/TMF.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QPointer>
+#include <QPushButton>
 #include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
@@ -162,6 +166,23 @@ template <class Window> Window* newWindow(const QSet<QWidget*>& before, int wait
         },
         waitMs);
     return found;
+}
+
+// F5 in the window in front, the name typed into the address dialog that comes up, OK, F2.
+inline void newPersonRecord(QWidget* window, const QString& name)
+{
+    SCOPED_TRACE(name.toStdString());
+    ModalAnswer address([&](QWidget* modal) {
+        auto* dialog = qobject_cast<TEINPersonBezeichnung*>(modal);
+        ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
+        typeInto(dialog->FRPerson->EDName1, name);
+        dialog->FRPerson->BtnSpeichern->click();
+    });
+    press(Qt::Key_F5);
+    EXPECT_TRUE(address.Given()) << "no address dialog";
+    // the dialog has closed: the window is in front again
+    bringToFront(window);
+    press(Qt::Key_F2);
 }
 
 } // namespace clerk

@@ -51,56 +51,6 @@ protected:
         ASSERT_TRUE(program.boxes.isEmpty()) << program.boxes.join(u'\n').toStdString();
     }
 
-    // Opens the window of a menu item as the clerk does: through the item's action.
-    QWidget* openFromMenu(const char* item, const char* windowClass)
-    {
-        QAction* action = program.MainWindow()->MenuItem(QString::fromLatin1(item));
-        if (!action) {
-            ADD_FAILURE() << "no menu item " << item;
-            return nullptr;
-        }
-        action->trigger();
-        QWidget* window = program.MainWindow()->FindOpenWindow(QString::fromLatin1(windowClass));
-        if (!window) {
-            ADD_FAILURE() << item << " opened no " << windowClass << ": "
-                          << program.boxes.join(u'\n').toStdString();
-            return nullptr;
-        }
-        bringToFront(window);
-        return window;
-    }
-
-    // One value read from the database through the program's own connection, after its commits.
-    QVariant stored(const QString& sql)
-    {
-        fb::Database& db = TDMDBConnect::Global()->DB();
-        fb::Transaction tr(db);
-        fb::Statement st(db, tr);
-        st.prepare(sql);
-        st.execute();
-        const QVariant value = st.fetch() ? st.value(0) : QVariant();
-        st.close();
-        tr.commit();
-        return value;
-    }
-
-    // F5 in the window in front, the name typed into the address dialog that comes up, OK, F2.
-    void newPersonRecord(QWidget* window, const QString& name)
-    {
-        SCOPED_TRACE(name.toStdString());
-        ModalAnswer address([&](QWidget* modal) {
-            auto* dialog = qobject_cast<TEINPersonBezeichnung*>(modal);
-            ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
-            typeInto(dialog->FRPerson->EDName1, name);
-            dialog->FRPerson->BtnSpeichern->click();
-        });
-        press(Qt::Key_F5);
-        EXPECT_TRUE(address.Given()) << "no address dialog";
-        // the dialog has closed: the window is in front again
-        bringToFront(window);
-        press(Qt::Key_F2);
-    }
-
     InstalledProgram program;
 };
 
@@ -110,42 +60,45 @@ TEST_F(FirstHourTest, TheEverydayTasksOfANewInstallation)
     // opened anew (it then stands on the first customer).
     {
         SCOPED_TRACE("customers");
-        QWidget* window = openFromMenu("MENKunde", "TFOKunde");
+        QWidget* window = program.openFromMenu("MENKunde", "TFOKunde");
         ASSERT_NE(window, nullptr);
         for (const char* name : {"Gruber", "Huber", "Maier", "Wagner"})
             newPersonRecord(window, QString::fromLatin1(name));
         closeWindow(window);
         for (const char* name : {"Berger", "Moser", "Winkler"}) {
-            window = openFromMenu("MENKunde", "TFOKunde");
+            window = program.openFromMenu("MENKunde", "TFOKunde");
             ASSERT_NE(window, nullptr);
             newPersonRecord(window, QString::fromLatin1(name));
             closeWindow(window);
         }
         EXPECT_TRUE(program.boxes.isEmpty()) << program.boxes.join(u'\n').toStdString();
         EXPECT_EQ(
-            stored("SELECT COUNT(DISTINCT K.NUMMER) FROM KUNDE K JOIN PERSON P ON P.ID = K.PERSON WHERE "
-                   "P.NAME1 IN ('Gruber', 'Huber', 'Maier', 'Wagner', 'Berger', 'Moser', 'Winkler')")
+            program
+                .stored("SELECT COUNT(DISTINCT K.NUMMER) FROM KUNDE K JOIN PERSON P ON P.ID = K.PERSON WHERE "
+                        "P.NAME1 IN ('Gruber', 'Huber', 'Maier', 'Wagner', 'Berger', 'Moser', 'Winkler')")
                 .toInt(),
             7);
         program.boxes.clear();
     }
 
-    const int year = stored("SELECT WERT FROM OPTIONS WHERE NAME = 'JAHR'").toInt();
+    const int year = program.stored("SELECT WERT FROM OPTIONS WHERE NAME = 'JAHR'").toInt();
     ASSERT_GT(year, 2000) << "the working year";
 
     // A property, saved in the working year.
     {
         SCOPED_TRACE("property");
-        QWidget* window = openFromMenu("MENObjekt", "TFOObjektAngebot");
+        QWidget* window = program.openFromMenu("MENObjekt", "TFOObjektAngebot");
         ASSERT_NE(window, nullptr);
         newPersonRecord(window, QStringLiteral("Hofer"));
         EXPECT_TRUE(program.boxes.isEmpty()) << program.boxes.join(u'\n').toStdString();
-        EXPECT_EQ(stored(QStringLiteral(
-                             "SELECT COUNT(*) FROM OBJEKT O JOIN OBJEKT_JAHR OJ ON OJ.OBJEKT = O.NUMMER "
-                             "JOIN PERSON P ON P.ID = OJ.BEWOHNER WHERE P.NAME1 = 'Hofer' AND OJ.JAHR = %1")
-                             .arg(year))
-                      .toInt(),
-                  1);
+        EXPECT_EQ(
+            program
+                .stored(QStringLiteral(
+                            "SELECT COUNT(*) FROM OBJEKT O JOIN OBJEKT_JAHR OJ ON OJ.OBJEKT = O.NUMMER "
+                            "JOIN PERSON P ON P.ID = OJ.BEWOHNER WHERE P.NAME1 = 'Hofer' AND OJ.JAHR = %1")
+                            .arg(year))
+                .toInt(),
+            1);
         program.boxes.clear();
     }
 
@@ -153,7 +106,7 @@ TEST_F(FirstHourTest, TheEverydayTasksOfANewInstallation)
     // amount typed into the grid, F2.
     {
         SCOPED_TRACE("tariff");
-        QWidget* window = openFromMenu("MENTarifVerwaltung", "TFOTarifArtikel");
+        QWidget* window = program.openFromMenu("MENTarifVerwaltung", "TFOTarifArtikel");
         ASSERT_NE(window, nullptr);
         press(Qt::Key_F5);
         typeHere(QStringLiteral("KM1"));
@@ -173,9 +126,10 @@ TEST_F(FirstHourTest, TheEverydayTasksOfANewInstallation)
         press(Qt::Key_Return);
         press(Qt::Key_F2);
         EXPECT_TRUE(program.boxes.isEmpty()) << program.boxes.join(u'\n').toStdString();
-        EXPECT_EQ(stored("SELECT NAME FROM TARIF WHERE TARIFNR = 'KM1'").toString(),
+        EXPECT_EQ(program.stored("SELECT NAME FROM TARIF WHERE TARIFNR = 'KM1'").toString(),
                   QStringLiteral("Kehrung Mehrfamilienhaus"));
-        EXPECT_EQ(stored("SELECT COUNT(*) FROM TARIFPREIS WHERE TARIF = 'KM1' AND HAUPTBETRAG = 45").toInt(),
+        EXPECT_EQ(program.stored("SELECT COUNT(*) FROM TARIFPREIS WHERE TARIF = 'KM1' AND HAUPTBETRAG = 45")
+                      .toInt(),
                   1);
         program.boxes.clear();
     }
@@ -183,12 +137,14 @@ TEST_F(FirstHourTest, TheEverydayTasksOfANewInstallation)
     // A flue with an appliance: from the property window the tool-bar button opens the appliance
     // explorer, whose buttons make a new flue and, on it, a new gas appliance; F2 in the property window.
     const QString property =
-        stored("SELECT O.NUMMER FROM OBJEKT O JOIN PERSON P ON P.ID = O.BEWOHNER WHERE P.NAME1 = 'Hofer'")
+        program
+            .stored(
+                "SELECT O.NUMMER FROM OBJEKT O JOIN PERSON P ON P.ID = O.BEWOHNER WHERE P.NAME1 = 'Hofer'")
             .toString();
     {
         SCOPED_TRACE("appliances");
         ASSERT_FALSE(property.isEmpty());
-        QWidget* objekt = openFromMenu("MENObjekt", "TFOObjektAngebot");
+        QWidget* objekt = program.openFromMenu("MENObjekt", "TFOObjektAngebot");
         ASSERT_NE(objekt, nullptr);
         QToolButton* explorerButton = program.MainWindow()->ToolButton(QStringLiteral("SBExplorer"));
         ASSERT_NE(explorerButton, nullptr);
@@ -212,16 +168,19 @@ TEST_F(FirstHourTest, TheEverydayTasksOfANewInstallation)
         bringToFront(objekt);
         press(Qt::Key_F2);
         EXPECT_TRUE(program.boxes.isEmpty()) << program.boxes.join(u'\n').toStdString();
-        EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM RAUCHFANG WHERE OBJEKT = '%1'").arg(property))
-                      .toInt(),
-                  1);
-        EXPECT_EQ(stored(QStringLiteral(
-                             "SELECT COUNT(*) FROM FEUERSTAETTE F JOIN RAUCHFANG R ON R.OBJEKT = F.OBJEKT "
-                             "AND R.BEZEICHNUNG = F.RAUCHFANG WHERE F.OBJEKT = '%1' AND "
-                             "F.BRENNSTOFFART = 'G'")
-                             .arg(property))
-                      .toInt(),
-                  1);
+        EXPECT_EQ(
+            program.stored(QStringLiteral("SELECT COUNT(*) FROM RAUCHFANG WHERE OBJEKT = '%1'").arg(property))
+                .toInt(),
+            1);
+        EXPECT_EQ(
+            program
+                .stored(QStringLiteral(
+                            "SELECT COUNT(*) FROM FEUERSTAETTE F JOIN RAUCHFANG R ON R.OBJEKT = F.OBJEKT "
+                            "AND R.BEZEICHNUNG = F.RAUCHFANG WHERE F.OBJEKT = '%1' AND "
+                            "F.BRENNSTOFFART = 'G'")
+                            .arg(property))
+                .toInt(),
+            1);
         program.boxes.clear();
     }
 
@@ -229,7 +188,7 @@ TEST_F(FirstHourTest, TheEverydayTasksOfANewInstallation)
     // dialog for a new account and "Ändern" for the account the clerk clicked; F2 stores each.
     {
         SCOPED_TRACE("accounts");
-        auto* window = qobject_cast<TFOAllgemein*>(openFromMenu("MENAllgemein", "TFOAllgemein"));
+        auto* window = qobject_cast<TFOAllgemein*>(program.openFromMenu("MENAllgemein", "TFOAllgemein"));
         ASSERT_NE(window, nullptr);
         QTabBar* tabs = window->PageControl()->tabBar();
         for (int i = 0; i < tabs->count(); ++i)
@@ -237,7 +196,8 @@ TEST_F(FirstHourTest, TheEverydayTasksOfANewInstallation)
                 click(tabs, tabs->tabRect(i).center());
         ASSERT_EQ(window->CurrentPage(), TFOAllgemein::PgKonten);
         ModalAnswer neu([](QWidget* modal) {
-            EXPECT_TRUE(modal->windowTitle().startsWith(QStringLiteral("Buchhaltungskonto editieren/anlegen")))
+            EXPECT_TRUE(
+                modal->windowTitle().startsWith(QStringLiteral("Buchhaltungskonto editieren/anlegen")))
                 << modal->windowTitle().toStdString();
             typeInto(modal->findChild<QWidget*>(QStringLiteral("EDNummer")), QStringLiteral("7000"));
             typeInto(modal->findChild<QWidget*>(QStringLiteral("EDBezeichnung")),
@@ -253,8 +213,10 @@ TEST_F(FirstHourTest, TheEverydayTasksOfANewInstallation)
         bringToFront(window);
         press(Qt::Key_F2);
         EXPECT_EQ(
-            stored("SELECT BEZEICHNUNG || ':' || KONTOART || ':' || USTKONTO FROM KONTONAME WHERE NUMMER = "
-                   "'7000'")
+            program
+                .stored(
+                    "SELECT BEZEICHNUNG || ':' || KONTOART || ':' || USTKONTO FROM KONTONAME WHERE NUMMER = "
+                    "'7000'")
                 .toString(),
             QStringLiteral("Bueromaterial:10:157"));
 
@@ -283,7 +245,7 @@ TEST_F(FirstHourTest, TheEverydayTasksOfANewInstallation)
         EXPECT_TRUE(aendern.Given()) << "no account dialog";
         bringToFront(window);
         press(Qt::Key_F2);
-        EXPECT_EQ(stored("SELECT BEZEICHNUNG FROM KONTONAME WHERE NUMMER = '7000'").toString(),
+        EXPECT_EQ(program.stored("SELECT BEZEICHNUNG FROM KONTONAME WHERE NUMMER = '7000'").toString(),
                   QStringLiteral("Bueromaterial und Papier"));
         EXPECT_TRUE(program.boxes.isEmpty()) << program.boxes.join(u'\n').toStdString();
         closeWindow(window);
@@ -293,7 +255,7 @@ TEST_F(FirstHourTest, TheEverydayTasksOfANewInstallation)
     // The year window: "Jahr anlegen" creates the next year and says so; F2 stores its rows.
     {
         SCOPED_TRACE("year");
-        QWidget* window = openFromMenu("MENJahreswechsel", "TFOJahrAktualisieren");
+        QWidget* window = program.openFromMenu("MENJahreswechsel", "TFOJahrAktualisieren");
         ASSERT_NE(window, nullptr);
         clickButton(window, "Jahr anlegen");
         // a next year that is no longer in the future is confirmed first
@@ -304,12 +266,14 @@ TEST_F(FirstHourTest, TheEverydayTasksOfANewInstallation)
                                              "Leistungen übernommen.")
                                   .arg(year + 1)});
         press(Qt::Key_F2);
-        EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM OBJEKT_JAHR WHERE OBJEKT = '%1' AND JAHR = %2")
-                             .arg(property)
-                             .arg(year + 1))
-                      .toInt(),
-                  1);
-        EXPECT_EQ(stored("SELECT WERT FROM OPTIONS WHERE NAME = 'JAHRESWECHSEL_BIS'").toString(),
+        EXPECT_EQ(
+            program
+                .stored(QStringLiteral("SELECT COUNT(*) FROM OBJEKT_JAHR WHERE OBJEKT = '%1' AND JAHR = %2")
+                            .arg(property)
+                            .arg(year + 1))
+                .toInt(),
+            1);
+        EXPECT_EQ(program.stored("SELECT WERT FROM OPTIONS WHERE NAME = 'JAHRESWECHSEL_BIS'").toString(),
                   QString::number(year + 1));
         program.boxes.clear();
     }
@@ -326,7 +290,7 @@ TEST_F(FirstHourTest, TheEverydayTasksOfANewInstallation)
             if (line.startsWith(u'[')) shipped << line.trimmed().mid(1).chopped(1);
         ASSERT_FALSE(shipped.isEmpty());
 
-        QWidget* window = openFromMenu("MENStatistik", "TFOStatistik");
+        QWidget* window = program.openFromMenu("MENStatistik", "TFOStatistik");
         ASSERT_NE(window, nullptr);
         auto* list = window->findChild<QListWidget*>(QStringLiteral("LBAbfragen"));
         auto* grid = window->findChild<QAbstractItemView*>(QStringLiteral("GridMaster"));

@@ -5,10 +5,16 @@
 // that a test drives the real main window and the windows it opens.
 //
 // Message boxes do not block: each is recorded and answered with `answer` (a question) or OK.
+#include "programs/ruvexa/tests/ClerkHands.h"
+
 #include "foundation/data/ConnectionGlobals.h"
+#include "foundation/data/TDMDBConnect.h"
 #include "foundation/errors/MessageDlg.h"
 #include "foundation/system/FileRoutines.h"
 #include "platform/core/BuildPaths.h"
+#include "platform/firebird/Database.h"
+#include "platform/firebird/Statement.h"
+#include "platform/firebird/Transaction.h"
 #include "platform/registry/Registry.h"
 #include "programs/ruvexa/RuvexaClasses.h"
 #include "shell/app/TCTRuvexa.h"
@@ -16,6 +22,7 @@
 #include "shell/core/ApplicationPaths.h"
 #include "shell/core/OptionsRegistry.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -23,7 +30,9 @@
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVariant>
 #include <QWidget>
+#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -33,8 +42,8 @@ public:
     // Makes the installation; Start() starts the program on it.
     InstalledProgram()
     {
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR",
-                                 "RUVEXA_MACHINE_CONFIG"})
+        for (const char* name :
+             {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "RUVEXA_MACHINE_CONFIG"})
             m_saved.push_back({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
         qputenv("HOME", path("home").toUtf8());
         qputenv("XDG_CONFIG_HOME", path("home/.config").toUtf8());
@@ -110,11 +119,41 @@ public:
         return QFileInfo::exists(installed) || QFile::copy(built, installed);
     }
 
-    TMF* MainWindow() const
-    {
-        return m_container ? qobject_cast<TMF*>(m_container->MainWindow()) : nullptr;
-    }
+    TMF* MainWindow() const { return m_container ? qobject_cast<TMF*>(m_container->MainWindow()) : nullptr; }
     QString ConfigError() const { return m_configError; }
+
+    // Opens the window of a menu item as the clerk does: through the item's action. Null, with a test
+    // failure naming the boxes shown, when no such window came.
+    QWidget* openFromMenu(const char* item, const char* windowClass)
+    {
+        QAction* action = MainWindow()->MenuItem(QString::fromLatin1(item));
+        if (!action) {
+            ADD_FAILURE() << "no menu item " << item;
+            return nullptr;
+        }
+        action->trigger();
+        QWidget* window = MainWindow()->FindOpenWindow(QString::fromLatin1(windowClass));
+        if (!window) {
+            ADD_FAILURE() << item << " opened no " << windowClass << ": " << boxes.join(u'\n').toStdString();
+            return nullptr;
+        }
+        clerk::bringToFront(window);
+        return window;
+    }
+
+    // One value read from the database through the program's own connection, after its commits.
+    static QVariant stored(const QString& sql)
+    {
+        fb::Database& db = TDMDBConnect::Global()->DB();
+        fb::Transaction tr(db);
+        fb::Statement st(db, tr);
+        st.prepare(sql);
+        st.execute();
+        const QVariant value = st.fetch() ? st.value(0) : QVariant();
+        st.close();
+        tr.commit();
+        return value;
+    }
     // A path below the installation's temporary folder, made when missing.
     QString path(const QString& relative) const
     {

@@ -55,75 +55,29 @@ protected:
         ASSERT_TRUE(program.boxes.isEmpty()) << program.boxes.join(u'\n').toStdString();
     }
 
-    QWidget* openFromMenu(const char* item, const char* windowClass)
-    {
-        QAction* action = program.MainWindow()->MenuItem(QString::fromLatin1(item));
-        if (!action) {
-            ADD_FAILURE() << "no menu item " << item;
-            return nullptr;
-        }
-        action->trigger();
-        QWidget* window = program.MainWindow()->FindOpenWindow(QString::fromLatin1(windowClass));
-        if (!window) {
-            ADD_FAILURE() << item << " opened no " << windowClass << ": "
-                          << program.boxes.join(u'\n').toStdString();
-            return nullptr;
-        }
-        bringToFront(window);
-        return window;
-    }
-
-    QVariant stored(const QString& sql)
-    {
-        fb::Database& db = TDMDBConnect::Global()->DB();
-        fb::Transaction tr(db);
-        fb::Statement st(db, tr);
-        st.prepare(sql);
-        st.execute();
-        const QVariant value = st.fetch() ? st.value(0) : QVariant();
-        st.close();
-        tr.commit();
-        return value;
-    }
-
-    // F5 in the window in front, the name typed into the address dialog that comes up, OK, F2.
-    void newPersonRecord(QWidget* window, const QString& name)
-    {
-        SCOPED_TRACE(name.toStdString());
-        ModalAnswer address([&](QWidget* modal) {
-            auto* dialog = qobject_cast<TEINPersonBezeichnung*>(modal);
-            ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
-            typeInto(dialog->FRPerson->EDName1, name);
-            dialog->FRPerson->BtnSpeichern->click();
-        });
-        press(Qt::Key_F5);
-        EXPECT_TRUE(address.Given()) << "no address dialog";
-        bringToFront(window);
-        press(Qt::Key_F2);
-    }
-
     InstalledProgram program;
 };
 
 TEST_F(JourneymanTest, HisEverydayWorkIsStoredAndPricesStayTheOffices)
 {
-    EXPECT_EQ(stored(QStringLiteral("SELECT CURRENT_ROLE FROM RDB$DATABASE")).toString(),
+    EXPECT_EQ(program.stored(QStringLiteral("SELECT CURRENT_ROLE FROM RDB$DATABASE")).toString(),
               QStringLiteral("ROLLE_GESELLE"));
     // The report templates of the installation wait for a master's start: he may not store them.
     EXPECT_FALSE(
         QDir(program.path("prog/Reports")).entryList({QStringLiteral("*.dat")}, QDir::Files).isEmpty());
-    const int year = stored("SELECT WERT FROM OPTIONS WHERE NAME = 'JAHR'").toInt();
+    const int year = program.stored("SELECT WERT FROM OPTIONS WHERE NAME = 'JAHR'").toInt();
     ASSERT_GT(year, 2000) << "the working year";
 
     {
         SCOPED_TRACE("customer");
-        QWidget* window = openFromMenu("MENKunde", "TFOKunde");
+        QWidget* window = program.openFromMenu("MENKunde", "TFOKunde");
         ASSERT_NE(window, nullptr);
         newPersonRecord(window, QStringLiteral("Gruber"));
         closeWindow(window);
         EXPECT_TRUE(program.boxes.isEmpty()) << program.boxes.join(u'\n').toStdString();
-        EXPECT_EQ(stored("SELECT COUNT(*) FROM KUNDE K JOIN PERSON P ON P.ID = K.PERSON WHERE P.NAME1 = "
-                         "'Gruber'")
+        EXPECT_EQ(program
+                      .stored("SELECT COUNT(*) FROM KUNDE K JOIN PERSON P ON P.ID = K.PERSON WHERE P.NAME1 = "
+                              "'Gruber'")
                       .toInt(),
                   1);
         program.boxes.clear();
@@ -131,15 +85,16 @@ TEST_F(JourneymanTest, HisEverydayWorkIsStoredAndPricesStayTheOffices)
 
     {
         SCOPED_TRACE("property with a flue and an appliance");
-        QWidget* window = openFromMenu("MENObjekt", "TFOObjektAngebot");
+        QWidget* window = program.openFromMenu("MENObjekt", "TFOObjektAngebot");
         ASSERT_NE(window, nullptr);
         newPersonRecord(window, QStringLiteral("Hofer"));
         EXPECT_TRUE(program.boxes.isEmpty()) << program.boxes.join(u'\n').toStdString();
         const QString property =
-            stored(
-                QStringLiteral("SELECT O.NUMMER FROM OBJEKT O JOIN OBJEKT_JAHR OJ ON OJ.OBJEKT = O.NUMMER "
-                               "JOIN PERSON P ON P.ID = OJ.BEWOHNER WHERE P.NAME1 = 'Hofer' AND OJ.JAHR = %1")
-                    .arg(year))
+            program
+                .stored(QStringLiteral(
+                            "SELECT O.NUMMER FROM OBJEKT O JOIN OBJEKT_JAHR OJ ON OJ.OBJEKT = O.NUMMER "
+                            "JOIN PERSON P ON P.ID = OJ.BEWOHNER WHERE P.NAME1 = 'Hofer' AND OJ.JAHR = %1")
+                            .arg(year))
                 .toString();
         ASSERT_FALSE(property.isEmpty());
         QToolButton* explorerButton = program.MainWindow()->ToolButton(QStringLiteral("SBExplorer"));
@@ -161,17 +116,19 @@ TEST_F(JourneymanTest, HisEverydayWorkIsStoredAndPricesStayTheOffices)
         bringToFront(window);
         press(Qt::Key_F2);
         EXPECT_TRUE(program.boxes.isEmpty()) << program.boxes.join(u'\n').toStdString();
-        EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM FEUERSTAETTE F JOIN RAUCHFANG R ON R.OBJEKT = "
-                                        "F.OBJEKT AND R.BEZEICHNUNG = F.RAUCHFANG WHERE F.OBJEKT = '%1'")
-                             .arg(property))
-                      .toInt(),
-                  1);
+        EXPECT_EQ(
+            program
+                .stored(QStringLiteral("SELECT COUNT(*) FROM FEUERSTAETTE F JOIN RAUCHFANG R ON R.OBJEKT = "
+                                       "F.OBJEKT AND R.BEZEICHNUNG = F.RAUCHFANG WHERE F.OBJEKT = '%1'")
+                            .arg(property))
+                .toInt(),
+            1);
         program.boxes.clear();
     }
 
     {
         SCOPED_TRACE("tariff");
-        QWidget* window = openFromMenu("MENTarifVerwaltung", "TFOTarifArtikel");
+        QWidget* window = program.openFromMenu("MENTarifVerwaltung", "TFOTarifArtikel");
         ASSERT_NE(window, nullptr);
         press(Qt::Key_F5);
         typeHere(QStringLiteral("KM1"));
@@ -181,7 +138,7 @@ TEST_F(JourneymanTest, HisEverydayWorkIsStoredAndPricesStayTheOffices)
         ASSERT_FALSE(program.boxes.isEmpty());
         for (const QString& box : program.boxes)
             EXPECT_EQ(box, QStringLiteral("Der User hat keine Berechtigung diese Aktion auszuführen"));
-        EXPECT_EQ(stored("SELECT COUNT(*) FROM TARIF WHERE TARIFNR = 'KM1'").toInt(), 0);
+        EXPECT_EQ(program.stored("SELECT COUNT(*) FROM TARIF WHERE TARIFNR = 'KM1'").toInt(), 0);
         program.boxes.clear();
     }
 }

@@ -70,15 +70,7 @@ QString OfficeWeek::occupantOf(const QString& property)
 
 QVariant OfficeWeek::stored(const QString& sql)
 {
-    fb::Database& db = TDMDBConnect::Global()->DB();
-    fb::Transaction tr(db);
-    fb::Statement st(db, tr);
-    st.prepare(sql);
-    st.execute();
-    const QVariant value = st.fetch() ? st.value(0) : QVariant();
-    st.close();
-    tr.commit();
-    return value;
+    return InstalledProgram::stored(sql);
 }
 
 QString OfficeWeek::outputDir()

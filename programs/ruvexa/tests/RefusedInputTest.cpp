@@ -50,19 +50,6 @@ protected:
         });
     }
 
-    QVariant stored(const QString& sql)
-    {
-        fb::Database& db = TDMDBConnect::Global()->DB();
-        fb::Transaction tr(db);
-        fb::Statement st(db, tr);
-        st.prepare(sql);
-        st.execute();
-        const QVariant value = st.fetch() ? st.value(0) : QVariant();
-        st.close();
-        tr.commit();
-        return value;
-    }
-
     // The property window with a new property of the occupant "Hofer", stored.
     QWidget* newProperty()
     {
@@ -107,8 +94,9 @@ TEST_F(RefusedInputTest, ADescriptionLongerThanItsColumnIsRefusedByItsLabel)
     QPointer<QWidget> window = newProperty();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(program.boxes.isEmpty()) << program.boxes.join(u'\n').toStdString();
-    const QString property = stored("SELECT O.NUMMER FROM OBJEKT O JOIN PERSON P ON P.ID = O.BEWOHNER "
-                                    "WHERE P.NAME1 = 'Hofer'")
+    const QString property = program
+                                 .stored("SELECT O.NUMMER FROM OBJEKT O JOIN PERSON P ON P.ID = O.BEWOHNER "
+                                         "WHERE P.NAME1 = 'Hofer'")
                                  .toString();
     ASSERT_FALSE(property.isEmpty());
     ASSERT_TRUE(clickTab(window, QStringLiteral("Stamm")));
@@ -127,7 +115,9 @@ TEST_F(RefusedInputTest, ADescriptionLongerThanItsColumnIsRefusedByItsLabel)
         ASSERT_FALSE(window.isNull());
         EXPECT_EQ(bezeichnung->text().size(), length);
         EXPECT_TRUE(
-            stored(QStringLiteral("SELECT INTERNEBEZEICHNUNG FROM OBJEKT WHERE NUMMER = '%1'").arg(property))
+            program
+                .stored(
+                    QStringLiteral("SELECT INTERNEBEZEICHNUNG FROM OBJEKT WHERE NUMMER = '%1'").arg(property))
                 .isNull());
     }
     // shortened, it is stored
@@ -135,7 +125,8 @@ TEST_F(RefusedInputTest, ADescriptionLongerThanItsColumnIsRefusedByItsLabel)
     pasteAndSave(bezeichnung, QString(255, u'y'));
     EXPECT_TRUE(program.boxes.isEmpty()) << program.boxes.join(u'\n').toStdString();
     EXPECT_EQ(
-        stored(QStringLiteral("SELECT INTERNEBEZEICHNUNG FROM OBJEKT WHERE NUMMER = '%1'").arg(property))
+        program
+            .stored(QStringLiteral("SELECT INTERNEBEZEICHNUNG FROM OBJEKT WHERE NUMMER = '%1'").arg(property))
             .toString(),
         QString(255, u'y'));
 }
@@ -159,7 +150,8 @@ TEST_F(RefusedInputTest, AnEndWhileTheRefusalIsOpenClosesTheWindowsWithoutStorin
     QTest::qWait(200);
     EXPECT_TRUE(ended);
     EXPECT_FALSE(program.boxes.isEmpty());
-    EXPECT_EQ(stored("SELECT COUNT(*) FROM OBJEKT WHERE CHAR_LENGTH(INTERNEBEZEICHNUNG) > 255").toInt(), 0);
+    EXPECT_EQ(
+        program.stored("SELECT COUNT(*) FROM OBJEKT WHERE CHAR_LENGTH(INTERNEBEZEICHNUNG) > 255").toInt(), 0);
     if (window) {
         EXPECT_FALSE(window->isVisible());
     }
