@@ -13,18 +13,20 @@
 
 class QWidget;
 
+class TFOFR3Preview;
+
 struct OfficeWeek
 {
     InstalledProgram program;
 
     // What the steps made, for the steps after them.
     int year = 0;
-    int firm = 0;                 // FIRMA.BEZEICHNUNG of the firm set up
-    QString employee;             // MITARBEITER.BEZEICHNUNG (the employee's code)
-    QString tariff;               // TARIF.TARIFNR usable for services
-    QStringList customers;        // KUNDE.NUMMER of the two customers, in the order made
-    QStringList properties;       // OBJEKT.NUMMER of the two properties, in the order made
-    QString route;                // ROUTE the first property's services were moved onto
+    int firm = 0;           // FIRMA.BEZEICHNUNG of the firm set up
+    QString employee;       // MITARBEITER.BEZEICHNUNG (the employee's code)
+    QString tariff;         // TARIF.TARIFNR usable for services
+    QStringList customers;  // KUNDE.NUMMER of the two customers, in the order made
+    QStringList properties; // OBJEKT.NUMMER of the two properties, in the order made
+    QString route;          // ROUTE the first property's services were moved onto
 
     // Opens the window of a menu item through the item's action and brings it to the front.
     QWidget* openFromMenu(const char* item, const char* windowClass);
@@ -42,40 +44,43 @@ struct OfficeWeek
     static QString outputDir();
     // The text of a PDF file as pdftotext gives it (layout kept).
     static QString pdfText(const QString& pdfFile);
+    // The preview's pages written to that PDF file through the preview's own "PDF" entry, as the clerk
+    // exports them; an older file of that name is gone first.
+    static void exportPdf(TFOFR3Preview* preview, const QString& pdfFile);
     // The message boxes shown since the last call, and forgets them.
     QStringList takeBoxes();
 };
 
 // The steps, in the order of the week.
 namespace officeweek {
-void firm(OfficeWeek& week);             // firm with address, bank account and creditor id
-void employee(OfficeWeek& week);         // an employee
-void tariff(OfficeWeek& week);           // a tariff usable for services, with a price
-void customers(OfficeWeek& week);        // two customers with IBAN, BIC and a SEPA mandate
-void properties(OfficeWeek& week);       // two properties, each with flue, appliance and sweep service
-void invoiceRun(OfficeWeek& week);       // "Rechnungen erstellen"
-void printInvoices(OfficeWeek& week);    // the invoices as PDF
-void cashInvoice(OfficeWeek& week);      // a cash invoice
-void cancelInvoice(OfficeWeek& week);    // one invoice cancelled
-void bankPayment(OfficeWeek& week);      // a bank payment booked from the keyboard
-void dunning(OfficeWeek& week);          // dunning proposal and a dunning letter as PDF
-void sepaFile(OfficeWeek& week);         // a SEPA direct-debit file, valid against the schema
-void bankReturnFile(OfficeWeek& week);   // a bank return file read back
-void monthClosing(OfficeWeek& week);     // "Monatsabschluß"
-void bookingExport(OfficeWeek& week);    // the booking export for an outside accountant
+void firm(OfficeWeek& week);           // firm with address, bank account and creditor id
+void employee(OfficeWeek& week);       // an employee
+void tariff(OfficeWeek& week);         // a tariff usable for services, with a price
+void customers(OfficeWeek& week);      // two customers with IBAN, BIC and a SEPA mandate
+void properties(OfficeWeek& week);     // two properties, each with flue, appliance and sweep service
+void invoiceRun(OfficeWeek& week);     // "Rechnungen erstellen"
+void printInvoices(OfficeWeek& week);  // the invoices as PDF
+void cashInvoice(OfficeWeek& week);    // a cash invoice
+void cancelInvoice(OfficeWeek& week);  // one invoice cancelled
+void bankPayment(OfficeWeek& week);    // a bank payment booked from the keyboard
+void dunning(OfficeWeek& week);        // dunning proposal and a dunning letter as PDF
+void sepaFile(OfficeWeek& week);       // a SEPA direct-debit file, valid against the schema
+void bankReturnFile(OfficeWeek& week); // a bank return file read back
+void monthClosing(OfficeWeek& week);   // "Monatsabschluß"
+void bookingExport(OfficeWeek& week);  // the booking export for an outside accountant
 
 // The field side of the week, on the firm, employee, customers and properties of the steps above.
-void appliances(OfficeWeek& week);       // a flue and a heating appliance stored from the appliance explorer
-void measurement(OfficeWeek& week);      // a measurement entered and its emission verdict shown
-void routes(OfficeWeek& week);           // services onto a route, route dates to appointments
-void tours(OfficeWeek& week);            // a tour planned in "Tourenplanung" for the properties of the year
+void appliances(OfficeWeek& week);  // a flue and a heating appliance stored from the appliance explorer
+void measurement(OfficeWeek& week); // a measurement entered and its emission verdict shown
+void routes(OfficeWeek& week);      // services onto a route, route dates to appointments
+void tours(OfficeWeek& week);       // a tour planned in "Tourenplanung" for the properties of the year
 void calendarAppointment(OfficeWeek& week); // an appointment by double click in the employee calendar
-void dayList(OfficeWeek& week);          // the day list printed with that appointment
-void workDone(OfficeWeek& week);         // "Erledigte Arbeit eintragen", seen in the sweep book
-void fireInspection(OfficeWeek& week);   // a fire inspection with one defect, its form and a test report
-void letter(OfficeWeek& week);           // a letter from a shipped RTF template for a customer
-void serialLetter(OfficeWeek& week);     // a serial letter to two properties from a shipped template
-void reportGenerator(OfficeWeek& week);  // the report generator from the main program, a report's preview
+void dayList(OfficeWeek& week);             // the day list printed with that appointment
+void workDone(OfficeWeek& week);            // "Erledigte Arbeit eintragen", seen in the sweep book
+void fireInspection(OfficeWeek& week);      // a fire inspection with one defect, its form and a test report
+void letter(OfficeWeek& week);              // a letter from a shipped RTF template for a customer
+void serialLetter(OfficeWeek& week);        // a serial letter to two properties from a shipped template
+void reportGenerator(OfficeWeek& week);     // the report generator from the main program, a report's preview
 } // namespace officeweek
 
 // The clerk's ways of the money steps (OfficeWeekMoney.cpp), also taken by the cash invoice: retyping an

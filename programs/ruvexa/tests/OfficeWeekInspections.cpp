@@ -211,10 +211,7 @@ QString previewPdf(OfficeWeek& week, TFOFR3Preview* preview, const QString& file
     // the pages are prepared from the event loop
     (void)QTest::qWaitFor([&] { return !preview->Busy(); }, 60000);
     const QString pdf = OfficeWeek::outputDir() + u'/' + fileName;
-    QFile::remove(pdf);
-    TFOFR3Preview::SaveFileNameHook() = [&](QWidget*, const QString&, const QString&) { return pdf; };
-    asTheProgram([&] { preview->ExportAs(QStringLiteral("PDF")); });
-    TFOFR3Preview::SaveFileNameHook() = nullptr;
+    OfficeWeek::exportPdf(preview, pdf);
     week.screenshot(fileName.section(u'.', 0, 0));
     asTheProgram([&] { preview->close(); });
     EXPECT_TRUE(QTest::qWaitFor([&] { return !preview->isVisible(); }));

@@ -28,7 +28,6 @@
 #include "shell/wizards/WizzardRechAuswahl.h"
 
 #include <QAction>
-#include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -45,6 +44,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 using namespace clerk;
 
@@ -122,10 +122,7 @@ QString printed(OfficeWeek& week, QWidget* selection, const QSet<QWidget*>& befo
     (void)QTest::qWaitFor([&] { return !preview->Busy(); }, 60000);
     week.screenshot(name);
     const QString pdf = OfficeWeek::outputDir() + u'/' + name + QStringLiteral(".pdf");
-    QFile::remove(pdf);
-    TFOFR3Preview::SaveFileNameHook() = [&](QWidget*, const QString&, const QString&) { return pdf; };
-    asTheProgram([&] { preview->ExportAs(QStringLiteral("PDF")); });
-    TFOFR3Preview::SaveFileNameHook() = nullptr;
+    OfficeWeek::exportPdf(preview, pdf);
     asTheProgram([&] { preview->close(); });
     asTheProgram([&] { selection->close(); });
     return QFile::exists(pdf) ? OfficeWeek::pdfText(pdf) : QString();
@@ -178,18 +175,21 @@ void printInvoices(OfficeWeek& week)
                           invoices(week))
                   .toString(),
               QStringLiteral("A:0 A:0"));
-    EXPECT_EQ(week.stored(QStringLiteral("SELECT COUNT(DISTINCT REPORTID) || ':' || COUNT(*) FROM REPORTS_PRINTED"))
-                  .toString(),
-              QStringLiteral("1:2"));
+    EXPECT_EQ(
+        week.stored(QStringLiteral("SELECT COUNT(DISTINCT REPORTID) || ':' || COUNT(*) FROM REPORTS_PRINTED"))
+            .toString(),
+        QStringLiteral("1:2"));
     EXPECT_EQ(text.count(u'\f'), 2) << "one page per invoice\n" << text.toStdString();
     const auto name = [&](const QString& sql) { return week.stored(sql).toString().trimmed(); };
     const QStringList erwartet{
         name(QStringLiteral("SELECT P.NAME1 FROM FIRMA F JOIN PERSON P ON P.ID = F.PERSON WHERE "
                             "F.BEZEICHNUNG = %1")
                  .arg(week.firm)),
-        name(QStringLiteral("SELECT P.NAME1 FROM KUNDE K JOIN PERSON P ON P.ID = K.PERSON WHERE K.NUMMER = '%1'")
+        name(QStringLiteral(
+                 "SELECT P.NAME1 FROM KUNDE K JOIN PERSON P ON P.ID = K.PERSON WHERE K.NUMMER = '%1'")
                  .arg(week.customers.value(0))),
-        name(QStringLiteral("SELECT P.NAME1 FROM KUNDE K JOIN PERSON P ON P.ID = K.PERSON WHERE K.NUMMER = '%1'")
+        name(QStringLiteral(
+                 "SELECT P.NAME1 FROM KUNDE K JOIN PERSON P ON P.ID = K.PERSON WHERE K.NUMMER = '%1'")
                  .arg(week.customers.value(1))),
         name(QStringLiteral("SELECT MIN(RENR)") + invoices(week)),
         QStringLiteral("52,00"),
@@ -201,12 +201,14 @@ void printInvoices(OfficeWeek& week)
         EXPECT_TRUE(text.contains(wert)) << wert.toStdString() << "\n" << text.toStdString();
     }
     // the payment slip: the firm's IBAN, written in groups of four
-    const QString iban = name(QStringLiteral("SELECT BK.IBAN FROM FIRMA F JOIN BANKKONTO BK ON BK.ID = F.BANK "
-                                             "WHERE F.BEZEICHNUNG = %1")
-                                  .arg(week.firm))
-                             .remove(u' ');
+    const QString iban =
+        name(QStringLiteral("SELECT BK.IBAN FROM FIRMA F JOIN BANKKONTO BK ON BK.ID = F.BANK "
+                            "WHERE F.BEZEICHNUNG = %1")
+                 .arg(week.firm))
+            .remove(u' ');
     ASSERT_GE(iban.size(), 20);
-    EXPECT_TRUE(QString(text).remove(u' ').contains(iban)) << iban.toStdString() << "\n" << text.toStdString();
+    EXPECT_TRUE(QString(text).remove(u' ').contains(iban)) << iban.toStdString() << "\n"
+                                                           << text.toStdString();
 }
 void cancelInvoice(OfficeWeek& week)
 {
@@ -471,8 +473,9 @@ void sepaFile(OfficeWeek& week)
     // the first customer's invoice was dunned: its fees are collected with it
     const auto betrag = [&](int kunde, int offen) {
         const int spesen =
-            week.stored(QStringLiteral("SELECT ROUND((COALESCE(MAHNSPESEN, 0) + COALESCE(VERZUGSZINSEN, 0)) * 100) "
-                                       "FROM RECHNUNG WHERE KUNDE = '%1' AND JAHR = %2")
+            week.stored(QStringLiteral(
+                            "SELECT ROUND((COALESCE(MAHNSPESEN, 0) + COALESCE(VERZUGSZINSEN, 0)) * 100) "
+                            "FROM RECHNUNG WHERE KUNDE = '%1' AND JAHR = %2")
                             .arg(week.customers.value(kunde))
                             .arg(week.year))
                 .toInt();
@@ -487,8 +490,8 @@ void sepaFile(OfficeWeek& week)
                         lauf + QStringLiteral(" AND R.KUNDE = '%1'").arg(week.customers.value(kunde)))
                 .toString();
         ASSERT_FALSE(mandat.isEmpty()) << "customer " << kunde << " collected";
-        const QStringList teile =
-            mandat.split(u'|') << QStringLiteral("<InstdAmt Ccy=\"EUR\">") + betraege[kunde];
+        const QStringList teile = mandat.split(u'|')
+                                  << QStringLiteral("<InstdAmt Ccy=\"EUR\">") + betraege[kunde];
         for (const QString& teil : teile)
             EXPECT_TRUE(xml.contains(teil)) << teil.toStdString() << "\n" << xml.toStdString();
     }
@@ -532,9 +535,10 @@ void bankReturnFile(OfficeWeek& week)
     QStringList cents;
     for (const QString& b : betraege)
         cents << QString::number(qRound(b.toDouble() * 100));
-    std::sort(cents.begin(), cents.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
-    EXPECT_EQ(week.stored(QStringLiteral("SELECT LIST(C, ' ') FROM (SELECT ROUND(RK.OFFEN * 100) AS C") + konto +
-                          QStringLiteral(" ORDER BY 1) X"))
+    std::sort(cents.begin(), cents.end(),
+              [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+    EXPECT_EQ(week.stored(QStringLiteral("SELECT LIST(C, ' ') FROM (SELECT ROUND(RK.OFFEN * 100) AS C") +
+                          konto + QStringLiteral(" ORDER BY 1) X"))
                   .toString(),
               cents.join(u' '))
         << "what is open is what was collected";
@@ -584,11 +588,11 @@ void bankReturnFile(OfficeWeek& week)
     // of the credit; the file is marked as read
     EXPECT_EQ(week.stored(QStringLiteral("SELECT MAX(ABS(RK.OFFEN))") + konto).toDouble(), 0.0);
     EXPECT_EQ(
-        week.stored(
-                QStringLiteral("SELECT LIST(ROUND(B.BRUTTO * 100), ' ') FROM (SELECT B.BRUTTO FROM BUCHUNG B "
-                               "JOIN BANKKONTO BK ON BK.KONTO = B.SOLLKTO JOIN RECHNUNG R ON R.ID = B.RECHNUNG "
-                               "WHERE B.BUCHUNGSART = 'zz' AND B.HABENKTO = 159 AND R.BANKEINZUG IS NOT NULL "
-                               "AND B.DATUM >= CAST('TODAY' AS DATE) ORDER BY 1) B"))
+        week.stored(QStringLiteral(
+                        "SELECT LIST(ROUND(B.BRUTTO * 100), ' ') FROM (SELECT B.BRUTTO FROM BUCHUNG B "
+                        "JOIN BANKKONTO BK ON BK.KONTO = B.SOLLKTO JOIN RECHNUNG R ON R.ID = B.RECHNUNG "
+                        "WHERE B.BUCHUNGSART = 'zz' AND B.HABENKTO = 159 AND R.BANKEINZUG IS NOT NULL "
+                        "AND B.DATUM >= CAST('TODAY' AS DATE) ORDER BY 1) B"))
             .toString(),
         cents.join(u' '));
     EXPECT_TRUE(QFile::exists(OfficeWeek::outputDir() + QStringLiteral("/xcamt054-gutschrift.xml")));

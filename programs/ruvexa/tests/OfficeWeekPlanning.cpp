@@ -268,10 +268,7 @@ void dayList(OfficeWeek& week)
     ASSERT_NE(preview, nullptr) << "no preview: " << week.program.boxes.join(u'\n').toStdString();
     bringToFront(preview);
     const QString pdf = OfficeWeek::outputDir() + QStringLiteral("/Tagesliste.pdf");
-    QFile::remove(pdf);
-    TFOFR3Preview::SaveFileNameHook() = [&](QWidget*, const QString&, const QString&) { return pdf; };
-    asTheProgram([&] { preview->ExportAs(QStringLiteral("PDF")); });
-    TFOFR3Preview::SaveFileNameHook() = nullptr;
+    OfficeWeek::exportPdf(preview, pdf);
     ASSERT_TRUE(QFile::exists(pdf));
     const QString text = OfficeWeek::pdfText(pdf);
     // the appointment's day, its employee and property with the occupant

@@ -9,6 +9,7 @@
 #include "platform/firebird/Database.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
+#include "reports/engine/TFOFR3Preview.h"
 #include "shell/windows/FormBasis.h"
 
 #include <QAction>
@@ -96,6 +97,14 @@ QString OfficeWeek::screenshot(const QString& name)
     }
     EXPECT_TRUE(!shot.isNull() && shot.save(file)) << "no screenshot " << file.toStdString();
     return file;
+}
+
+void OfficeWeek::exportPdf(TFOFR3Preview* preview, const QString& pdfFile)
+{
+    QFile::remove(pdfFile);
+    TFOFR3Preview::SaveFileNameHook() = [&](QWidget*, const QString&, const QString&) { return pdfFile; };
+    clerk::asTheProgram([&] { preview->ExportAs(QStringLiteral("PDF")); });
+    TFOFR3Preview::SaveFileNameHook() = nullptr;
 }
 
 QString OfficeWeek::pdfText(const QString& pdfFile)

@@ -123,10 +123,7 @@ void takePreview(TFOFR3Preview* preview, const QString& name, Printed& printed)
         for (int x = 0; x < shown.width(); ++x)
             if (qGray(shown.pixel(x, y)) < 224) ++printed.ink;
     const QString pdf = OfficeWeek::outputDir() + QStringLiteral("/Druckpunkt-%1.pdf").arg(name);
-    QFile::remove(pdf);
-    TFOFR3Preview::SaveFileNameHook() = [&](QWidget*, const QString&, const QString&) { return pdf; };
-    asTheProgram([&] { preview->ExportAs(QStringLiteral("PDF")); });
-    TFOFR3Preview::SaveFileNameHook() = nullptr;
+    OfficeWeek::exportPdf(preview, pdf);
     if (QFile::exists(pdf)) printed.text = OfficeWeek::pdfText(pdf);
     if (auto* catalogue = dynamic_cast<TDMREPAuswahlRuvexa*>(ReportHandler()))
         if (auto* engine = dynamic_cast<TDMREPEngine4*>(catalogue->Engine))
@@ -397,7 +394,8 @@ TEST_F(PrintItemsTest, EveryPrintItemOfTheMenusPrintsOnANewInstallation)
         }
         if (printed.report == u"Mahnung" && printed.preview) {
             lettersOut = true;
-            EXPECT_EQ(week.stored(QStringLiteral("SELECT COUNT(*) FROM MAHNUNG WHERE GEDRUCKT <> 'J'")).toInt(), 0)
+            EXPECT_EQ(
+                week.stored(QStringLiteral("SELECT COUNT(*) FROM MAHNUNG WHERE GEDRUCKT <> 'J'")).toInt(), 0)
                 << what << ": the letters written out are marked printed";
         }
         EXPECT_FALSE(printed.report.isEmpty()) << what << ": no report assigned";
