@@ -268,8 +268,13 @@ void TDMAuftrag::OpenDataSets()
 
 void TDMAuftrag::SetRechnungModule(IRechnungObjekt* Rechnung)
 {
-    m_rechnung = dynamic_cast<TDMRechnungErstellen*>(Rechnung);
-    m_rechnungObjekt = m_rechnung;
+    SetRechnungErstellen(dynamic_cast<TDMRechnungErstellen*>(Rechnung));
+}
+
+void TDMAuftrag::SetRechnungErstellen(TDMRechnungErstellen* Rechnung)
+{
+    m_rechnung = Rechnung;
+    m_rechnungObjekt = Rechnung;
 }
 
 bool TDMAuftrag::hatAuftrag() const
