@@ -729,7 +729,9 @@ void TDMAuftrag::CreateKehrungRechnung(int Rechnungskreis, QVariant& RechID, con
         return;
     }
     data::DataSet* objekt = GetMasterDataSet();
-    if (objekt == TAMaster) return;
+    // The regular invoice bills a property row; under a master without one (the calendar's
+    // appointments) the order is left for the property's own billing.
+    if (!objekt || objekt == TAMaster || !objekt->FindField(QStringLiteral("NUMMER"))) return;
     m_rechnung->CreateRechnung(*objekt, wert("BISMONAT").toInt(), Currency(), Datum, Faellig, true,
                                Rechnungskreis);
     RechID = m_rechnung->LastRechID;
