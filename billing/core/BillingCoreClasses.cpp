@@ -6,6 +6,7 @@
 #include "billing/core/DatenExecRechnung.h"
 #include "billing/core/DatenKontenBasis.h"
 #include "billing/core/DatenMahnung.h"
+#include "billing/core/DatenRechnungErstellen.h"
 #include "billing/core/DatenRechnungObjekt.h"
 #include "billing/core/DatenWZRechnung.h"
 #include "billing/core/DatenWZRechnungDruck.h"
@@ -35,9 +36,15 @@ void RegisterBillingCoreClasses()
         [](QObject* owner) -> TDMVater* { return CreateDataModule<TDMAusbuchen>(owner); });
     // The yearly sweep-price cap.
     RegisterTDMExecDeckelung();
+    // The invoice creation of one property with its price engine: the billing runs and the order billing
+    // make it by this name.
+    RegisterModuleClass(QStringLiteral("TDMRechnungErstellen"), [](QObject* owner) -> TDMModuleVater* {
+        return CreateDataModule<TDMRechnungErstellen>(owner);
+    });
     // The invoices of a property: the object-year module makes it by this name.
-    RegisterModuleClass(QStringLiteral("TDMRechnungObjekt"),
-                        [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TDMRechnungObjekt>(owner); });
+    RegisterModuleClass(QStringLiteral("TDMRechnungObjekt"), [](QObject* owner) -> TDMModuleVater* {
+        return CreateDataModule<TDMRechnungObjekt>(owner);
+    });
     // The invoice selection wizards' look-up module.
     RegisterTDMWZRechnung();
     // The invoice print wizards' look-up module.

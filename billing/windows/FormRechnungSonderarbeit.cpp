@@ -373,17 +373,17 @@ void TFORechnungSonderarbeit::TBMangelClick()
     QObject* modul = feuerbeschauModul();
     if (!modul) return;
     if (!m_mangelDetail) m_mangelDetail = CreateWindowOfClass(QStringLiteral("TFOMangelDetail"), this);
-    auto* fenster = qobject_cast<TFOBasis*>(m_mangelDetail);
+    // The detail window has no module of its own: its defect frame is bound to the inspection's defects.
+    auto* frame = m_mangelDetail ? m_mangelDetail->findChild<TFRBasis*>(QStringLiteral("FRMangel")) : nullptr;
     QObject* mangel = nullptr;
     QMetaObject::invokeMethod(modul, "GetMangel", Qt::DirectConnection, Q_RETURN_ARG(QObject*, mangel));
-    auto* mangelModul = qobject_cast<TWindowModule*>(mangel);
-    if (!fenster || !mangelModul) {
+    if (!frame || !mangel) {
         MessageDlg(kNichtVerfuegbar, TMsgDlgType::Information, mbOK);
         return;
     }
-    fenster->SetDataModule(mangelModul);
-    fenster->show();
-    fenster->raise();
+    if (frame->DataModule() != mangel) frame->SetDataModule(mangel);
+    m_mangelDetail->show();
+    m_mangelDetail->raise();
 }
 
 void TFORechnungSonderarbeit::TBPDFClick()

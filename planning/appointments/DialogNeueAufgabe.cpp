@@ -170,8 +170,9 @@ bool TDLGNeueAufgabe::InsertAufgabe(data::DataSet* Aufgaben)
             SetNamed(Aufgaben, "TERMINMITARBEITER",
                      mitarbeiter.isEmpty() ? QVariant() : QVariant(mitarbeiter.left(1)));
         } else {
-            SetNamed(Aufgaben, "FAELLIGBIS", tag);
+            // A task list may clear the due date whenever the day of completion is set: that goes first.
             SetNamed(Aufgaben, "DATUMDURCHFUEHRUNG", QVariant());
+            SetNamed(Aufgaben, "FAELLIGBIS", tag);
         }
         Aufgaben->Post();
     } catch (...) {

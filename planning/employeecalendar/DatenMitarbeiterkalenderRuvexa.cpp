@@ -94,9 +94,8 @@ TDMAuftrag* TDMMitarbeiterkalenderRuvexa::Auftrag()
         m_auftrag->SetReadTransaction(ReadTransaction());
         // The orders follow the calendar's current appointment (parameter ID).
         m_auftrag->MSMaster->SetDataSet(TAMaster);
-        // The order bills through the extra-invoice module's invoice maker when that one can write
-        // invoices of a property; otherwise the order keeps its own date rule.
-        m_auftrag->SetRechnungModule(dynamic_cast<IRechnungObjekt*>(TerminRechnung()->RechnungErstellen()));
+        // The order bills sweep orders through the extra-invoice module's invoice creation.
+        m_auftrag->SetRechnungErstellen(TerminRechnung()->RechnungErstellen());
     }
     return m_auftrag;
 }

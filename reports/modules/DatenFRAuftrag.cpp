@@ -1,7 +1,6 @@
 #include "reports/modules/DatenFRAuftrag.h"
 
 #include "billing/core/DatenRechnungErstellen.h"
-#include "customers/objects/ObjektLeistungSeams.h"
 #include "foundation/data/ZPDataSet.h"
 #include "foundation/data/ZPDataSource.h"
 #include "foundation/data/ZPFields.h"
@@ -12,6 +11,7 @@
 #include "foundation/errors/MessageDlg.h"
 #include "foundation/errors/MessageIds.h"
 #include "foundation/errors/TZPMessageHandler.h"
+#include "foundation/modules/ModuleRegistry.h"
 #include "foundation/modules/TDMLoadDefault.h"
 #include "foundation/prices/PriceWrappers.h"
 #include "platform/data/Field.h"
@@ -54,20 +54,6 @@ const char* const kArbeit =
     "KN.BEZEICHNUNG AS KONTOBEZEICHNUNG, KN.NUMMER AS KONTONR, KN.KONTOART, KN.UST_PROZ "
     "FROM ARBEIT MP JOIN AUFTRAG AU ON AU.ID = MP.AUFTRAGID LEFT JOIN KONTONAME KN ON KN.ID = MP.KONTONAME "
     "WHERE MP.AuftragID=:ID ORDER BY MP.LFDNR, MP.ID";
-
-// The invoice writer of the run as the order module takes it: a plain writer with its price engine,
-// without the invoice list of a property.
-class TAuftragRechnung : public TDMRechnungErstellen, public IRechnungObjekt
-{
-public:
-    explicit TAuftragRechnung(QObject* owner) : TDMRechnungErstellen(owner) {}
-    IPreisEngine* GetPreise() override { return Preise; }
-    bool CreateRechnungEinzeln(data::DataSet*, int) override { return false; }
-    bool RechnungenErstellt() const override { return false; }
-    QVariant AktuelleRechnungID() override { return LastRechID; }
-    QVariantList MahnungIDs() override { return {}; }
-    void SetExtraRechnung(bool) override {}
-};
 
 double auftragZahl(const data::DataSet& ds, const char* name)
 {
@@ -149,11 +135,15 @@ TDMFRAuftrag::TDMFRAuftrag(QObject* owner) : TDMFRObjektPreis(owner)
     ORDArbeit->setObjectName(QStringLiteral("ORDArbeit"));
     ORDArbeit->SetDataSet(TAArbeit);
 
-    m_rechnung = CreateDataModule<TAuftragRechnung>(this);
-    m_rechnung->setObjectName(QStringLiteral("AUFTRAGRECHNUNG"));
-    // the report engines publish the data sets of owned modules too: under a prefix of their own, so
-    // that the invoice writer's "Master" does not hide the orders
-    m_rechnung->setProperty("ReportPrefix", QStringLiteral("Rechnung"));
+    // The invoice creation as billing registers it; without it the run bills no sweep order.
+    m_rechnung = qobject_cast<TDMRechnungErstellen*>(
+        CreateModuleOfClass(QStringLiteral("TDMRechnungErstellen"), this));
+    if (m_rechnung) {
+        m_rechnung->setObjectName(QStringLiteral("AUFTRAGRECHNUNG"));
+        // the report engines publish the data sets of owned modules too: under a prefix of their own, so
+        // that the invoice writer's "Master" does not hide the orders
+        m_rechnung->setProperty("ReportPrefix", QStringLiteral("Rechnung"));
+    }
     if (ReadTrans) ApplyReadTransaction(ReadTrans);
 }
 
@@ -215,7 +205,7 @@ TDMAuftrag* TDMFRAuftrag::GetAuftrag()
     if (m_auftrag) return m_auftrag;
     m_auftrag = CreateDataModule<TDMAuftrag>(this);
     m_auftrag->setProperty("ReportPrefix", QStringLiteral("Auftrag"));
-    m_auftrag->SetRechnungModule(dynamic_cast<IRechnungObjekt*>(m_rechnung));
+    m_auftrag->SetRechnungErstellen(m_rechnung);
     m_auftrag->SelectByID();
     m_auftrag->MSMaster->SetDataSet(TAMaster);
     m_auftrag->SetTransaction(Trans);

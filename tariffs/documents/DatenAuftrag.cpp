@@ -268,8 +268,13 @@ void TDMAuftrag::OpenDataSets()
 
 void TDMAuftrag::SetRechnungModule(IRechnungObjekt* Rechnung)
 {
-    m_rechnung = dynamic_cast<TDMRechnungErstellen*>(Rechnung);
-    m_rechnungObjekt = m_rechnung;
+    SetRechnungErstellen(dynamic_cast<TDMRechnungErstellen*>(Rechnung));
+}
+
+void TDMAuftrag::SetRechnungErstellen(TDMRechnungErstellen* Rechnung)
+{
+    m_rechnung = Rechnung;
+    m_rechnungObjekt = Rechnung;
 }
 
 bool TDMAuftrag::hatAuftrag() const
@@ -724,7 +729,9 @@ void TDMAuftrag::CreateKehrungRechnung(int Rechnungskreis, QVariant& RechID, con
         return;
     }
     data::DataSet* objekt = GetMasterDataSet();
-    if (objekt == TAMaster) return;
+    // The regular invoice bills a property row; under a master without one (the calendar's
+    // appointments) the order is left for the property's own billing.
+    if (!objekt || objekt == TAMaster || !objekt->FindField(QStringLiteral("NUMMER"))) return;
     m_rechnung->CreateRechnung(*objekt, wert("BISMONAT").toInt(), Currency(), Datum, Faellig, true,
                                Rechnungskreis);
     RechID = m_rechnung->LastRechID;

@@ -67,7 +67,10 @@ public:
     int CreateFromVorlage(const QString& Kunde) override;
     // The property's invoice module (a TDMRechnungErstellen with its engine); neither made nor freed here.
     void SetRechnungModule(IRechnungObjekt* Rechnung) override;
-    TDMRechnungErstellen* RechnungModule() const { return m_rechnung; }
+    // The invoice-creation module the order bills sweep orders with (the billing run's or the calendar's
+    // own "TDMRechnungErstellen"); neither made nor freed here, forgotten when it goes.
+    void SetRechnungErstellen(TDMRechnungErstellen* Rechnung);
+    TDMRechnungErstellen* RechnungModule() const { return m_rechnungObjekt ? m_rechnung : nullptr; }
 
     // --- handlers
     void TAMasterCalcFields(data::DataSet& DataSet) override;

@@ -1,10 +1,12 @@
 // Billing one property: the minimum, credits, catch-up, advance invoices, properties without lines, engine
 // errors and the part-invoice confirmation, on priced properties of a schema database.
+#include "billing/core/BillingCoreClasses.h"
 #include "billing/core/DatenKontenBasis.h"
 #include "billing/core/tests/RechnungErstellenTestDatabase.h"
 #include "foundation/data/ZPMemTab.h"
 #include "foundation/errors/ERuVexaError.h"
 #include "foundation/errors/TZPErrorLog.h"
+#include "foundation/modules/ModuleRegistry.h"
 
 namespace {
 
@@ -70,6 +72,25 @@ public:
                 .arg(QString::fromLatin1(nummer)));
     }
 };
+
+TEST_F(RechnungErstellenTest, IsMadeByItsClassNameWithItsEngineAndBillsAProperty)
+{
+    // The order billing and the runs above billing make it by this name.
+    RegisterBillingCoreClasses();
+    dm.reset(qobject_cast<TDMRechnungErstellen*>(
+        CreateModuleOfClass(QStringLiteral("TDMRechnungErstellen"), nullptr)));
+    ASSERT_TRUE(dm);
+    EXPECT_STREQ(dm->metaObject()->className(), "TDMRechnungErstellen");
+    ASSERT_TRUE(dm->Preise);
+    dm->SetTransaction(trans);
+    dm->SetReadTransaction(trans);
+    EXPECT_TRUE(rechnung("M1000"));
+    EXPECT_EQ(anzahlRechnungen("M1000"), 1);
+    EXPECT_EQ(seenOne(QStringLiteral("SELECT OBJEKT FROM OBJEKTABRECHNUNG WHERE RECHNUNG = %1")
+                          .arg(dm->LastRechID.toInt()))
+                  .toString(),
+              QStringLiteral("M1000"));
+}
 
 TEST_F(RechnungErstellenTest, TheMinimumIsComparedNetUnlessTariffsAreGross)
 {

@@ -19,11 +19,15 @@
 #include "foundation/modules/ModuleRegistry.h"
 #include "foundation/texts/Arbeitsdatum.h"
 #include "inspections/windows/DialogFeuerbeschauObjekt.h"
+#include "inspections/windows/FormMangelDetail.h"
 #include "inspections/windows/FrameBasisFeuerbeschau.h"
+#include "inspections/windows/FrameMangel.h"
 #include "inspections/windows/InspectionWindowsClasses.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/firebird/testing/TempDatabase.h"
 #include "platform/registry/Registry.h"
+#include "reports/druck/FormDruck.h"
+#include "reports/druck/FormPDF.h"
 #include "shell/core/TMM.h"
 #include "shell/interfaces/WindowFactory.h"
 #include "shell/windows/testing/LayoutCheck.h"
@@ -321,13 +325,31 @@ TEST_F(FeuerbeschauRechnung, TheBillingWindowShowsTheInspectionPageAndRecordsWit
         EXPECT_EQ(fb::testing::seenIn(connection->DB(), *modul->Transaction(),
                                       s("SELECT COUNT(*) FROM MANGEL WHERE ERLEDIGTID = 9501")),
                   QVariantList{0});
-        // Defect details and the pen page's PDF wait for their windows.
+        // Defect details show the inspection's defects; the pen page's PDF opens its window (this
+        // inspection has no pen page, so it stays empty).
+        RegisterDruckWindows();
         for (TZPBitBtn* knopf : {fenster->TBMangel, fenster->TBPDF}) {
+            SCOPED_TRACE(knopf->objectName().toStdString());
             boxes.clear();
-            knopf->click();
-            EXPECT_EQ(boxes, QStringList{s("Diese Funktion ist in dieser Version noch nicht verfügbar.")})
-                << knopf->objectName().toStdString();
+            QTest::mouseClick(knopf, Qt::LeftButton);
+            EXPECT_EQ(boxes, QStringList());
         }
+        auto* detail = fenster->findChild<TFOMangelDetail*>();
+        ASSERT_NE(detail, nullptr);
+        EXPECT_TRUE(detail->isWindow());
+        EXPECT_TRUE(detail->isVisible());
+        EXPECT_EQ(detail->windowTitle(), s("Mangeldetails"));
+        QObject* mangel = nullptr;
+        QMetaObject::invokeMethod(modul->FeuerbeschauModule(), "GetMangel", Qt::DirectConnection,
+                                  Q_RETURN_ARG(QObject*, mangel));
+        ASSERT_NE(mangel, nullptr);
+        EXPECT_EQ(detail->FRMangel->DataModule(), mangel);
+        auto* pdf = fenster->findChild<TFOPDF*>();
+        ASSERT_NE(pdf, nullptr);
+        EXPECT_TRUE(pdf->isWindow());
+        EXPECT_TRUE(pdf->isVisible());
+        detail->hide();
+        pdf->hide();
         // Deleting the inspection asks first; Cancel keeps it.
         boxes.clear();
         answer = mrCancel;

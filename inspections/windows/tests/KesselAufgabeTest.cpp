@@ -19,10 +19,13 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QRadioButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -100,24 +103,28 @@ public:
     }
 };
 
-TEST_F(KesselAufgabeTest, NewTasksOfferTheTypesOfTheFramesMask)
+TEST_F(KesselAufgabeTest, NewTasksOfferTheTypesOfTheFramesMaskAndAreStored)
 {
+    // The appliance's task is due next on the day typed; the flue's was last done that day by K.
     struct Fall
     {
         const char* klasse;
         int maske;
         QStringList angeboten;
+        bool letzte;
+        int referenz; // the appliance or the flue the task belongs to
     };
     const Fall faelle[] = {
-        {"TFRKesselAufgabe", 2, {s("Kesselmessung"), s("Beides")}},
-        {"TFRFangAufgabe", 1, {s("Fangprüfung"), s("Beides")}},
+        {"TFRKesselAufgabe", 2, {s("Kesselmessung"), s("Beides")}, false, 7701},
+        {"TFRFangAufgabe", 1, {s("Fangprüfung"), s("Beides")}, true, 7700},
     };
     for (const Fall& fall : faelle) {
         SCOPED_TRACE(fall.klasse);
         make(fall.klasse);
         EXPECT_EQ(frame->GetAufgabenArt(), fall.maske);
         QStringList angeboten;
-        waehrendDesDialogs([&angeboten] {
+        bool mitarbeiterSichtbar = false;
+        waehrendDesDialogs([&angeboten, &mitarbeiterSichtbar, &fall] {
             auto* d = qobject_cast<TDLGNeueAufgabe*>(QApplication::activeModalWidget());
             ASSERT_NE(d, nullptr);
             EXPECT_EQ(d->windowTitle(), s("Neue Aufgabe anlegen"));
@@ -125,20 +132,38 @@ TEST_F(KesselAufgabeTest, NewTasksOfferTheTypesOfTheFramesMask)
                 if (b->text().contains(s("Fangprüfung")) || b->text().contains(s("Kesselmessung")) ||
                     b->text().contains(s("Beides")))
                     angeboten << b->text().remove(u'&');
-            d->Kategorien->buttons().constLast()->click();
-            d->RBNaechste->setChecked(true);
-            d->NaechsteLetzteClick();
-            d->EDDatum->setText(s("04.03.2024"));
-            d->BtnSpeichern()->click();
+            QAbstractButton* beides = d->Kategorien->buttons().constLast();
+            QTest::mouseClick(beides, Qt::LeftButton, {}, QPoint(8, beides->height() / 2));
+            QRadioButton* wahl = fall.letzte ? d->RBLetzte : d->RBNaechste;
+            QTest::mouseClick(wahl, Qt::LeftButton, {}, QPoint(8, wahl->height() / 2));
+            mitarbeiterSichtbar = d->EDMitarbeiter->isVisibleTo(d);
+            QTest::mouseDClick(d->EDDatum, Qt::LeftButton);
+            d->EDDatum->setFocus();
+            QTest::keyClick(d->EDDatum, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(d->EDDatum, s("04.03.2024"));
+            if (fall.letzte) QTest::keyClicks(d->EDMitarbeiter->lineEdit(), s("K"));
+            QTest::mouseClick(d->BtnSpeichern(), Qt::LeftButton);
         });
-        frame->BtnAdd->click();
+        QTest::mouseClick(frame->BtnAdd, Qt::LeftButton);
         EXPECT_EQ(angeboten, fall.angeboten);
+        EXPECT_EQ(mitarbeiterSichtbar, fall.letzte);
         data::DataSet* liste = frame->SRAufgaben->DataSet();
         ASSERT_TRUE(liste);
         EXPECT_EQ(liste, frame->GetAufgabenArt() == 1 ? static_cast<data::DataSet*>(dm->TAFangAufgaben)
                                                       : static_cast<data::DataSet*>(dm->TAFeuerAufgaben));
         EXPECT_EQ(NamedText(liste, "BEZEICHNUNG"), s("Beides"));
         EXPECT_EQ(NamedValue(liste, "TERMINTYP").toInt(), 903);
+        dm->Save();
+        const QString aufgabe =
+            QStringLiteral("FROM AUFGABEN WHERE OBJEKT = 'A1' AND TERMINTYP = 903 AND REFERENZID = %1")
+                .arg(fall.referenz);
+        const QDate tag(2024, 3, 4);
+        EXPECT_EQ(value(s("SELECT BEZEICHNUNG || '/' || PERIODE ") + aufgabe).toString(), s("Beides/36"));
+        EXPECT_EQ(value(s("SELECT FAELLIGBIS ") + aufgabe).toDate(), fall.letzte ? QDate() : tag);
+        const QString erledigt =
+            s("FROM TERMINERLEDIGT E WHERE E.AUFGABENID = (SELECT ID ") + aufgabe + s(")");
+        EXPECT_EQ(value(s("SELECT E.DATUM ") + erledigt).toDate(), fall.letzte ? tag : QDate());
+        EXPECT_EQ(value(s("SELECT E.MITARBEITER ") + erledigt).toString(), fall.letzte ? s("K") : QString());
         frame.reset();
     }
 }

@@ -15,7 +15,9 @@
 #include "foundation/texts/ProgramValues.h"
 #include "planning/employeecalendar/DatenMitarbeiterkalenderRuvexa.h"
 #include "platform/firebird/testing/TempDatabase.h"
+#include "reports/billing/DatenFRObjektExtrarechnung.h"
 #include "shell/core/OptionsRegistry.h"
+#include "tariffs/documents/DatenAuftrag.h"
 
 #include <QTime>
 #include <gtest/gtest.h>
@@ -287,6 +289,9 @@ TEST_F(MitarbeiterkalenderRuvexa, IsMadeByNameWithTheFirmsAsItsFirmList)
     // The companions are made once, on the module's transactions.
     TDMAuftrag* a = k->Auftrag();
     EXPECT_EQ(a, k->Auftrag());
+    // The order bills sweep orders through the extra-invoice module's invoice creation.
+    ASSERT_TRUE(k->TerminRechnung()->RechnungErstellen());
+    EXPECT_EQ(a->RechnungModule(), k->TerminRechnung()->RechnungErstellen());
     delete m.data();
 }
 

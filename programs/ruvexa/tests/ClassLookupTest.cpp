@@ -466,6 +466,8 @@ const ClassLookup kClassLookups[] = {
     {"reports/modules", MODULE, "TDMFRRechnungChange", nullptr},
     {"reports/modules", MODULE, "TDMFRRechnungKonto", nullptr},
     {"reports/modules", MODULE, "TDMFRRechnungFuerObjekt", nullptr},
+    // reports/modules: the work orders' billing run makes its invoice creation by name
+    {"reports/modules", MODULE, "TDMRechnungErstellen", nullptr},
     {"reports/modules", MODULE, "TDMFRRechnungFuerKunde", nullptr},
     {"reports/modules", MODULE, "TDMFRRechnungSrc", nullptr},
     // reports/modules: the offer wizard's lookup and frames, the order billing run's result window

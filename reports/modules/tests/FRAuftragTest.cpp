@@ -1,6 +1,8 @@
 // The work orders on the work-list fixture: the order filter of the wizard as the orders it lists, the
 // list filter boxes of the billing window, the presets, the billing run with its counters, sums and
 // error lines, "Abbruch", "Mit Kehrung" and the line gross amounts.
+#include "billing/core/BillingCoreClasses.h"
+#include "billing/core/DatenRechnungErstellen.h"
 #include "components/controls/ZPButton.h"
 #include "components/controls/ZPPageControl.h"
 #include "components/edits/ZPCheckComponents.h"
@@ -143,6 +145,7 @@ public:
         SetOptionDirect(1, 2026);
         SetOptionDirect(104, 2026);
         SetOptionDirect(92, 14);
+        RegisterBillingCoreClasses();
         RegisterObjectClasses();
         RegisterTariffDocumentsClasses();
         RegisterReportModules();
@@ -353,6 +356,27 @@ TEST_F(FRAuftragTest, BillingRunCountsBilledRefusedAndFailingOrders)
     EXPECT_EQ(anzeige.ergebnisse.at(0).Auftraege, 2);
     EXPECT_EQ(anzeige.fehler.at(0), m->ErrorLog);
     EXPECT_FALSE(m->Busy());
+}
+
+TEST_F(FRAuftragTest, ASweepOrderIsBilledThroughTheRunsInvoiceCreation)
+{
+    // A sweep order of L1, done and not billed; L1 has nothing due yet, so the order waits for the next
+    // sweep invoice.
+    execute("INSERT INTO AUFTRAG (ID, JAHR, OBJEKT, KUNDE, FIRMA, STATUS, TERMINTYP, ERLEDIGTID, BISMONAT, "
+            "ISBRUTTO) VALUES (9309, 2026, 'L1', 'K1', 0, 2, 1, 9310, 3, 0)");
+    TDMFRAuftrag* m = make(s("9309"));
+    TDMRechnungErstellen* rechnung = m->RechnungErstellen();
+    ASSERT_TRUE(rechnung) << "made by its class name";
+    EXPECT_STREQ(rechnung->metaObject()->className(), "TDMRechnungErstellen");
+    EXPECT_EQ(rechnung->objectName(), s("AUFTRAGRECHNUNG"));
+    EXPECT_EQ(rechnung->parent(), m);
+    EXPECT_EQ(m->GetAuftrag()->RechnungModule(), rechnung);
+    m->Verrechnen(0, false, QDate(2026, 6, 30), QDate(2026, 7, 14));
+    EXPECT_EQ(m->AnzahlFehler, 0) << qPrintable(m->ErrorLog.join(u'|'));
+    EXPECT_EQ(status(9309), 4);
+    EXPECT_EQ(
+        committed(s("SELECT COUNT(*) FROM AUFTRAG WHERE ID = 9309 AND RECHNUNGID IS NULL")).value(0).toInt(),
+        1);
 }
 
 TEST_F(FRAuftragTest, AbbruchStopsAfterTheCurrentOrder)

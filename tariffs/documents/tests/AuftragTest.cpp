@@ -780,6 +780,31 @@ TEST_F(AuftragTest, SweepOrders)
     }
 }
 
+TEST_F(AuftragTest, AnUnpaidSweepOrderUnderAMasterWithoutPropertyRowIsLeftAsItIs)
+{
+    // As under the calendar: the orders follow an appointment, whose row names no property.
+    sql(QStringLiteral("INSERT INTO TERMINERLEDIGT (ID, OBJEKT, JAHR, DATUM) VALUES (8305, 'AU1', 2024, "
+                       "'2024-03-12')"));
+    sql(QStringLiteral("INSERT INTO AUFTRAG (ID, JAHR, OBJEKT, KUNDE, FIRMA, STATUS, TERMINTYP, VONMONAT, "
+                       "BISMONAT, TERMINID) "
+                       "VALUES (8301, 2024, 'AU1', 'K1', 1, 2, 1, 1, 1, 8305)"));
+    TZPDataSet termine;
+    termine.SetDatabase(&connection->DB());
+    termine.SetTransaction(trans);
+    termine.SetSelectSQL(QStringLiteral("SELECT ID, OBJEKT FROM TERMINERLEDIGT WHERE ID = 8305"));
+    termine.Open();
+    auftrag->MSMaster->SetDataSet(&termine);
+    auftrag->SelectByTerminID();
+    auftrag->OpenAuftraege();
+    ASSERT_TRUE(auftrag->TAMaster->Locate(QStringLiteral("ID"), 8301));
+    EXPECT_TRUE(auftrag->CreateRechnungDirekt(5, tag(2024, 5, 17), tag(2024, 6, 1)));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(seenOne(QStringLiteral("SELECT STATUS FROM AUFTRAG WHERE ID = 8301")).toInt(), 2);
+    EXPECT_EQ(seenOne(QStringLiteral("SELECT COUNT(*) FROM OBJEKTABRECHNUNG WHERE OBJEKT = 'AU1'")).toInt(),
+              0);
+    auftrag->MSMaster->SetDataSet(nullptr);
+}
+
 TEST_F(AuftragTest, ExtraWorkLeftForTheNextSweepInvoiceIsBilledWithItsLines)
 {
     neuerAuftrag("AU3", 8201, 5, 4);
