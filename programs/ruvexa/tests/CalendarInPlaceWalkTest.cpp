@@ -6,13 +6,11 @@
 
 #include "planning/employeecalendar/FormMitarbeiterKalender.h"
 #include "planning/employeecalendar/ZPDayPlanner.h"
-#include "platform/firebird/Database.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -83,53 +81,25 @@ void designationTypedOverTheAppointment(OfficeWeek& week)
     closeWindow(calendar);
 }
 
-class CalendarInPlaceWalk : public ::testing::Test
+class CalendarInPlaceWalk : public OfficeWeekSuite
 {
-protected:
-    // The engine's lock folder is set once for the run, before its first database step (the office
-    // week's suite may have set it already).
-    static void SetUpTestSuite()
-    {
-        static QTemporaryDir engineFolder;
-        if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
-            qputenv("FIREBIRD_LOCK", engineFolder.path().toLocal8Bit());
-        fb::UseLockFolderOfUser();
-    }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(week.program.Start())
-            << week.program.ConfigError().toStdString() << week.program.boxes.join(u'\n').toStdString();
-        week.takeBoxes();
-        week.year = week.stored(QStringLiteral("SELECT WERT FROM OPTIONS WHERE NAME = 'JAHR'")).toInt();
-        ASSERT_GT(week.year, 2000) << "the working year";
-    }
-
-    OfficeWeek week;
 };
 
-} // namespace calendarinplacewalk
-
-TEST_F(calendarinplacewalk::CalendarInPlaceWalk, TheClerkTypesAnotherDesignationOverAnAppointment)
+TEST_F(CalendarInPlaceWalk, TheClerkTypesAnotherDesignationOverAnAppointment)
 {
-    const struct
-    {
-        const char* name;
-        void (*walk)(OfficeWeek&);
-    } steps[] = {
-        {"Firmenstamm", officeweek::firm},
-        {"Mitarbeiter", officeweek::employee},
-        {"Tarif", officeweek::tariff},
-        {"Kunden", officeweek::customers},
-        {"Objekte", officeweek::properties},
-        {"Mitarbeiterkalender", officeweek::calendarAppointment},
-        {"Bezeichnung im Kalender", calendarinplacewalk::designationTypedOverTheAppointment},
-    };
-    for (const auto& step : steps) {
-        SCOPED_TRACE(step.name);
-        step.walk(week);
-        ASSERT_FALSE(HasFatalFailure()) << "the walk stops at " << step.name;
-        EXPECT_TRUE(week.program.boxes.isEmpty()) << week.takeBoxes().join(u'\n').toStdString();
-        week.takeBoxes();
-    }
+    walkWeek(week, {
+                       {"Firmenstamm", officeweek::firm},
+                       {"Mitarbeiter", officeweek::employee},
+                       {"Tarif", officeweek::tariff},
+                       {"Kunden", officeweek::customers},
+                       {"Objekte", officeweek::properties},
+                       {"Anlagen", officeweek::appliances},
+                       {"Messung", officeweek::measurement},
+                       {"Routen", officeweek::routes},
+                       {"Touren", officeweek::tours},
+                       {"Mitarbeiterkalender", officeweek::calendarAppointment},
+                       {"Bezeichnung im Kalender", designationTypedOverTheAppointment},
+                   });
 }
+
+} // namespace calendarinplacewalk
