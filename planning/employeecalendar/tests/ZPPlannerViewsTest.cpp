@@ -209,6 +209,27 @@ TEST_F(CalendarViews, TheBandSizedByItsEdgeScrollsWhatItHidesAndKeepsTheCap)
     EXPECT_FALSE(day.MoreBelow());
 }
 
+// A press the band's arrow takes for itself moves nothing when the mouse goes on with the button held,
+// not even the item pressed before.
+TEST_F(CalendarViews, ADragFromABandArrowMovesNoItem)
+{
+    day.resize(1200, 360); // ten band rows for eleven items; the day starts at six
+    for (int i = 0; i < 11; ++i)
+        AddItem(source, At(2024, 10, 30), At(2024, 10, 31), QStringLiteral("Route %1").arg(i), "Bernd Huber",
+                true);
+    TSPPlanItem* item = AddItem(source, At(2024, 10, 28, 6), At(2024, 10, 28, 7), "A", "Anna Berger");
+    day.grab();
+    ASSERT_TRUE(day.rect().contains(day.ItemRect(item).center()));
+    Click(&day, day.ItemRect(item).center());
+    ASSERT_EQ(day.SelectedItems(), QList<TSPPlanItem*>{item});
+    ASSERT_TRUE(day.MoreBelow());
+    const QPoint down(day.TimeColumnWidth() - 5, day.AllDayBandRect().bottom() - 2);
+    Drag(&day, down, BandPoint(6));
+    EXPECT_EQ(day.AllDayTopRow(), 1);
+    EXPECT_EQ(item->StartTime(), At(2024, 10, 28, 6));
+    EXPECT_EQ(item->Resource(), "Anna Berger");
+}
+
 TEST_F(CalendarViews, TheBandRowCountIsCappedByTheHeightOnlyInTheCalendar)
 {
     TSPDayPlanner pack;
