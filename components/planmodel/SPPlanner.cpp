@@ -191,6 +191,18 @@ void TSPCustomSource::ListChanged()
     emit itemsChanged();
 }
 
+bool TSPCustomSource::ItemEditText(const TSPPlanItem* Item, QString& Text) const
+{
+    if (!Item || !CanModify()) return false;
+    Text = Item->Title();
+    return true;
+}
+
+void TSPCustomSource::SetItemEditText(TSPPlanItem* Item, const QString& Text)
+{
+    Item->SetTitle(Text);
+}
+
 void TSPCustomSource::SaveItem(TSPPlanItem* Item)
 {
     try {

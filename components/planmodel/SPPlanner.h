@@ -159,6 +159,11 @@ public:
 
     // Asked by a view before an interactive change.
     virtual bool CanModify() const { return !m_readOnly; }
+    // The text a view lets the user edit in place for an item (here its title); false when that item's
+    // text is not to be edited.
+    virtual bool ItemEditText(const TSPPlanItem* Item, QString& Text) const;
+    // Puts a text edited in place into the item (here its title); SaveItem then writes it.
+    virtual void SetItemEditText(TSPPlanItem* Item, const QString& Text);
 
     // The view's entries. SaveItem: the user moved, resized or edited the item; on success its values
     // become its saved copy, on failure the saved copy comes back and the failure is raised again.

@@ -548,6 +548,20 @@ bool TZPDBSource::CanModify() const
            !m_fieldMappings->KeyField().isEmpty();
 }
 
+bool TZPDBSource::ItemEditText(const TSPPlanItem* Item, QString& Text) const
+{
+    const auto* item = dynamic_cast<const TZPDBPlanItem*>(Item);
+    if (!item || !CanModify() || m_fieldMappings->BezeichnungField().isEmpty()) return false;
+    Text = item->Bezeichnung().toString();
+    return true;
+}
+
+void TZPDBSource::SetItemEditText(TSPPlanItem* Item, const QString& Text)
+{
+    if (auto* item = dynamic_cast<TZPDBPlanItem*>(Item))
+        item->SetBezeichnung(Text.isEmpty() ? QVariant() : QVariant(Text));
+}
+
 TSPPlanItem* TZPDBSource::NewItem()
 {
     return new TZPDBPlanItem(this);

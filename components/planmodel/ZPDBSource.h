@@ -269,6 +269,10 @@ public:
 
     bool CanModify() const override;
     TSPPlanItem* NewItem() override;
+    // In place the user edits an appointment's designation (without a designation mapping, nothing):
+    // the title names the record's object, and an all-day record (a route date) is only ever moved.
+    bool ItemEditText(const TSPPlanItem* Item, QString& Text) const override;
+    void SetItemEditText(TSPPlanItem* Item, const QString& Text) override;
 
     // Moves the item's data set to the item's record; false without a key or when not found.
     bool LocateItem(TSPPlanItem* Item);

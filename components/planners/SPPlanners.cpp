@@ -8,6 +8,8 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -192,6 +194,7 @@ void TSPCustomPlanner::SetSource(TSPCustomSource* Value)
         connect(m_source, &TSPCustomSource::itemsChanged, this, [this] {
             // Items may have gone: a selection keeps only those still in the list.
             m_selectedItems.removeIf([this](TSPPlanItem* i) { return m_source->IndexOf(i) < 0; });
+            if (m_inplaceItem && m_source->IndexOf(m_inplaceItem) < 0) EndInplaceEdit(false);
             Invalidate();
         });
         connect(m_source, &TSPCustomSource::itemChanged, this, [this] { Invalidate(); });
@@ -202,6 +205,7 @@ void TSPCustomPlanner::SetSource(TSPCustomSource* Value)
 
 void TSPCustomPlanner::SourceDestroyed()
 {
+    EndInplaceEdit(false);
     m_selectedItems.clear();
     m_pressHit = TSPHit();
     m_moving = false;
@@ -617,7 +621,13 @@ void TSPCustomPlanner::mousePressEvent(QMouseEvent* Event)
     m_moving = false;
     m_selecting = false;
     m_dragThreshold = -1;
+    // A view may take a press for itself (a scroll arrow) before the pack's hit test runs.
+    m_pressHit = TSPHit();
+    TSPPlanItem* const selected = m_selectedItems.size() == 1 ? m_selectedItems.first() : nullptr;
     MousePress(Event);
+    m_editOnRelease = selected && Event->button() == Qt::LeftButton &&
+                      !(Event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) &&
+                      m_pressHit.Item == selected && m_selectedItems == QList<TSPPlanItem*>{selected};
     if (OnMouseDown) OnMouseDown(this, Event);
 }
 
@@ -647,7 +657,11 @@ void TSPCustomPlanner::mouseMoveEvent(QMouseEvent* Event)
 
 void TSPCustomPlanner::mouseReleaseEvent(QMouseEvent* Event)
 {
-    if (m_moving) FinishMove(Event->position().toPoint());
+    if (m_moving)
+        FinishMove(Event->position().toPoint());
+    else if (m_editOnRelease && m_pressed)
+        BeginInplaceEdit(m_pressHit.Item);
+    m_editOnRelease = false;
     m_pressed = false;
     m_moving = false;
     m_selecting = false;
@@ -657,8 +671,80 @@ void TSPCustomPlanner::mouseReleaseEvent(QMouseEvent* Event)
 
 void TSPCustomPlanner::mouseDoubleClickEvent(QMouseEvent* Event)
 {
+    // The double click's first click opened the editor on the selected item: the double click opens
+    // the item instead.
+    if (m_inplace && m_inplace->text() == m_inplaceText) EndInplaceEdit(false);
     EnsureLayout();
     DblClick(Event);
+}
+
+bool TSPCustomPlanner::BeginInplaceEdit(TSPPlanItem* Item)
+{
+    EndInplaceEdit(true);
+    QString text;
+    if (!Item || !m_source || m_source->IndexOf(Item) < 0 || !m_source->CanModify() ||
+        !m_source->ItemEditText(Item, text))
+        return false;
+    QRect r = ItemRect(Item).intersected(rect());
+    if (r.isEmpty()) return false;
+    auto* editor = new QLineEdit(this);
+    editor->setObjectName(QStringLiteral("InplaceEdit"));
+    editor->setText(text);
+    editor->selectAll();
+    r.setHeight(std::max(r.height(), editor->sizeHint().height()));
+    editor->setGeometry(r);
+    editor->installEventFilter(this);
+    m_inplace = editor;
+    m_inplaceItem = Item;
+    m_inplaceText = text;
+    connect(editor, &QLineEdit::editingFinished, this, [this, editor] {
+        if (editor == m_inplace) EndInplaceEdit(true);
+    });
+    editor->show();
+    editor->setFocus(Qt::MouseFocusReason);
+    return true;
+}
+
+void TSPCustomPlanner::EndInplaceEdit(bool Accept)
+{
+    if (!m_inplace) return;
+    QLineEdit* editor = m_inplace;
+    TSPPlanItem* item = m_inplaceItem;
+    const QString text = editor->text();
+    m_inplace = nullptr;
+    m_inplaceItem = nullptr;
+    editor->disconnect(this);
+    editor->removeEventFilter(this);
+    if (editor->hasFocus()) setFocus(Qt::OtherFocusReason);
+    editor->hide();
+    editor->deleteLater();
+    if (!Accept || text == m_inplaceText || !m_source || m_source->IndexOf(item) < 0 ||
+        !m_source->CanModify())
+        return;
+    try {
+        m_source->SetItemEditText(item, text);
+        m_source->SaveItem(item);
+    } catch (const std::exception& e) {
+        // The saved copy holds the pack's values only; the text may live beside them.
+        item->Restore();
+        m_source->SetItemEditText(item, m_inplaceText);
+        ShowZPControlError(
+            QStringLiteral("Der Termin konnte nicht geändert werden.\n%1").arg(QString::fromUtf8(e.what())));
+    }
+    Invalidate();
+}
+
+bool TSPCustomPlanner::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched == m_inplace && Event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(Event)->key();
+        // The keys end the editing here: the window would take Enter as "open the item".
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+            EndInplaceEdit(key != Qt::Key_Escape);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(Watched, Event);
 }
 
 bool TSPCustomPlanner::event(QEvent* Event)
@@ -726,6 +812,8 @@ TSPDayPlanner::TSPDayPlanner(QWidget* parent) : TSPCustomPlanner(parent)
     m_scroll = new QScrollBar(Qt::Vertical, this);
     connect(m_scroll, &QScrollBar::valueChanged, this, [this](int v) { SetTopSlot(v); });
     SetTopSlot(int(m_activeStart * 1440) / SlotMinutes());
+    // the band's lower edge shows the sizing cursor
+    setMouseTracking(true);
 }
 
 void TSPDayPlanner::SetViewMode(TSPDayViewMode Value)
@@ -955,6 +1043,59 @@ void TSPDayPlanner::SetAllDayRowCount(int Value)
     m_allDayRowCount = std::max(1, Value);
 }
 
+void TSPDayPlanner::SetAllDayBandRows(int Value)
+{
+    const int value = std::max(0, Value);
+    if (value == m_allDayBandRows) return;
+    m_allDayBandRows = value;
+    Invalidate();
+}
+
+bool TSPDayPlanner::OnAllDayBandEdge(const QPoint& Point)
+{
+    EnsureLayout();
+    const int edge = AllDayBandRect().bottom();
+    return Point.x() >= TimeColumnWidth() && Point.x() < HeaderRect().width() && Point.y() >= edge &&
+           Point.y() <= edge + 2;
+}
+
+void TSPDayPlanner::mousePressEvent(QMouseEvent* Event)
+{
+    if (Event->button() == Qt::LeftButton && OnAllDayBandEdge(Event->position().toPoint())) {
+        setFocus(Qt::MouseFocusReason);
+        m_sizingBand = true;
+        return;
+    }
+    TSPCustomPlanner::mousePressEvent(Event);
+}
+
+void TSPDayPlanner::mouseMoveEvent(QMouseEvent* Event)
+{
+    const QPoint pos = Event->position().toPoint();
+    if (m_sizingBand) {
+        // The edge follows the mouse in whole rows.
+        const int pitch = AllDayRowHeight() + 6;
+        SetAllDayBandRows(std::max(1, (pos.y() - AllDayBandRect().top() - 2 + pitch / 2) / pitch));
+        return;
+    }
+    if (Event->buttons() == Qt::NoButton) {
+        if (OnAllDayBandEdge(pos))
+            setCursor(Qt::SizeVerCursor);
+        else
+            unsetCursor();
+    }
+    TSPCustomPlanner::mouseMoveEvent(Event);
+}
+
+void TSPDayPlanner::mouseReleaseEvent(QMouseEvent* Event)
+{
+    if (m_sizingBand) {
+        m_sizingBand = false;
+        return;
+    }
+    TSPCustomPlanner::mouseReleaseEvent(Event);
+}
+
 QList<TSPDisplayItem> TSPDayPlanner::BandItems(int Column)
 {
     EnsureLayout();
@@ -973,7 +1114,8 @@ void TSPDayPlanner::Layout()
         band[size_t(c)] = ColumnItems(c, true);
         rows = std::max(rows, int(band[size_t(c)].size()));
     }
-    SetAllDayRowCount(rows);
+    m_allDayRowsNeeded = rows;
+    SetAllDayRowCount(m_allDayBandRows > 0 ? m_allDayBandRows : rows);
     const QRect bandRect = AllDayBandRect();
     for (int c = 0; c < cols; ++c) {
         const QRect column = ColumnRect(c);
@@ -1170,8 +1312,9 @@ void TSPDayPlanner::PaintColumnItems(QPainter& Painter, int Column, bool AllDay)
         if (d.Column == Column && d.AllDay == AllDay) PaintItem(Painter, d.Item, d.Rect, AllDay);
 }
 
-const TSPDisplayItem* TSPCustomPlanner::TopItemAt(const QPoint& Point,
-                                                 const std::function<bool(const TSPDisplayItem&)>& Accept) const
+const TSPDisplayItem*
+TSPCustomPlanner::TopItemAt(const QPoint& Point,
+                            const std::function<bool(const TSPDisplayItem&)>& Accept) const
 {
     for (auto it = m_display.rbegin(); it != m_display.rend(); ++it)
         if (it->Rect.contains(Point) && (!Accept || Accept(*it))) return &*it;

@@ -16,14 +16,16 @@
 #include <memory>
 #include <vector>
 
+class QLineEdit;
 class QPainter;
 class QScrollBar;
 class QVariant;
 
 // The planner views over a TSPCustomSource: day (one day, work week, week), month, year and timeline,
 // drawn with QPainter on our own geometry. A view lays out only the range it shows, once per change of
-// view, data or size; it selects cells and items, moves and resizes items with the mouse and writes
-// them through the source's SaveItem, accepts drops of other widgets and can drag itself.
+// view, data or size; it selects cells and items, moves and resizes items with the mouse, edits an
+// item's text in place, writes them through the source's SaveItem, accepts drops of other widgets and
+// can drag itself.
 
 class TSPPlannerResources;
 
@@ -207,6 +209,14 @@ public:
     // Lays out and redraws.
     void Invalidate();
 
+    // In-place editing: a click on the one selected item (not the first click of a double click) opens
+    // an editor over it with the text its source offers (ItemEditText); Enter or leaving the editor
+    // writes a changed text through the source, Escape drops it. BeginInplaceEdit is false when the
+    // item's text cannot be edited. The editor is null while none is open.
+    QLineEdit* InplaceEditor() const { return m_inplace; }
+    bool BeginInplaceEdit(TSPPlanItem* Item);
+    void EndInplaceEdit(bool Accept);
+
     TPlannerEvent OnSelectionChanged;
     std::function<void(TSPCustomPlanner* Sender, TSPPlanItem* Item, TSPItemTexts& Texts)> OnGetText;
     std::function<void(TSPCustomPlanner* Sender, TSPPlanItem* Item, QColor& FillColor)> OnGetItemProperties;
@@ -274,6 +284,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* Event) override;
     void mouseDoubleClickEvent(QMouseEvent* Event) override;
     bool event(QEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
     void dragEnterEvent(QDragEnterEvent* Event) override;
     void dragMoveEvent(QDragMoveEvent* Event) override;
     void dropEvent(QDropEvent* Event) override;
@@ -307,6 +318,12 @@ private:
     int m_dragThreshold = -1;
     QPoint m_movePoint;
     TSPCell m_selectFrom;
+    // The press hit the item that was already the only one selected: its release edits it in place.
+    bool m_editOnRelease = false;
+
+    QLineEdit* m_inplace = nullptr;
+    TSPPlanItem* m_inplaceItem = nullptr;
+    QString m_inplaceText;
 };
 
 enum class TSPDayViewMode
@@ -358,13 +375,20 @@ public:
     QRect ContentRect();
     QRect ColumnRect(int Column);
     int AllDayRowCount() const { return m_allDayRowCount; }
+    // The rows the band's items need (after the layout).
+    int AllDayRowsNeeded() const { return m_allDayRowsNeeded; }
+    // The band's rows as the user sized it by dragging its lower edge (0: as many as its items need).
+    int AllDayBandRows() const { return m_allDayBandRows; }
+    void SetAllDayBandRows(int Value);
+    // The point lies on the band's lower edge, where a drag sizes the band.
+    bool OnAllDayBandEdge(const QPoint& Point);
     int AllDayRowHeight() const;
     int SlotHeight() const;
     // The band items of a column, with their rows.
     QList<TSPDisplayItem> BandItems(int Column);
 
 protected:
-    // The rows the band needs; the view shows that many (at least one).
+    // The rows the band shows (at least one): as many as its items need, or as the user sized it.
     virtual void SetAllDayRowCount(int Value);
     // Fills a column's part of the band and draws its band items.
     virtual void PaintAllDayBand(QPainter& Painter, int Column, const QRect& Rect);
@@ -391,6 +415,9 @@ protected:
 
     void resizeEvent(QResizeEvent* Event) override;
     void wheelEvent(QWheelEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseMoveEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
 
 private:
     void UpdateScrollBar();
@@ -404,6 +431,9 @@ private:
     bool m_workHoursOnly = false;
     int m_topSlot = 0;
     int m_allDayRowCount = 1;
+    int m_allDayRowsNeeded = 0;
+    int m_allDayBandRows = 0;
+    bool m_sizingBand = false;
     QScrollBar* m_scroll = nullptr;
 };
 

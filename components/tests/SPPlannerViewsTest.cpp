@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QTest>
 #include <QWidget>
 #include <functional>
 #include <gtest/gtest.h>
@@ -165,6 +167,93 @@ TEST_F(PlannerViews, TheEndsOfABarResizeItInTheMonthYearAndTimelineViews)
         EXPECT_EQ(item->StartTime(), At(2024, 3, 12, 9));
         v.view->hide();
     }
+}
+
+// A click on the one selected item opens the editor on its text in every view: Enter writes a changed
+// text through the source, Escape and an unchanged text write nothing, a double click opens the item
+// rather than the editor, and a read-only source offers no editor.
+TEST_F(PlannerViews, TheSelectedItemsTextIsEditedInPlaceInEveryView)
+{
+    TSPMonthPlanner month;
+    month.resize(900, 600);
+    month.SetDate(QDate(2024, 3, 13));
+    TSPYearPlanner year;
+    year.resize(1366, 600);
+    year.SetDate(QDate(2024, 3, 13));
+    TSPTimelinePlanner timeline;
+    timeline.resize(1000, 400);
+    timeline.SetDate(QDate(2024, 3, 12));
+    timeline.SetColumns(15, 2);
+    for (TSPCustomPlanner* view : std::initializer_list<TSPCustomPlanner*>{&day, &month, &year, &timeline}) {
+        SCOPED_TRACE(view->metaObject()->className());
+        view->SetSource(&source);
+        view->show();
+        source.ClearItems();
+        source.SetReadOnly(false);
+        TSPPlanItem* item = AddItem(source, At(2024, 3, 13, 9), At(2024, 3, 13, 11), "Kehrung");
+        int saves = 0, opened = 0;
+        source.OnItemSave = [&](TSPCustomSource*, TSPPlanItem*) { ++saves; };
+        view->OnDblClick = [&](TSPCustomPlanner*) { ++opened; };
+        const QPoint at = view->ItemRect(item).center();
+
+        Click(view, at); // selects
+        EXPECT_EQ(view->InplaceEditor(), nullptr);
+        Click(view, at);
+        QLineEdit* editor = view->InplaceEditor();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->text(), "Kehrung");
+        QTest::keyClicks(editor, QStringLiteral("Messung")); // the text stands selected: replaced
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_EQ(view->InplaceEditor(), nullptr);
+        EXPECT_EQ(item->Title(), "Messung");
+        EXPECT_EQ(item->SavedValues().Title, "Messung");
+        EXPECT_EQ(saves, 1);
+
+        Click(view, at);
+        ASSERT_NE(view->InplaceEditor(), nullptr);
+        QTest::keyClicks(view->InplaceEditor(), QStringLiteral("Anders"));
+        QTest::keyClick(view->InplaceEditor(), Qt::Key_Escape);
+        Click(view, at);
+        ASSERT_NE(view->InplaceEditor(), nullptr);
+        QTest::keyClick(view->InplaceEditor(), Qt::Key_Return); // unchanged
+        EXPECT_EQ(item->Title(), "Messung");
+        EXPECT_EQ(saves, 1);
+
+        DoubleClick(view, at);
+        EXPECT_EQ(view->InplaceEditor(), nullptr);
+        EXPECT_EQ(opened, 1);
+
+        source.SetReadOnly(true);
+        Click(view, at);
+        EXPECT_EQ(view->InplaceEditor(), nullptr);
+        view->hide();
+        view->SetSource(nullptr);
+    }
+}
+
+// The lower edge of the all-day band sizes it in whole rows, at least one; the time grid moves with it.
+TEST_F(PlannerViews, DraggingTheAllDayBandsEdgeSizesTheBand)
+{
+    AddItem(source, At(2024, 3, 13), At(2024, 3, 14), "Route 1", QString(), true);
+    EXPECT_EQ(day.AllDayRowCount(), 1);
+    const int pitch = day.AllDayRowHeight() + 6;
+    const int x = day.ColumnRect(0).center().x();
+    const int contentTop = day.ContentRect().top();
+    ASSERT_TRUE(day.OnAllDayBandEdge(QPoint(x, day.AllDayBandRect().bottom())));
+    EXPECT_FALSE(day.OnAllDayBandEdge(QPoint(x, day.AllDayBandRect().bottom() - 4)));
+
+    Drag(&day, QPoint(x, day.AllDayBandRect().bottom()),
+         QPoint(x, day.AllDayBandRect().bottom() + 2 * pitch));
+    day.grab();
+    EXPECT_EQ(day.AllDayBandRows(), 3);
+    EXPECT_EQ(day.AllDayRowCount(), 3);
+    EXPECT_EQ(day.ContentRect().top(), contentTop + 2 * pitch);
+    EXPECT_TRUE(day.SelectedItems().isEmpty()) << "sizing the band selects nothing";
+
+    Drag(&day, QPoint(x, day.AllDayBandRect().bottom()), QPoint(x, day.HeaderRect().bottom()));
+    day.grab();
+    EXPECT_EQ(day.AllDayBandRows(), 1);
+    EXPECT_EQ(day.ContentRect().top(), contentTop);
 }
 
 TEST_F(PlannerViews, AForeignDropReportsDateTimeAndResourceOfTheCell)

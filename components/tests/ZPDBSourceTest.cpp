@@ -1,4 +1,6 @@
 #include "components/planmodel/ZPDBSource.h"
+#include "PlannerTestSupport.h"
+#include "components/controls/ZPCustomBox.h"
 #include "components/controls/ZPFormVorlage.h"
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/data/ZPDataSet.h"
@@ -9,6 +11,8 @@
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
 
+#include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 // The planner source over appointments (a test table with the employee calendar's columns), route
@@ -470,6 +474,57 @@ TEST_F(PlannerSourceTest, AMovedAppointmentIsWrittenBack)
     EXPECT_EQ(stored("SELECT REMINDER FROM TEST_TERMIN WHERE ID = 1").toInt(), 15) << "unchanged values stay";
     EXPECT_EQ(a->SavedValues(), a->Values());
     EXPECT_FALSE(source->Busy());
+}
+
+// In the day view a click on the selected appointment edits its designation, never the object its
+// title names; a text the column cannot take is refused with a message and leaves record and item as
+// they were; a route date offers no editor.
+TEST_F(PlannerSourceTest, AnAppointmentsDesignationIsEditedInPlace)
+{
+    QStringList messages;
+    SetZPControlMessageFunction([&](const QString& text) { messages << text; });
+    source->SetActive(true);
+    TSPDayPlanner day;
+    day.resize(900, 700);
+    day.SetViewMode(TSPDayViewMode::vmWorkWeek);
+    day.SetDate(QDate(2026, 3, 2));
+    day.SetSource(source.get());
+    day.show();
+    TZPDBPlanItem* a = appointment(1);
+    const QPoint onA = day.ItemRect(a).center();
+    const auto editTo = [&](const QString& text) {
+        plannertest::Click(&day, onA);
+        plannertest::Click(&day, onA);
+        QLineEdit* editor = day.InplaceEditor();
+        if (!editor) return QStringLiteral("<kein Editor>");
+        const QString shown = editor->text();
+        editor->setText(text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        return shown;
+    };
+
+    EXPECT_EQ(editTo(QStringLiteral("Kehrung und Messung")), "Kehrung");
+    EXPECT_EQ(stored("SELECT BEZEICHNUNG FROM TEST_TERMIN WHERE ID = 1").toString(), "Kehrung und Messung");
+    EXPECT_EQ(stored("SELECT OBJEKT FROM TEST_TERMIN WHERE ID = 1").toString(), "W-100");
+    EXPECT_EQ(a->Title(), "W-100");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+
+    EXPECT_EQ(editTo(QString(41, u'x')), "Kehrung und Messung");
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("Der Termin konnte nicht geändert werden."))
+        << messages[0].toStdString();
+    EXPECT_EQ(stored("SELECT BEZEICHNUNG FROM TEST_TERMIN WHERE ID = 1").toString(), "Kehrung und Messung");
+    EXPECT_EQ(a->Bezeichnung().toString(), "Kehrung und Messung");
+    EXPECT_EQ(a->Values(), a->SavedValues());
+
+    TZPPlanItem* route = routeDate(10);
+    const QPoint onRoute = day.ItemRect(route).center();
+    plannertest::Click(&day, onRoute);
+    plannertest::Click(&day, onRoute);
+    EXPECT_EQ(day.SelectedItems(), QList<TSPPlanItem*>{route});
+    EXPECT_EQ(day.InplaceEditor(), nullptr);
+    day.SetSource(nullptr);
+    SetZPControlMessageFunction({});
 }
 
 TEST_F(PlannerSourceTest, AnAllDayEventOfOneDayIsWrittenWithTheEndAtItsStart)

@@ -7,7 +7,6 @@
 #include "foundation/data/NamedFields.h"
 #include "foundation/data/ZPDataSet.h"
 #include "foundation/data/ZPDataSource.h"
-#include "foundation/data/ZPQuery.h"
 #include "foundation/data/ZPTransaction.h"
 #include "foundation/texts/ProgramValues.h"
 #include "inspections/findings/DatenBefund.h"
@@ -63,9 +62,9 @@ TDMFotos::TDMFotos(QObject* owner) : TDMVaterMaster(owner)
 
     BlobTrans = new TZPTransaction(this);
     BlobTrans->setObjectName(QStringLiteral("BlobTrans"));
-    SPGetBlob = new TZPQuery(this);
+    SPGetBlob = new TZPDataSet(this);
     SPGetBlob->setObjectName(QStringLiteral("SPGetBlob"));
-    SPGetBlob->SetSQL(QStringLiteral(
+    SPGetBlob->SetSelectSQL(QStringLiteral(
         "SELECT ID, DATA, STEUER, ARCHIVDBID, ERRCODE FROM BLOB_GET_DATEN(:BLOBID, :ARCHIVID)"));
 }
 
@@ -168,10 +167,10 @@ bool TDMFotos::LoadFoto(QIODevice* Stream, bool WithoutArchive)
         const QVariant archiv = NamedValue(TAMaster, "ARCHIVID");
         SPGetBlob->ParamByName(QStringLiteral("ARCHIVID"))
             .SetValue(WithoutArchive || archiv.isNull() ? QVariant() : QVariant(archiv.toInt()));
-        SPGetBlob->ExecQuery();
-        const fb::SqlVar& rowID = SPGetBlob->FieldByName(QStringLiteral("ID"));
-        if (!SPGetBlob->Eof() && !rowID.IsNull() && rowID.AsInteger() == id) {
-            Stream->write(SPGetBlob->FieldByName(QStringLiteral("DATA")).AsVariant().toByteArray());
+        SPGetBlob->Open();
+        const QVariant rowID = NamedValue(SPGetBlob, "ID");
+        if (!SPGetBlob->IsEmpty() && !rowID.isNull() && rowID.toInt() == id) {
+            Stream->write(NamedValue(SPGetBlob, "DATA").toByteArray());
             Stream->seek(0);
             found = true;
         }

@@ -11,7 +11,7 @@ class QIODevice;
 class TDMBefund;
 class TDMBlobLoader;
 class TDMObjektEingabe;
-class TZPQuery;
+class TZPDataSet;
 class TZPTransaction;
 
 // Step for every row of the data set as if it were not filtered; the filter and the current row are
@@ -36,7 +36,8 @@ public:
     // The request number of a load whose first record is the picture to show.
     static constexpr int RequestPicture = 1;
 
-    TZPQuery* SPGetBlob = nullptr;
+    // The content of one store row, read into its data set (the window shows it through SRBlob).
+    TZPDataSet* SPGetBlob = nullptr;
     TZPTransaction* BlobTrans = nullptr;
 
     // Set by the window: the background load has ended (main thread). Sender is the loader's thread or,

@@ -99,6 +99,10 @@ TFOFotos::TFOFotos(QWidget* owner, const QString& name) : TFOBasis(owner, name)
     setWindowTitle(QStringLiteral("Zugeordnete Befunde und Fotos"));
     SRMaster = new TZPDataSource(this);
     SRMaster->setObjectName(QStringLiteral("SRMaster"));
+    SRBlob = new TZPDataSource(this);
+    SRBlob->setObjectName(QStringLiteral("SRBlob"));
+    // Its data set reads one store row by key: switching the source on must not read one without.
+    SRBlob->SetAutoOpen(false);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -318,6 +322,7 @@ TFOFotos::~TFOFotos()
     }
     SRMaster->disconnect(this);
     SRMaster->SetDataSet(nullptr);
+    SRBlob->SetDataSet(nullptr);
 }
 
 TWindowModule* TFOFotos::CreateDataModule()
@@ -337,6 +342,7 @@ void TFOFotos::DataModuleChanged()
     m_module = qobject_cast<TDMFotos*>(GetDataModule());
     if (!m_module) return;
     SRMaster->SetDataSet(m_module->TAMaster);
+    SRBlob->SetDataSet(m_module->SPGetBlob);
     m_module->OnMasterDataChange = [this](data::DataSet& ds) { FRBefundFilter->RefreshKinds(ds); };
     m_module->SetFilterFrame(FRBefundFilter);
     m_module->OnFotosLoaded = [this](QObject* sender) { OnFotosLoaded(sender); };
@@ -347,6 +353,7 @@ void TFOFotos::RefreshData()
     TFOBasis::RefreshData();
     if (!m_module) return;
     if (m_module->MSMaster->DataSet()) SRMaster->SetActive(true);
+    SRBlob->SetActive(true);
 }
 
 void TFOFotos::FormClose(TCloseAction& Action)

@@ -80,6 +80,8 @@ public:
     QVariant RememberedFoto() const { return m_rememberedFoto; }
 
     TZPDataSource* SRMaster = nullptr;
+    // The content of the photo last read from the store (the module's SPGetBlob).
+    TZPDataSource* SRBlob = nullptr;
     TZPXDBGrid* GridMaster = nullptr;
     TFRBefundfilter* FRBefundFilter = nullptr;
     TZPThumbViewer* ThumbViewer = nullptr;

@@ -87,7 +87,7 @@ void TZPDayPlanner::SetAllDayRowCount(int Value)
 {
     // A band of many rows would leave no room for the day: at most one row per 33 pixels of height.
     const int shown = std::min(Value, height() / 33);
-    m_allDayTopRow = std::clamp(m_allDayTopRow, 0, std::max(0, Value - std::max(1, shown)));
+    m_allDayTopRow = std::clamp(m_allDayTopRow, 0, std::max(0, AllDayRowsNeeded() - std::max(1, shown)));
     TSPDayPlanner::SetAllDayRowCount(shown);
 }
 

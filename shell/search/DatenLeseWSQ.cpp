@@ -130,16 +130,16 @@ TZPDataSet* TDMLeseWSQ::CreateDataSet(const QString& Name)
     filter->setObjectName(QStringLiteral("FLT") + Name);
     filter->SetDataSet(ds);
 
-    TLIBasisSQL* window = m_useToolWindows
-                              ? TFOVater::CreateForm<TLIWSQ>(nullptr, QStringLiteral("FO") + Name)
-                              : TFOVater::CreateForm<TLIBasisSQL>(nullptr, QStringLiteral("FO") + Name);
+    QMdiArea* frame = TLIWSQ::MultiDocumentFrame();
+    TLIBasisSQL* window = frame ? TFOVater::CreateForm<TLIWSQ>(nullptr, QStringLiteral("FO") + Name)
+                                : TFOVater::CreateForm<TLIBasisSQL>(nullptr, QStringLiteral("FO") + Name);
     window->setWindowTitle(Name);
     window->SetSQLDataSet(ds, source);
     window->OnListChange = [this](QObject* sender) {
         if (!m_parsing && OnChange) OnChange(sender);
     };
     m_listWindows << window;
-    if (m_useToolWindows) window->show();
+    if (frame) static_cast<TLIWSQ*>(window)->ShowIn(frame);
     return ds;
 }
 

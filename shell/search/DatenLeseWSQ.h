@@ -18,7 +18,8 @@ class DataSet;
 
 // Reads a report's dataset definition (the "WSQ" text) and builds what it declares: for every block
 // "[Name]" ... "[END]" a data set "TA" + name (lower case), a data source "SR" + name, a filter "FLT" +
-// name and a list window "FO" + name with its SELECT, master link, preset filter and sort order; and
+// name and a list window "FO" + name with its SELECT, master link, preset filter and sort order (a
+// TLIWSQ inside the main window's multi-document frame, where the main window is one); and
 // the parameter list of the "(Parameter)" section, shown in the window "Parameter".
 //
 // A SELECT names its parameters ":NAME" or "?NAME"; a "?NAME" that the parameter list lacks is added as
@@ -68,11 +69,6 @@ public:
     bool ObjectSelection() const { return m_objectSelection; }
     TFOParams* ParamWindow() const { return m_paramWindow; }
 
-    // The list windows are tool windows that stay with the program and minimise when closed (the
-    // report generator's choice; off: plain list windows, freed when closed).
-    bool UseToolWindows() const { return m_useToolWindows; }
-    void SetUseToolWindows(bool On) { m_useToolWindows = On; }
-
     // Parameters changed (Sender: the parameter window) or a list window's SQL, filter or sort
     // changed (Sender: that window).
     std::function<void(QObject* Sender)> OnChange;
@@ -90,6 +86,5 @@ private:
     bool m_parsing = false;
     bool m_prepared = false;
     bool m_objectSelection = false;
-    bool m_useToolWindows = false;
     TFOParams* m_paramWindow = nullptr;
 };

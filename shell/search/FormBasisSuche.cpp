@@ -182,7 +182,8 @@ void TFOBasisSuche::Search(QObject* Sender)
         if (fields.endsWith(u';')) fields.chop(1);
         if (values.isEmpty()) return;
         const QVariant keys = values.size() == 1 ? QVariant(values.first()) : StringsToVarArray(values);
-        const bool found = ds->Locate(fields, keys, data::LocateOptions(data::loCaseInsensitive) | data::loPartialKey);
+        const bool found =
+            ds->Locate(fields, keys, data::LocateOptions(data::loCaseInsensitive) | data::loPartialKey);
         if (found)
             ShowInfo();
         else
@@ -324,7 +325,8 @@ void TFOBasisFIBSuche::AddLikeCondition(const QString& Field, const QString& Tex
     AddLikeConditionOrderBy(Field, Text, Field);
 }
 
-void TFOBasisFIBSuche::AddLikeConditionOrderBy(const QString& Field, const QString& Text, const QString& OrderBy)
+void TFOBasisFIBSuche::AddLikeConditionOrderBy(const QString& Field, const QString& Text,
+                                               const QString& OrderBy)
 {
     FLTOrder->AddOrderField(OrderBy);
     // Typed text stands only inside the quoted pattern; the server upper-cases its umlauts as the field's.
@@ -334,7 +336,8 @@ void TFOBasisFIBSuche::AddLikeConditionOrderBy(const QString& Field, const QStri
 
 // ---------------------------------------------------------------------------------------------------
 
-TFOBasisKONTOSuche::TFOBasisKONTOSuche(QWidget* owner) : TFOBasisFIBSuche(owner, QStringLiteral("FOBasisKONTOSuche"))
+TFOBasisKONTOSuche::TFOBasisKONTOSuche(QWidget* owner)
+    : TFOBasisFIBSuche(owner, QStringLiteral("FOBasisKONTOSuche"))
 {
     setWindowTitle(QStringLiteral("Suche Buchhaltungskonto"));
     SetNumberCaption(QStringLiteral("Nummer"));

@@ -17,7 +17,7 @@ class TZPOrder;
 namespace data {
 class DataSet;
 class Field;
-}
+} // namespace data
 namespace fb {
 class FibDataSet;
 }
@@ -106,7 +106,8 @@ class TFOBasisFIBSuche : public TFOBasisSuche
     Q_OBJECT
 
 public:
-    explicit TFOBasisFIBSuche(QWidget* owner = nullptr, const QString& name = QStringLiteral("FOBasisFIBSuche"));
+    explicit TFOBasisFIBSuche(QWidget* owner = nullptr,
+                              const QString& name = QStringLiteral("FOBasisFIBSuche"));
 
     TZPFilter* FLTFilter = nullptr;
     TZPOrder* FLTOrder = nullptr;

@@ -74,17 +74,20 @@ void TFOSucheFB::SetSearchConditions()
     FLTFilter->SetActive(false);
     // What the person search procedure matches, as conditions on the occupant's columns.
     if (!EDName1->text().isEmpty())
-        AddLikeConditionOrderBy(QStringLiteral("u_StringCat(u_StringCat(P.Name1, P.Name2, P.Name3), P.Vorname, P.Titel)"),
-                                EDName1->text(), QStringLiteral("P.Name1"));
+        AddLikeConditionOrderBy(
+            QStringLiteral("u_StringCat(u_StringCat(P.Name1, P.Name2, P.Name3), P.Vorname, P.Titel)"),
+            EDName1->text(), QStringLiteral("P.Name1"));
     if (!EDStrasse->text().isEmpty())
         AddLikeConditionOrderBy(QStringLiteral("GetAdresse(A.Strasse, P.HNR, P.HNRTxt)"), EDStrasse->text(),
                                 QStringLiteral("A.Strasse, P.HNR"));
-    if (!EDPlz->text().isEmpty()) AddLikeConditionOrderBy(QStringLiteral("Ort.PLZ"), EDPlz->text(), QStringLiteral("Ort.Plz"));
+    if (!EDPlz->text().isEmpty())
+        AddLikeConditionOrderBy(QStringLiteral("Ort.PLZ"), EDPlz->text(), QStringLiteral("Ort.Plz"));
     if (!EDOrt->text().isEmpty()) AddLikeCondition(QStringLiteral("Ort.Ort"), EDOrt->text());
     if (!EDTel->text().isEmpty())
         AddLikeConditionOrderBy(
-            QStringLiteral("REPLACE(REPLACE(REPLACE(COALESCE(P.Tel1, '') || '+' || COALESCE(P.Tel2, '') || '+' || "
-                           "COALESCE(P.Tel3, ''), '-', ''), '/', ''), ' ', '')"),
+            QStringLiteral(
+                "REPLACE(REPLACE(REPLACE(COALESCE(P.Tel1, '') || '+' || COALESCE(P.Tel2, '') || '+' || "
+                "COALESCE(P.Tel3, ''), '-', ''), '/', ''), ' ', '')"),
             u' ' + NormalizePhoneNumber(EDTel->text(), QString()), QStringLiteral("P.Tel1, O.Nummer"));
     // The number and the route fields as in the person search.
     TFOSucheRV::SetSearchConditions();

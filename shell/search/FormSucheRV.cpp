@@ -16,16 +16,17 @@
 
 #include <QCheckBox>
 #include <QEvent>
-#include <QScopedValueRollback>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 
 namespace {
 
 const char* const kPersonSQL =
-    "SELECT O.Nummer, S.Kennung, O.Kehrbuch, R.Kurzbezeichnung, R.Routenname, O.Suchcode, A.Strasse, Ort.Plz, "
+    "SELECT O.Nummer, S.Kennung, O.Kehrbuch, R.Kurzbezeichnung, R.Routenname, O.Suchcode, A.Strasse, "
+    "Ort.Plz, "
     "Ort.Ort, O.Aktiviert, u_Str2Adresse(A.Strasse, P.HNR, P.HNRTxt) Adresse, "
     "u_Str2SuchName(P.Titel, P.Vorname, P.Name1) SuchName, P.Name1, P.Name2 "
     "FROM Search_Person(:Name, :Adresse, :Plz, :Ort, :Tel, :Typ) S JOIN Person P ON S.PID = P.ID "
@@ -40,7 +41,8 @@ const char* const kInvoiceSQL =
     "GetAdresse(RE.KundeStrasse, RE.KundeHNR, RE.KundeHNRTxt) Adresse, "
     "u_Str2SuchName(RE.KundeTitel, RE.KundeVorname, RE.KundeName1) SuchName, RE.KundeName1 Name1, "
     "RE.KundeName2 Name2, RE.ReNr, RE.Datum, RE.Rechnungsbetrag, RE.Jahr "
-    "FROM VW_Rechnung RE JOIN Objektabrechnung OA ON OA.Rechnung = RE.ID JOIN Objekt O ON OA.Objekt = O.Nummer "
+    "FROM VW_Rechnung RE JOIN Objektabrechnung OA ON OA.Rechnung = RE.ID JOIN Objekt O ON OA.Objekt = "
+    "O.Nummer "
     "LEFT JOIN Route R ON O.Route = R.ID";
 
 void setParam(TZPDataSet* ds, const char* name, const QVariant& value)
@@ -134,8 +136,8 @@ TFOSucheRV::TFOSucheRV(QWidget* owner, const QString& name) : TFOBasisFIBSuche(o
     SetDataSet(TAMaster);
 
     QList<TZPGridColumn> columns;
-    for (const char* f : {"NUMMER", "SUCHNAME", "ADRESSE", "PLZ", "ORT", "KENNUNG", "NAME2", "KEHRBUCH", "SUCHCODE",
-                          "KURZBEZEICHNUNG", "ROUTENNAME"}) {
+    for (const char* f : {"NUMMER", "SUCHNAME", "ADRESSE", "PLZ", "ORT", "KENNUNG", "NAME2", "KEHRBUCH",
+                          "SUCHCODE", "KURZBEZEICHNUNG", "ROUTENNAME"}) {
         TZPGridColumn c;
         c.FieldName = QLatin1String(f);
         c.Visible = QLatin1String(f) != QLatin1String("KENNUNG");
@@ -219,18 +221,22 @@ void TFOSucheRV::SetSearchConditions()
         // field is hidden in this mode.
         if (!EDName1->text().isEmpty())
             AddLikeConditionOrderBy(
-                QStringLiteral("u_StringCat(u_StringCat(RE.KundeName1,RE.KundeName2,RE.KundeName3), RE.KundeVorname, "
-                               "RE.KundeTitel)"),
+                QStringLiteral(
+                    "u_StringCat(u_StringCat(RE.KundeName1,RE.KundeName2,RE.KundeName3), RE.KundeVorname, "
+                    "RE.KundeTitel)"),
                 EDName1->text(), QStringLiteral("11"));
         if (!EDStrasse->text().isEmpty())
-            AddLikeConditionOrderBy(QStringLiteral("GetAdresse(RE.KundeStrasse, RE.KundeHNR, RE.KundeHNRTxt)"),
-                                    EDStrasse->text(), QStringLiteral("RE.KundeStrasse, RE.KundeHNR"));
+            AddLikeConditionOrderBy(
+                QStringLiteral("GetAdresse(RE.KundeStrasse, RE.KundeHNR, RE.KundeHNRTxt)"), EDStrasse->text(),
+                QStringLiteral("RE.KundeStrasse, RE.KundeHNR"));
         if (!EDPlz->text().isEmpty())
-            AddLikeConditionOrderBy(QStringLiteral("RE.KundePLZ"), EDPlz->text(), QStringLiteral("RE.KundePlz"));
+            AddLikeConditionOrderBy(QStringLiteral("RE.KundePLZ"), EDPlz->text(),
+                                    QStringLiteral("RE.KundePlz"));
         if (!EDOrt->text().isEmpty()) AddLikeCondition(QStringLiteral("RE.KundeOrt"), EDOrt->text());
     }
     if (!EDKehrbuch->text().isEmpty())
-        AddLikeConditionOrderBy(QStringLiteral("O.KEHRBUCH"), EDKehrbuch->text(), QStringLiteral("O.Kehrbuch, O.Nummer"));
+        AddLikeConditionOrderBy(QStringLiteral("O.KEHRBUCH"), EDKehrbuch->text(),
+                                QStringLiteral("O.Kehrbuch, O.Nummer"));
     if (!EDRoute->text().isEmpty())
         AddLikeConditionOrderBy(QStringLiteral("R.KURZBEZEICHNUNG"), EDRoute->text(),
                                 QStringLiteral("R.Kurzbezeichnung, O.Nummer"));
@@ -256,23 +262,31 @@ void TFOSucheRV::SetSearchOrder()
     // elements no longer exist.
     static const char* const nameInvoice[] = {"RE.KUNDENAME1", "RE.KUNDEVORNAME", "RE.KUNDETITEL"};
     static const char* const namePerson[] = {"P.NAME1", "P.VORNAME", "P.TITEL"};
-    static const char* const streetInvoice[] = {"RE.KUNDEPLZ", "RE.KUNDESTRASSE", "RE.KUNDEHNR", "RE.KUNDEHNRTXT"};
+    static const char* const streetInvoice[] = {"RE.KUNDEPLZ", "RE.KUNDESTRASSE", "RE.KUNDEHNR",
+                                                "RE.KUNDEHNRTXT"};
     static const char* const streetPerson[] = {"ORT.PLZ", "A.STRASSE", "P.HNR", "P.HNRTXT"};
     const bool invoice = InvoiceMode();
     if (EDName1->hasFocus()) {
-        for (const char* f : invoice ? nameInvoice : namePerson) FLTOrder->AddOrderField(QLatin1String(f));
+        for (const char* f : invoice ? nameInvoice : namePerson)
+            FLTOrder->AddOrderField(QLatin1String(f));
     } else if (!EDStrasse->text().isEmpty()) {
-        for (const char* f : invoice ? streetInvoice : streetPerson) FLTOrder->AddOrderField(QLatin1String(f));
+        for (const char* f : invoice ? streetInvoice : streetPerson)
+            FLTOrder->AddOrderField(QLatin1String(f));
     }
     FLTOrder->SetActive(true);
 }
 
 void TFOSucheRV::GetLocateValues(QStringList& Values, QString& Fields)
 {
-    const std::pair<QLineEdit*, const char*> fields[] = {
-        {EDNr, "NUMMER;"},       {EDName1, "NAME1;"},          {EDStrasse, "ADRESSE;"},
-        {EDPlz, "PLZ;"},         {EDOrt, "Ort;"},              {EDKehrbuch, "Kehrbuch;"},
-        {EDRoute, "Kurzbezeichnung;"}, {EDRoutenname, "Routenname;"}, {EDSuchcode, "Suchcode;"}};
+    const std::pair<QLineEdit*, const char*> fields[] = {{EDNr, "NUMMER;"},
+                                                         {EDName1, "NAME1;"},
+                                                         {EDStrasse, "ADRESSE;"},
+                                                         {EDPlz, "PLZ;"},
+                                                         {EDOrt, "Ort;"},
+                                                         {EDKehrbuch, "Kehrbuch;"},
+                                                         {EDRoute, "Kurzbezeichnung;"},
+                                                         {EDRoutenname, "Routenname;"},
+                                                         {EDSuchcode, "Suchcode;"}};
     for (const auto& [edit, name] : fields) {
         if (edit->text().isEmpty()) continue;
         Values << edit->text();
@@ -348,8 +362,10 @@ void TFOSucheRV::TAMasterFilterRecord(data::DataSet& DataSet, bool& Accept)
     }
     const data::Field* kennung = DataSet.FindField(QStringLiteral("KENNUNG"));
     const QString k = kennung ? kennung->AsString() : QString();
-    Accept = (k == QLatin1String("O") && CBObjekt->isChecked()) || (k == QLatin1String("K") && CBKunde->isChecked()) ||
-             (k == QLatin1String("P") && CBPartei->isChecked()) || (k == QLatin1String("B") && CBKontakt->isChecked());
+    Accept = (k == QLatin1String("O") && CBObjekt->isChecked()) ||
+             (k == QLatin1String("K") && CBKunde->isChecked()) ||
+             (k == QLatin1String("P") && CBPartei->isChecked()) ||
+             (k == QLatin1String("B") && CBKontakt->isChecked());
 }
 
 bool TFOSucheRV::eventFilter(QObject* watched, QEvent* event)

@@ -14,7 +14,8 @@ TFRButtonGrid::TFRButtonGrid(QWidget* parent) : TFRAuswahlGrid(parent)
     m_btnDoAktion->setText(QStringLiteral("Fällig setzen"));
     m_btnDoAktion->setToolTip(QStringLiteral("Setzt die markierten Datensätze für das aktuelle Jahr fällig"));
     m_btnDoAktion->setVisible(false);
-    if (auto* bar = tools ? qobject_cast<QBoxLayout*>(tools->layout()) : nullptr) bar->addWidget(m_btnDoAktion);
+    if (auto* bar = tools ? qobject_cast<QBoxLayout*>(tools->layout()) : nullptr)
+        bar->addWidget(m_btnDoAktion);
 }
 
 TFRButtonGrid::~TFRButtonGrid() = default;

@@ -311,7 +311,8 @@ void TFRGridSerienbrief::AsciiWriterAfterFileWritten()
     if (!m_storeAnswered) return;
     // Counted as failed until the filing returns: an error on the way leaves the letter closed.
     m_storeFailed = true;
-    m_storeFailed = !module->StoreSerienbrief(frage.EDName()->text(), m_ziel, AsciiWriter()->FieldValues(), m_datei);
+    m_storeFailed =
+        !module->StoreSerienbrief(frage.EDName()->text(), m_ziel, AsciiWriter()->FieldValues(), m_datei);
 }
 
 void TFRGridSerienbrief::BtnOutlookClick()

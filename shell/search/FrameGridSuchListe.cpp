@@ -37,8 +37,10 @@ bool suchListeIntegerField(const data::Field* field)
     switch (field->DataType()) {
     case data::FieldType::SmallInt:
     case data::FieldType::Integer:
-    case data::FieldType::LargeInt: return true;
-    default: return false;
+    case data::FieldType::LargeInt:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -54,11 +56,12 @@ TFRGridSuchListe::TFRGridSuchListe(QWidget* parent)
                                          "view-filter", barParent);
     m_btnSwitchFilter->setCheckable(true);
     m_btnSwitchFilter->setChecked(true);
-    m_btnCalcSumme = ThemeGlyphButton("BtnCalcSumme", "Gesamtsummen und Anzahl berechnen", "accessories-calculator",
-                                      barParent);
+    m_btnCalcSumme = ThemeGlyphButton("BtnCalcSumme", "Gesamtsummen und Anzahl berechnen",
+                                      "accessories-calculator", barParent);
     m_btnCalcSumme->setCheckable(true);
     m_btnTools = ThemeGlyphButton("BtnTools", "Bearbeitungsfenster öffnen", "preferences-other", barParent);
-    m_btnLayoutStore = ThemeGlyphButton("BtnLayoutStore", "Spaltenlayout speichern", "document-save-as", barParent);
+    m_btnLayoutStore =
+        ThemeGlyphButton("BtnLayoutStore", "Spaltenlayout speichern", "document-save-as", barParent);
     m_btnLayoutLoad = ThemeGlyphButton("BtnLayoutLoad", "Spaltenlayout laden", "document-open", barParent);
     m_btnLayoutOpt = ThemeGlyphButton("BtnLayoutOpt", "Optimales Layout für aktuelle Ansicht laden",
                                       "view-restore", barParent);
@@ -310,18 +313,20 @@ void TFRGridSuchListe::LoadLayoutFile(const QString& Path)
 
 void TFRGridSuchListe::BtnLayoutLoadClick()
 {
-    const QString file = OpenDialog ? OpenDialog(QStringLiteral("Spaltenlayout laden"), QStringLiteral("*.ini"),
-                                                 QStringLiteral("Layout (*.ini);;Alle Dateien (*.*)"), DataFolder())
-                                    : QString();
+    const QString file = OpenDialog
+                             ? OpenDialog(QStringLiteral("Spaltenlayout laden"), QStringLiteral("*.ini"),
+                                          QStringLiteral("Layout (*.ini);;Alle Dateien (*.*)"), DataFolder())
+                             : QString();
     if (!file.isEmpty()) LoadLayoutFile(file);
 }
 
 void TFRGridSuchListe::BtnLayoutStoreClick()
 {
-    const QString file =
-        SaveDialog ? SaveDialog(QStringLiteral("Spaltenlayout speichern"), QStringLiteral("ini"),
-                                QStringLiteral("Layout (*.ini);;Alle Dateien (*.*)"), DataFolder() + m_layoutFileName)
-                   : QString();
+    const QString file = SaveDialog
+                             ? SaveDialog(QStringLiteral("Spaltenlayout speichern"), QStringLiteral("ini"),
+                                          QStringLiteral("Layout (*.ini);;Alle Dateien (*.*)"),
+                                          DataFolder() + m_layoutFileName)
+                             : QString();
     if (!file.isEmpty()) GridMaster()->SaveLayoutFile(file);
 }
 

@@ -94,4 +94,3 @@ private:
     TZPBitBtn* m_btnLayoutLoad;
     TZPBitBtn* m_btnLayoutOpt;
 };
-

@@ -10,12 +10,14 @@ TFRKommaFilter::TFRKommaFilter(QWidget* owner, const QString& name) : QFrame(own
     setObjectName(name);
     LblTarifart = new QLabel(QStringLiteral("Filternr:"), this);
     LblTarifart->setObjectName(QStringLiteral("LblTarifart"));
-    LblTarifart->setToolTip(QStringLiteral("Geben Sie hier welche Tarifarten zur Eingabe zur Verfügung stehen sollen. "
-                                           "Mehrere Tarifarten müssen mit Komma getrennt werden."));
+    LblTarifart->setToolTip(
+        QStringLiteral("Geben Sie hier welche Tarifarten zur Eingabe zur Verfügung stehen sollen. "
+                       "Mehrere Tarifarten müssen mit Komma getrennt werden."));
     EDFilterarten = new QLineEdit(this);
     EDFilterarten->setObjectName(QStringLiteral("EDFilterarten"));
-    EDFilterarten->setToolTip(QStringLiteral("Geben Sie hier welche Filternummer zur Eingabe zur Verfügung stehen "
-                                             "sollen. Mehrere Filternummern müssen mit Komma getrennt werden."));
+    EDFilterarten->setToolTip(
+        QStringLiteral("Geben Sie hier welche Filternummer zur Eingabe zur Verfügung stehen "
+                       "sollen. Mehrere Filternummern müssen mit Komma getrennt werden."));
     LblTarifart->setBuddy(EDFilterarten);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -32,9 +32,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -44,8 +48,13 @@
 namespace {
 
 const char* const kKundeDaten[] = {
-    "DELETE FROM RECHNUNGSKONTO", "DELETE FROM OBJEKTABRECHNUNG", "DELETE FROM RECHNUNG", "DELETE FROM BANKEINZUG",
-    "DELETE FROM OBJEKT WHERE NUMMER <> '_Vorlage'", "DELETE FROM OBJEKT_JAHR", "DELETE FROM KUNDE",
+    "DELETE FROM RECHNUNGSKONTO",
+    "DELETE FROM OBJEKTABRECHNUNG",
+    "DELETE FROM RECHNUNG",
+    "DELETE FROM BANKEINZUG",
+    "DELETE FROM OBJEKT WHERE NUMMER <> '_Vorlage'",
+    "DELETE FROM OBJEKT_JAHR",
+    "DELETE FROM KUNDE",
     "DELETE FROM BANKKONTO WHERE ID >= 9700",
     "DELETE FROM PERSON WHERE ID >= 9700 AND ID < 9800",
     "UPDATE OR INSERT INTO BANK (BLZ, BANKNAME) VALUES (20111, 'Erste Bank') MATCHING (BLZ)",
@@ -53,18 +62,26 @@ const char* const kKundeDaten[] = {
     "INSERT INTO PERSON (ID, NAME1, VORNAME) VALUES (9701, 'Gruber', 'Eva')",
     "INSERT INTO PERSON (ID, NAME1) VALUES (9702, 'Moser')",
     "INSERT INTO PERSON (ID, NAME1) VALUES (9703, 'Berger')",
-    "INSERT INTO KUNDE (ID, NUMMER, PERSON, ZAHLUNGSART, MAHNTYP, FORMULARART, EMAILSYNTAX, AUFTRAGSREFERENZ) "
-    "VALUES (9711, '100', 9701, '0', '2', 8, 'B:Rechnung #RENR vom #datum;D:RE_#RECHNR_#auftrag;X:1', 'A-17')",
+    "INSERT INTO KUNDE (ID, NUMMER, PERSON, ZAHLUNGSART, MAHNTYP, FORMULARART, EMAILSYNTAX, "
+    "AUFTRAGSREFERENZ) "
+    "VALUES (9711, '100', 9701, '0', '2', 8, 'B:Rechnung #RENR vom #datum;D:RE_#RECHNR_#auftrag;X:1', "
+    "'A-17')",
     "INSERT INTO KUNDE (ID, NUMMER, PERSON, ZAHLUNGSART, MAHNTYP) VALUES (9712, '110', 9702, '1', '3')",
     "INSERT INTO KUNDE (ID, NUMMER, PERSON) VALUES (9713, '120', 9703)",
     "INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, JAHR) VALUES (9721, 'P100', '100', 9701, 2026)",
-    "INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, BEWOHNER, SAMMELNR) VALUES (9722, 'P100', 2026, '100', 9701, '0')",
-    "INSERT INTO BANKEINZUG (ID, JAHR, LFDNR, DATUM, DATEINAME) VALUES (9731, 2026, 4, '2026-03-02', 'EZ4.xml')",
+    "INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, BEWOHNER, SAMMELNR) VALUES (9722, 'P100', 2026, "
+    "'100', 9701, '0')",
+    "INSERT INTO BANKEINZUG (ID, JAHR, LFDNR, DATUM, DATEINAME) VALUES (9731, 2026, 4, '2026-03-02', "
+    "'EZ4.xml')",
     // One invoice per text case, for customer 100.
-    "INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, DATUM, NETTOBETRAG, UST, RUECKSTAND, MAHNSPESEN, "
-    "VERZUGSZINSEN, SAMMELRECHNUNG, EXTRARECHNUNG, STATUS, RECHNUNGART, RECHNUNGSBETRAG, UEBERNOMMEN, BANKEINZUG) VALUES "
-    "(9741, 2026, 1, 17, '2026/17', '100', '2026-02-01', 100, 20, 5, 3, 0.5, 'J', 'J', '2', NULL, 120, 'N', 9731)",
-    "INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, DATUM, NETTOBETRAG, SAMMELRECHNUNG, EXTRARECHNUNG, "
+    "INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, DATUM, NETTOBETRAG, UST, RUECKSTAND, "
+    "MAHNSPESEN, "
+    "VERZUGSZINSEN, SAMMELRECHNUNG, EXTRARECHNUNG, STATUS, RECHNUNGART, RECHNUNGSBETRAG, UEBERNOMMEN, "
+    "BANKEINZUG) VALUES "
+    "(9741, 2026, 1, 17, '2026/17', '100', '2026-02-01', 100, 20, 5, 3, 0.5, 'J', 'J', '2', NULL, 120, 'N', "
+    "9731)",
+    "INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, DATUM, NETTOBETRAG, SAMMELRECHNUNG, "
+    "EXTRARECHNUNG, "
     "STATUS, RECHNUNGART) VALUES (9742, 2026, 1, 18, '2026/18', '100', '2026-02-02', 10, 'J', 'N', '5', '2')",
     "INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, DATUM, EXTRARECHNUNG, STATUS, RECHNUNGART) "
     "VALUES (9743, 2026, 1, 19, '2026/19', '100', '2026-02-03', 'X', '9', 'I')",
@@ -79,7 +96,8 @@ public:
     {
         CustomerDatabaseTest::SetUp();
         RegisterPersonClasses();
-        for (const char* sql : kKundeDaten) execute(sql);
+        for (const char* sql : kKundeDaten)
+            execute(sql);
     }
     QString committedText(const QString& sql) { return committed(sql).value(0).toString(); }
 };
@@ -102,10 +120,14 @@ public:
         owner.reset();
         KundeFixture::TearDown();
     }
-    void gehe(const char* nummer) { ASSERT_TRUE(dm->TAMaster->Locate(QStringLiteral("NUMMER"), QString::fromLatin1(nummer))); }
+    void gehe(const char* nummer)
+    {
+        ASSERT_TRUE(dm->TAMaster->Locate(QStringLiteral("NUMMER"), QString::fromLatin1(nummer)));
+    }
     QString mahntyp(const char* nummer)
     {
-        return committedText(QStringLiteral("SELECT MAHNTYP FROM KUNDE WHERE NUMMER = '%1'").arg(QLatin1String(nummer)));
+        return committedText(
+            QStringLiteral("SELECT MAHNTYP FROM KUNDE WHERE NUMMER = '%1'").arg(QLatin1String(nummer)));
     }
 };
 
@@ -153,7 +175,8 @@ TEST_F(KundeModuleTest, PaymentTypeChangeDecidesTheDunningType)
     art->SetText(QStringLiteral("Bankeinzug"));
     dm->Save();
     EXPECT_EQ(mahntyp("100"), QStringLiteral("3"));
-    EXPECT_EQ(committedText(QStringLiteral("SELECT ZAHLUNGSART FROM KUNDE WHERE NUMMER = '100'")), QStringLiteral("1"));
+    EXPECT_EQ(committedText(QStringLiteral("SELECT ZAHLUNGSART FROM KUNDE WHERE NUMMER = '100'")),
+              QStringLiteral("1"));
 
     gehe("100");
     dm->TAMaster->Edit();
@@ -277,12 +300,13 @@ TEST_F(KundeModuleTest, NewCustomerGetsItsOwnPersonDunningTypeZeroAndPrintedInvo
     EXPECT_EQ(NamedText(dm->TAMaster, "MAHNTYP"), QStringLiteral("0"));
     dm->Save();
     // "Rechn. drucken" ticked: the print and dunning wizards list his invoices without further choice
-    EXPECT_EQ(committedText(QStringLiteral("SELECT K.MAHNTYP || '|' || K.ZAHLUNGSART || '|' || K.DRUCKRECHNUNG || "
-                                           "'|' || P.ID FROM KUNDE K JOIN PERSON P ON P.ID = K.PERSON WHERE "
-                                           "K.NUMMER = '%1'")
-                                .arg(nummer))
-                  .section(u'|', 0, 2),
-              QStringLiteral("0|0|J"));
+    EXPECT_EQ(
+        committedText(QStringLiteral("SELECT K.MAHNTYP || '|' || K.ZAHLUNGSART || '|' || K.DRUCKRECHNUNG || "
+                                     "'|' || P.ID FROM KUNDE K JOIN PERSON P ON P.ID = K.PERSON WHERE "
+                                     "K.NUMMER = '%1'")
+                          .arg(nummer))
+            .section(u'|', 0, 2),
+        QStringLiteral("0|0|J"));
 }
 
 TEST_F(KundeModuleTest, InvoiceListTexts)
@@ -309,9 +333,10 @@ TEST_F(KundeModuleTest, InvoiceListTexts)
         EXPECT_DOUBLE_EQ(NamedField(dm->TARechnung, "Spesen")->AsFloat(), c.spesen) << c.id;
     }
     ASSERT_TRUE(dm->TARechnung->Locate(QStringLiteral("ID"), 9741));
-    EXPECT_EQ(NamedText(dm->TARechnung, "StrBankeinzugLang"), QStringLiteral("Bankeinzug Nr 4-2026 vom 02.03.2026 in Datei"));
-    EXPECT_EQ(NamedText(dm->TARechnung, "TextBetreff"), QStringLiteral("Rechnung 2026/17 vom ") +
-                                                            NamedField(dm->TARechnung, "DATUM")->AsString());
+    EXPECT_EQ(NamedText(dm->TARechnung, "StrBankeinzugLang"),
+              QStringLiteral("Bankeinzug Nr 4-2026 vom 02.03.2026 in Datei"));
+    EXPECT_EQ(NamedText(dm->TARechnung, "TextBetreff"),
+              QStringLiteral("Rechnung 2026/17 vom ") + NamedField(dm->TARechnung, "DATUM")->AsString());
     EXPECT_EQ(NamedText(dm->TARechnung, "TextDateiname"), QStringLiteral("RE_17_A-17"));
     // The newest invoice comes first.
     dm->TARechnung->First();
@@ -325,7 +350,8 @@ TEST(KundeSaldo, RedFromOneCent)
         double saldo;
         bool rot;
     } cases[] = {{0.01, true}, {0.0099, false}, {0.0, false}, {-12.5, false}, {250.0, true}};
-    for (const auto& c : cases) EXPECT_EQ(TFOKunde::SaldoRot(c.saldo), c.rot) << c.saldo;
+    for (const auto& c : cases)
+        EXPECT_EQ(TFOKunde::SaldoRot(c.saldo), c.rot) << c.saldo;
 }
 
 TEST(KundeFormular, NineFormsBothWays)
@@ -334,10 +360,15 @@ TEST(KundeFormular, NineFormsBothWays)
     {
         const char* text;
         QVariant wert;
-    } cases[] = {{"Erlagschein", 0}, {"eRechnung", 7}, {"Parteienabrechnung", 8}, {"Sonstiges", QVariant()}, {"", QVariant()}};
+    } cases[] = {{"Erlagschein", 0},
+                 {"eRechnung", 7},
+                 {"Parteienabrechnung", 8},
+                 {"Sonstiges", QVariant()},
+                 {"", QVariant()}};
     for (const auto& c : cases) {
         EXPECT_EQ(TDMKunde::FormularartWert(QString::fromLatin1(c.text)), c.wert) << c.text;
-        if (!c.wert.isNull()) EXPECT_EQ(TDMKunde::FormularartText(c.wert.toInt()), QString::fromLatin1(c.text));
+        if (!c.wert.isNull())
+            EXPECT_EQ(TDMKunde::FormularartText(c.wert.toInt()), QString::fromLatin1(c.text));
     }
     EXPECT_TRUE(TDMKunde::FormularartText(9).isEmpty());
 }
@@ -347,7 +378,8 @@ TEST_F(KundeModuleTest, CustomerInUseRefusesDeletionWithTheWarning)
     gehe("100");
     EXPECT_THROW(dm->Delete(), data::EAbort);
     EXPECT_EQ(boxes, QStringList{TDMKunde::kLoeschWarnung});
-    EXPECT_EQ(committedText(QStringLiteral("SELECT COUNT(*) FROM KUNDE WHERE NUMMER = '100'")), QStringLiteral("1"));
+    EXPECT_EQ(committedText(QStringLiteral("SELECT COUNT(*) FROM KUNDE WHERE NUMMER = '100'")),
+              QStringLiteral("1"));
 
     // A customer without properties and invoices goes.
     boxes.clear();
@@ -355,7 +387,8 @@ TEST_F(KundeModuleTest, CustomerInUseRefusesDeletionWithTheWarning)
     dm->Delete();
     dm->Save();
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
-    EXPECT_EQ(committedText(QStringLiteral("SELECT COUNT(*) FROM KUNDE WHERE NUMMER = '120'")), QStringLiteral("0"));
+    EXPECT_EQ(committedText(QStringLiteral("SELECT COUNT(*) FROM KUNDE WHERE NUMMER = '120'")),
+              QStringLiteral("0"));
 }
 
 TEST_F(KundeModuleTest, LocateByCustomerNumber)
@@ -426,7 +459,8 @@ TEST(EmailSyntax, ChoiceBuildingBlocksAndOk)
     dialog.EDSyntax->setText(QStringLiteral("Sehr geehrte Damen und Herren"));
     dialog.BtnOK->click();
     EXPECT_EQ(dialog.result(), int(mrOk));
-    EXPECT_EQ(dialog.EDErgebnis->text(), QStringLiteral("B:Rechnung #RECHNR;A:Sehr geehrte Damen und Herren;"));
+    EXPECT_EQ(dialog.EDErgebnis->text(),
+              QStringLiteral("B:Rechnung #RECHNR;A:Sehr geehrte Damen und Herren;"));
 }
 
 // ---- the window
@@ -488,13 +522,118 @@ TEST_F(KundeWindowTest, PagesListsAndLocates)
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
 }
 
+// What a window shows, by kind: captions of labels, buttons, boxes, pages, list and menu entries, and
+// hints.
+QStringList KundeShownTexts(QWidget* Window, const QString& Kind)
+{
+    QStringList texts;
+    for (QWidget* w : Window->findChildren<QWidget*>()) {
+        if (Kind == u"hint" && !w->toolTip().isEmpty()) texts << w->toolTip();
+        if (Kind == u"label")
+            if (auto* l = qobject_cast<QLabel*>(w)) texts << l->text();
+        if (Kind == u"button")
+            if (auto* b = qobject_cast<QAbstractButton*>(w)) texts << b->text();
+        if (Kind == u"box")
+            if (auto* g = qobject_cast<QGroupBox*>(w)) texts << g->title();
+        if (Kind == u"page")
+            if (auto* t = qobject_cast<QTabWidget*>(w))
+                for (int i = 0; i < t->count(); ++i)
+                    texts << t->tabText(i);
+        if (Kind == u"entry") {
+            if (auto* c = qobject_cast<QComboBox*>(w))
+                for (int i = 0; i < c->count(); ++i)
+                    texts << c->itemText(i);
+            if (auto* l = qobject_cast<QListWidget*>(w))
+                for (int i = 0; i < l->count(); ++i)
+                    texts << l->item(i)->text();
+        }
+    }
+    if (Kind == u"entry")
+        for (QMenu* m : Window->findChildren<QMenu*>())
+            for (QAction* a : m->actions())
+                texts << a->text();
+    return texts;
+}
+
+struct KundeShownText
+{
+    const char* kind;
+    const char* text;
+};
+
+// The captions and hints of "Kundenverwaltung" and of its syntax dialog, as they stand.
+TEST_F(KundeWindowTest, CaptionsAndHintsAreTheSystemsTexts)
+{
+    const KundeShownText kunde[] = {
+        {"label", "Kundennr."},
+        {"label", "Name"},
+        {"label", "Strasse"},
+        {"hint", "Kundennummer ändern"},
+        {"label", "Syntax für individuelle Betreffzeile für Emailversand"},
+        {"button", "Eingabefenster für Syntax"},
+        {"button", "Sucht das Objekt"},
+        {"hint", "Doppelklicken um SEPA-Mandat einzugeben"},
+        {"box", "Stammdaten "},
+        {"label", "Rechnungstext"},
+        {"label", "UID-Nr:"},
+        {"button", "Detailliert"},
+        {"label", "Saldo aus Vorpr."},
+        {"label", "Verrechnungskonto"},
+        {"button", "Rechnung drucken"},
+        {"button", "Mahnen"},
+        {"button", "Ohne Spesen mahnen"},
+        {"button", "Diesmal nicht"},
+        {"button", "Keine Mahnung"},
+        {"entry", "Erlagschein"},
+        {"entry", "Bankeinzug"},
+        {"entry", "Bar"},
+        {"entry", "Sammelrech"},
+        {"entry", "Vorschreibung"},
+        {"entry", "Lastschriften"},
+        {"entry", "Einmalrechnung"},
+        {"entry", "Emailrechnung"},
+        {"entry", "eRechnung"},
+        {"page", "Kundenstamm"},
+        {"page", "Objekte"},
+        {"page", "Rechnungen"},
+        {"entry", "Zweizeilige Anzeige"},
+    };
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Kundenverwaltung"));
+    for (const KundeShownText& t : kunde)
+        EXPECT_TRUE(KundeShownTexts(window, QString::fromUtf8(t.kind)).contains(QString::fromUtf8(t.text)))
+            << t.kind << " " << t.text;
+
+    TMSEmailSyntax dialog;
+    const KundeShownText syntax[] = {
+        {"box", "Syntaxdefinition für   "},
+        {"button", "Betreff"},
+        {"button", "Dateiname"},
+        {"button", "Ertragsgruppe"},
+        {"button", "Anrede"},
+        {"label", "Syntax für ausgewähltes Element"},
+        {"label", "Gesamtsyntax für Emailversand"},
+        {"button", "Ausgewählten Baustein hinzufügen"},
+        {"button", "Jede Rechnung extra schicken"},
+        {"hint", "Wenn aktiviert, werden mehrere Rechnungen NICHT zu einem Email zusammengefasst"},
+        {"button", "Abbruch"},
+        {"entry", "#RENR"},
+        {"entry", "#AUFTRAG"},
+        {"entry", "#BETRAG"},
+    };
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Syntax für Emailrechnung zusammenstellen"));
+    for (const KundeShownText& t : syntax)
+        EXPECT_TRUE(KundeShownTexts(&dialog, QString::fromUtf8(t.kind)).contains(QString::fromUtf8(t.text)))
+            << t.kind << " " << t.text;
+}
+
 TEST_F(KundeWindowTest, NinthInvoiceFormIsShownAndKept)
 {
     EXPECT_EQ(window->DBFormular->Text(), QStringLiteral("Parteienabrechnung"));
     window->Module()->TAMaster->Edit();
     SetNamed(window->Module()->TAMaster, "SUCHCODE", QStringLiteral("GRUBER"));
     window->Module()->Save();
-    EXPECT_EQ(committedText(QStringLiteral("SELECT FORMULARART FROM KUNDE WHERE NUMMER = '100'")), QStringLiteral("8"));
+    EXPECT_EQ(committedText(QStringLiteral("SELECT FORMULARART FROM KUNDE WHERE NUMMER = '100'")),
+              QStringLiteral("8"));
 }
 
 TEST_F(KundeWindowTest, SyntaxButtonStoresTheComposedSyntax)
@@ -517,7 +656,8 @@ TEST_F(KundeWindowTest, SyntaxButtonStoresTheComposedSyntax)
 TEST_F(KundeWindowTest, SepaWithoutBillingLeavesTheCustomerAsItWas)
 {
     window->SepaMandatClick();
-    EXPECT_EQ(boxes, QStringList{QStringLiteral("Diese Funktion ist in dieser Version noch nicht verfügbar.")});
+    EXPECT_EQ(boxes,
+              QStringList{QStringLiteral("Diese Funktion ist in dieser Version noch nicht verfügbar.")});
     EXPECT_EQ(NamedText(window->Module()->TAMaster, "ZAHLUNGSART"), QStringLiteral("0"));
     EXPECT_FALSE(window->Module()->UpdatesPending());
 }
@@ -537,13 +677,15 @@ TEST_F(KundeWindowTest, StoredMandateMakesTheCustomerADirectDebitPayer)
     execute("INSERT INTO SEPAMANDAT (ID) VALUES (9760)");
     execute("UPDATE KUNDE SET MANDATID = 9760 WHERE NUMMER = '120'");
     QStringList gefragt;
-    RegisterNeighbour<ISepaMandatDialog>(QStringLiteral("TDLGSepaMandat"), [&](QWidget*) -> ISepaMandatDialog* {
-        return new SepaStandIn([&](const QString& kunde) {
-            gefragt << kunde;
-            execute("UPDATE SEPAMANDAT SET IBAN = 'AT611904300234573201', BIC = 'BKAUATWW' WHERE ID = 9760");
-            return true;
+    RegisterNeighbour<ISepaMandatDialog>(
+        QStringLiteral("TDLGSepaMandat"), [&](QWidget*) -> ISepaMandatDialog* {
+            return new SepaStandIn([&](const QString& kunde) {
+                gefragt << kunde;
+                execute(
+                    "UPDATE SEPAMANDAT SET IBAN = 'AT611904300234573201', BIC = 'BKAUATWW' WHERE ID = 9760");
+                return true;
+            });
         });
-    });
     window->Module()->TAMaster->Refresh();
     ASSERT_TRUE(window->Module()->TAMaster->Locate(QStringLiteral("NUMMER"), QStringLiteral("120")));
     QTest::mouseDClick(window->DBIban, Qt::LeftButton);

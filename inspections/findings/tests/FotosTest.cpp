@@ -391,6 +391,33 @@ TEST_F(FotosTest, ReducingAPhotoStoresThreeQuartersAsJpeg)
     EXPECT_TRUE(dm->UpdatesPending());
 }
 
+// RefreshData switches the list and the photo content sources on; the content source is the module's
+// reader of one store row: switching it on reads nothing, and a photo shown from the database passes
+// through it with its row.
+TEST_F(FotosTest, RefreshDataSwitchesOnTheListAndThePhotoContent)
+{
+    openWindow("F1");
+    ASSERT_EQ(window->SRBlob->DataSet(), dm->SPGetBlob);
+    window->SRMaster->SetActive(false);
+    window->SRBlob->SetActive(false);
+    window->RefreshData();
+    EXPECT_TRUE(window->SRMaster->Active());
+    EXPECT_TRUE(window->SRBlob->Active());
+    EXPECT_FALSE(dm->SPGetBlob->Active());
+    QList<int> read;
+    QObject::connect(window->SRBlob, &data::DataSource::stateChanged, window, [&] {
+        data::DataSet* ds = window->SRBlob->DataSet();
+        if (ds->Active() && !ds->IsEmpty()) read << NamedValue(ds, "ID").toInt();
+    });
+    select(94212);
+    EXPECT_EQ(read, QList<int>{94212});
+    EXPECT_EQ(window->ZPImage->Picture().size(), QSize(40, 30));
+    window->SRBlob->SetActive(false); // a source switched off passes nothing on
+    select(94211);
+    EXPECT_EQ(read, QList<int>{94212});
+    EXPECT_EQ(window->ZPImage->Key, 94211);
+}
+
 TEST_F(FotosTest, ARotatedPhotoIsStoredTurnedAndUndoReadsItBack)
 {
     openWindow("F1");

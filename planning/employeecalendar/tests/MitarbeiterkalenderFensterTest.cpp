@@ -37,6 +37,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
@@ -803,6 +804,43 @@ TEST_F(KalenderFenster, AnEmployeeWithoutAColourLeavesTheDayGridInThePlannersCol
         if (bild.pixelColor(r.center().x(), y).lightness() > 128) ++hell;
     EXPECT_GT(hell * 2, alle) << hell << " of " << alle;
     temp->db().executeImmediate(s("UPDATE MITARBEITER SET FARBE = 255 WHERE BEZEICHNUNG = 'E'"));
+}
+
+// A second click on the selected appointment edits its designation in place, in the day and the month
+// view; Enter ends the editing without opening the appointment, and the change waits for "Speichern".
+// A route date offers no editor.
+TEST_F(KalenderFenster, AnAppointmentsDesignationIsEditedInPlaceAndWaitsForSave)
+{
+    oeffnen();
+    const QString sql = s("SELECT BEZEICHNUNG || ' / ' || OBJEKT FROM TERMIN WHERE ID = 98104");
+    const auto bearbeite = [&](TSPCustomPlanner* Ansicht, TZPPlanItem* Eintrag, const QString& Text) {
+        const QPoint at = Ansicht->ItemRect(Eintrag).center();
+        plannertest::Click(Ansicht, at);
+        plannertest::Click(Ansicht, at);
+        QLineEdit* editor = Ansicht->InplaceEditor();
+        if (!editor) return s("<kein Editor>");
+        const QString vorher = editor->text();
+        QTest::keyClicks(editor, Text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        return vorher;
+    };
+    ASSERT_NE(eintrag(98104), nullptr);
+    EXPECT_EQ(bearbeite(window->DayPlanner, eintrag(98104), s("Abgasmessung und Kehrung")),
+              s("Abgasmessung"));
+    EXPECT_EQ(window->editorGezeigt, 0);
+    EXPECT_EQ(gesehen(sql), QVariantList{s("Abgasmessung und Kehrung / MK4")});
+    EXPECT_EQ(committed(sql), QVariantList{s("Abgasmessung / MK4")});
+    EXPECT_TRUE(window->FileSave->isEnabled());
+
+    window->ViewMonth->trigger();
+    layouttest::Settle();
+    ASSERT_NE(eintrag(98104), nullptr);
+    EXPECT_EQ(bearbeite(window->MonthPlanner, eintrag(98104), s("Messung")), s("Abgasmessung und Kehrung"));
+    EXPECT_EQ(bearbeite(window->MonthPlanner, route(98051), s("Südroute")), s("<kein Editor>"));
+    EXPECT_EQ(window->editorGezeigt, 0);
+    window->FileSave->trigger();
+    EXPECT_EQ(committed(sql), QVariantList{s("Messung / MK4")});
+    execute("UPDATE TERMIN SET BEZEICHNUNG = 'Abgasmessung' WHERE ID = 98104");
 }
 
 TEST_F(KalenderFenster, TheWindowIsMadeByItsName)

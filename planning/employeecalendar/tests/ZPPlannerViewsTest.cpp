@@ -173,6 +173,63 @@ TEST_F(CalendarViews, TheAllDayBandScrollsOneRowPerPressOnItsArrows)
     EXPECT_EQ(day.HitAt(items[0].Rect.center()).Item, nullptr);
 }
 
+// The band's lower edge sizes it: smaller than its items, the arrows scroll the rest into view; larger,
+// the calendar's cap of one row per 33 pixels still holds.
+TEST_F(CalendarViews, TheBandSizedByItsEdgeScrollsWhatItHidesAndKeepsTheCap)
+{
+    day.resize(1200, 300);
+    for (int i = 0; i < 4; ++i)
+        AddItem(source, At(2024, 10, 30), At(2024, 10, 31), QStringLiteral("Route %1").arg(i), "Bernd Huber",
+                true);
+    day.grab();
+    ASSERT_EQ(day.AllDayRowCount(), 4);
+    const int pitch = day.AllDayRowHeight() + 6;
+    const int x = day.ColumnRect(7).center().x();
+    const auto dragEdgeBy = [&](int rows) {
+        const int edge = day.AllDayBandRect().bottom();
+        Drag(&day, QPoint(x, edge), QPoint(x, edge + rows * pitch));
+        day.grab();
+    };
+
+    dragEdgeBy(-2);
+    EXPECT_EQ(day.AllDayRowCount(), 2);
+    EXPECT_TRUE(day.MoreBelow());
+    const QPoint down(day.TimeColumnWidth() - 5, day.AllDayBandRect().bottom() - 2);
+    Click(&day, down);
+    Click(&day, down);
+    day.grab();
+    EXPECT_EQ(day.AllDayTopRow(), 2);
+    EXPECT_FALSE(day.MoreBelow());
+    EXPECT_TRUE(day.MoreAbove());
+
+    dragEdgeBy(20);
+    EXPECT_EQ(day.AllDayRowCount(), 300 / 33);
+    EXPECT_EQ(day.AllDayTopRow(), 0) << "every item fits again";
+    EXPECT_FALSE(day.MoreAbove());
+    EXPECT_FALSE(day.MoreBelow());
+}
+
+// A press the band's arrow takes for itself moves nothing when the mouse goes on with the button held,
+// not even the item pressed before.
+TEST_F(CalendarViews, ADragFromABandArrowMovesNoItem)
+{
+    day.resize(1200, 360); // ten band rows for eleven items; the day starts at six
+    for (int i = 0; i < 11; ++i)
+        AddItem(source, At(2024, 10, 30), At(2024, 10, 31), QStringLiteral("Route %1").arg(i), "Bernd Huber",
+                true);
+    TSPPlanItem* item = AddItem(source, At(2024, 10, 28, 6), At(2024, 10, 28, 7), "A", "Anna Berger");
+    day.grab();
+    ASSERT_TRUE(day.rect().contains(day.ItemRect(item).center()));
+    Click(&day, day.ItemRect(item).center());
+    ASSERT_EQ(day.SelectedItems(), QList<TSPPlanItem*>{item});
+    ASSERT_TRUE(day.MoreBelow());
+    const QPoint down(day.TimeColumnWidth() - 5, day.AllDayBandRect().bottom() - 2);
+    Drag(&day, down, BandPoint(6));
+    EXPECT_EQ(day.AllDayTopRow(), 1);
+    EXPECT_EQ(item->StartTime(), At(2024, 10, 28, 6));
+    EXPECT_EQ(item->Resource(), "Anna Berger");
+}
+
 TEST_F(CalendarViews, TheBandRowCountIsCappedByTheHeightOnlyInTheCalendar)
 {
     TSPDayPlanner pack;

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <gtest/gtest.h>
+#include <initializer_list>
 
 class QWidget;
 
@@ -82,6 +84,28 @@ void letter(OfficeWeek& week);              // a letter from a shipped RTF templ
 void serialLetter(OfficeWeek& week);        // a serial letter to two properties from a shipped template
 void reportGenerator(OfficeWeek& week);     // the report generator from the main program, a report's preview
 } // namespace officeweek
+
+// A test on the week's installation: the program started on a new database and the working year read.
+// The engine's lock folder is set once for the run, before its first database step, since the engine
+// keeps it from its first start on and the programs the week starts share the database.
+class OfficeWeekSuite : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite();
+    void SetUp() override;
+
+    OfficeWeek week;
+};
+
+struct OfficeWeekStep
+{
+    const char* name;
+    void (*walk)(OfficeWeek&);
+};
+
+// Walks the steps in order, each to leave no message box; a step's fatal failure ends the walk, since
+// the later ones stand on it.
+void walkWeek(OfficeWeek& week, std::initializer_list<OfficeWeekStep> steps);
 
 // The clerk's ways of the money steps (OfficeWeekMoney.cpp), also taken by the cash invoice: retyping an
 // edit, and a print selection taken on to the PDF of its preview (empty when none came).

@@ -125,43 +125,26 @@ QStringList OfficeWeek::takeBoxes()
     return shown;
 }
 
-namespace {
-
-class OfficeWeekTest : public ::testing::Test
+void OfficeWeekSuite::SetUpTestSuite()
 {
-protected:
-    // The week's program shares its database with the programs it starts (the report generator), as
-    // the programs do: the engine's lock folder and mode are set before the first database step, once
-    // for the whole run, since the engine keeps them from its first start on.
-    static void SetUpTestSuite()
-    {
-        static QTemporaryDir engineFolder;
+    static QTemporaryDir engineFolder;
+    if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
         qputenv("FIREBIRD_LOCK", engineFolder.path().toLocal8Bit());
-        fb::UseLockFolderOfUser();
-    }
+    fb::UseLockFolderOfUser();
+}
 
-    void SetUp() override
-    {
-        ASSERT_TRUE(week.program.Start())
-            << week.program.ConfigError().toStdString() << week.program.boxes.join(u'\n').toStdString();
-        week.takeBoxes();
-        week.year = week.stored(QStringLiteral("SELECT WERT FROM OPTIONS WHERE NAME = 'JAHR'")).toInt();
-        ASSERT_GT(week.year, 2000) << "the working year";
-    }
-
-    OfficeWeek week;
-};
-
-struct Step
+void OfficeWeekSuite::SetUp()
 {
-    const char* name;
-    void (*walk)(OfficeWeek&);
-};
+    ASSERT_TRUE(week.program.Start())
+        << week.program.ConfigError().toStdString() << week.program.boxes.join(u'\n').toStdString();
+    week.takeBoxes();
+    week.year = week.stored(QStringLiteral("SELECT WERT FROM OPTIONS WHERE NAME = 'JAHR'")).toInt();
+    ASSERT_GT(week.year, 2000) << "the working year";
+}
 
-// Walks the steps in order; a step's fatal failure ends the week, since the later ones stand on it.
-void walk(OfficeWeek& week, std::initializer_list<Step> steps)
+void walkWeek(OfficeWeek& week, std::initializer_list<OfficeWeekStep> steps)
 {
-    for (const Step& step : steps) {
+    for (const OfficeWeekStep& step : steps) {
         SCOPED_TRACE(step.name);
         step.walk(week);
         ASSERT_FALSE(::testing::Test::HasFatalFailure()) << "the week stops at " << step.name;
@@ -170,47 +153,53 @@ void walk(OfficeWeek& week, std::initializer_list<Step> steps)
     }
 }
 
+namespace {
+
+class OfficeWeekTest : public OfficeWeekSuite
+{
+};
+
 TEST_F(OfficeWeekTest, MoneyWorkOfAWeek)
 {
-    walk(week, {
-                   {"Firmenstamm", officeweek::firm},
-                   {"Mitarbeiter", officeweek::employee},
-                   {"Tarif", officeweek::tariff},
-                   {"Kunden", officeweek::customers},
-                   {"Objekte", officeweek::properties},
-                   {"Rechnungslauf", officeweek::invoiceRun},
-                   {"Rechnungsdruck", officeweek::printInvoices},
-                   {"Barrechnung", officeweek::cashInvoice},
-                   {"Storno", officeweek::cancelInvoice},
-                   {"Zahlung", officeweek::bankPayment},
-                   {"SEPA", officeweek::sepaFile},
-                   {"Mahnung", officeweek::dunning},
-                   {"Rückläufer", officeweek::bankReturnFile},
-                   {"Monatsabschluss", officeweek::monthClosing},
-                   {"Buchungsexport", officeweek::bookingExport},
-               });
+    walkWeek(week, {
+                       {"Firmenstamm", officeweek::firm},
+                       {"Mitarbeiter", officeweek::employee},
+                       {"Tarif", officeweek::tariff},
+                       {"Kunden", officeweek::customers},
+                       {"Objekte", officeweek::properties},
+                       {"Rechnungslauf", officeweek::invoiceRun},
+                       {"Rechnungsdruck", officeweek::printInvoices},
+                       {"Barrechnung", officeweek::cashInvoice},
+                       {"Storno", officeweek::cancelInvoice},
+                       {"Zahlung", officeweek::bankPayment},
+                       {"SEPA", officeweek::sepaFile},
+                       {"Mahnung", officeweek::dunning},
+                       {"Rückläufer", officeweek::bankReturnFile},
+                       {"Monatsabschluss", officeweek::monthClosing},
+                       {"Buchungsexport", officeweek::bookingExport},
+                   });
 }
 
 TEST_F(OfficeWeekTest, FieldWorkOfAWeek)
 {
-    walk(week, {
-                   {"Firmenstamm", officeweek::firm},
-                   {"Mitarbeiter", officeweek::employee},
-                   {"Tarif", officeweek::tariff},
-                   {"Kunden", officeweek::customers},
-                   {"Objekte", officeweek::properties},
-                   {"Anlagen", officeweek::appliances},
-                   {"Messung", officeweek::measurement},
-                   {"Routen", officeweek::routes},
-                   {"Touren", officeweek::tours},
-                   {"Mitarbeiterkalender", officeweek::calendarAppointment},
-                   {"Tagesliste", officeweek::dayList},
-                   {"Erledigte Arbeit", officeweek::workDone},
-                   {"Feuerbeschau", officeweek::fireInspection},
-                   {"Brief", officeweek::letter},
-                   {"Serienbrief", officeweek::serialLetter},
-                   {"Reportgenerator", officeweek::reportGenerator},
-               });
+    walkWeek(week, {
+                       {"Firmenstamm", officeweek::firm},
+                       {"Mitarbeiter", officeweek::employee},
+                       {"Tarif", officeweek::tariff},
+                       {"Kunden", officeweek::customers},
+                       {"Objekte", officeweek::properties},
+                       {"Anlagen", officeweek::appliances},
+                       {"Messung", officeweek::measurement},
+                       {"Routen", officeweek::routes},
+                       {"Touren", officeweek::tours},
+                       {"Mitarbeiterkalender", officeweek::calendarAppointment},
+                       {"Tagesliste", officeweek::dayList},
+                       {"Erledigte Arbeit", officeweek::workDone},
+                       {"Feuerbeschau", officeweek::fireInspection},
+                       {"Brief", officeweek::letter},
+                       {"Serienbrief", officeweek::serialLetter},
+                       {"Reportgenerator", officeweek::reportGenerator},
+                   });
 }
 
 } // namespace

@@ -11,7 +11,6 @@
 #include "programs/ruvexa/tests/OfficeWeek.h"
 
 #include "components/controls/ZPButton.h"
-#include "platform/firebird/Database.h"
 #include "platform/reportkit/ReportPageView.h"
 #include "platform/reportkit/ReportPreview.h"
 #include "reports/engine/TDMREPAuswahlRuvexa.h"
@@ -31,7 +30,6 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -303,29 +301,8 @@ void expectDunnings(const char* item, const QList<Dunned>& dunned, const QString
     }
 }
 
-class PrintItemsTest : public ::testing::Test
+class PrintItemsTest : public OfficeWeekSuite
 {
-protected:
-    // The program shares its database with the programs it starts: the engine's lock folder is set once
-    // for the run, before its first database step (the office week's suite may have set it already).
-    static void SetUpTestSuite()
-    {
-        static QTemporaryDir engineFolder;
-        if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
-            qputenv("FIREBIRD_LOCK", engineFolder.path().toLocal8Bit());
-        fb::UseLockFolderOfUser();
-    }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(week.program.Start())
-            << week.program.ConfigError().toStdString() << week.program.boxes.join(u'\n').toStdString();
-        week.takeBoxes();
-        week.year = week.stored(QStringLiteral("SELECT WERT FROM OPTIONS WHERE NAME = 'JAHR'")).toInt();
-        ASSERT_GT(week.year, 2000) << "the working year";
-    }
-
-    OfficeWeek week;
 };
 
 TEST_F(PrintItemsTest, EveryPrintItemOfTheMenusPrintsOnANewInstallation)

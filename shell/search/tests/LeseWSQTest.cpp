@@ -1,6 +1,7 @@
 // The dataset definition reader on literal definition texts against the schema database: blocks,
 // master links, preset filters and orders, switches, parameters, and the SQL editor of a list window.
 #include "shell/search/DatenLeseWSQ.h"
+#include "shell/search/ListeWSQ.h"
 
 #include "components/controls/ZPButton.h"
 #include "components/edits/ZPCheckComponents.h"
@@ -16,6 +17,9 @@
 #include "shell/windows/ListeBasisSQL.h"
 
 #include <QFile>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTableWidget>
@@ -371,24 +375,40 @@ TEST_F(LeseWSQTest, ExportWritesTheDataSetAsSemicolonLines)
         << lines[1].toStdString();
 }
 
-TEST_F(LeseWSQTest, ToolWindowsAreShownAndMinimiseInsteadOfClosing)
+// Under a main window that is a multi-document frame every list window is a child of the frame, shown
+// at once, and closing it minimises it; the frame's child goes when the reader frees the window.
+TEST_F(LeseWSQTest, UnderAMultiDocumentMainWindowListWindowsAreChildrenThatMinimiseInsteadOfClosing)
 {
-    reader->SetUseToolWindows(true);
+    QMainWindow main;
+    auto* frame = new QMdiArea;
+    main.setCentralWidget(frame);
+    main.show();
+    ASSERT_EQ(TLIWSQ::MultiDocumentFrame(), frame);
     reader->LoadWSQ(s("R"), s("[Kunden]\nSELECT ID FROM KUNDE\n[END]\n"));
     QPointer<TLIBasisSQL> window = Window(0);
     EXPECT_TRUE(window->inherits("TLIWSQ"));
+    ASSERT_EQ(frame->subWindowList().size(), 1);
+    QPointer<QMdiSubWindow> child = frame->subWindowList().first();
+    EXPECT_EQ(child->widget(), window.data());
     EXPECT_TRUE(window->isVisible());
-    window->close();
+    child->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(window);
-    EXPECT_TRUE(window->windowState() & Qt::WindowMinimized);
+    ASSERT_TRUE(child);
+    EXPECT_TRUE(child->isMinimized());
     EXPECT_EQ(reader->ListWindows().size(), 1);
+    reader->ClearDataSets();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(child);
+    EXPECT_TRUE(frame->subWindowList().isEmpty());
 }
 
 TEST_F(LeseWSQTest, ListWindowFreedElsewhereLeavesTheList)
 {
     reader->LoadWSQ(
         s("R"), s("[Kunden]\nSELECT ID FROM KUNDE\n[END]\n[Rechnungen]\nSELECT ID FROM RECHNUNG\n[END]\n"));
+    EXPECT_EQ(TLIWSQ::MultiDocumentFrame(), nullptr);
+    EXPECT_FALSE(Window(0)->inherits("TLIWSQ")) << "without a multi-document main window";
     Window(0)->close(); // a plain list window is freed when closed
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(reader->ListWindows().size(), 1);
