@@ -47,3 +47,48 @@ TEST(RoleRightsServer, EachRoleWritesOnlyTheTablesItsWorkNeeds)
         owner.executeImmediate(QStringLiteral("DROP USER %1").arg(user));
     owner.drop();
 }
+
+// The service account on the server: the database's builder gives it the login list's role, and with its
+// own password it reads that list and nothing more; a wrong password does not log in at all.
+TEST(RoleRightsServer, TheServiceAccountReadsOnlyTheLoginList)
+{
+    const QString host = qEnvironmentVariable("RUVEXA_TEST_SERVER");
+    if (host.isEmpty()) GTEST_SKIP() << "kein Firebird-Server";
+    fb::ConnectionParams admin;
+    admin.user = qEnvironmentVariable("RUVEXA_TEST_SERVER_USER");
+    admin.password = qEnvironmentVariable("RUVEXA_TEST_SERVER_PASSWORD");
+    const qint64 pid = QCoreApplication::applicationPid();
+    admin.database = host + QStringLiteral(":/tmp/ruvexa_service_rights_%1.fdb").arg(pid);
+    const QString service = QStringLiteral("RVDIENST%1").arg(pid);
+    const QString password = QString::number(QRandomGenerator::global()->generate64(), 36).left(8);
+    const QByteArray oldService = qgetenv("RUVEXA_SERVICE_USER");
+    qputenv("RUVEXA_SERVICE_USER", service.toUtf8());
+    schema::createDatabaseFromSchema(admin, schema::testing::SchemaTestDatabase::schemaDir());
+    if (oldService.isEmpty())
+        qunsetenv("RUVEXA_SERVICE_USER");
+    else
+        qputenv("RUVEXA_SERVICE_USER", oldService);
+    fb::Database owner(admin);
+    owner.attach();
+    rolerights::putRows(owner);
+    owner.executeImmediate(QStringLiteral("CREATE OR ALTER USER %1 PASSWORD '%2'").arg(service, password));
+
+    const auto attach = [&](const QString& role, const QString& pw) {
+        fb::ConnectionParams p = admin;
+        p.user = service;
+        p.password = pw;
+        p.role = role;
+        auto db = std::make_unique<fb::Database>(p);
+        db->attach();
+        EXPECT_TRUE(db->isRemote());
+        return db;
+    };
+    EXPECT_THROW(attach(QStringLiteral("ROLLE_ANMELDUNG"), QStringLiteral("falsch")), fb::Error);
+    auto asService = attach(QStringLiteral("ROLLE_ANMELDUNG"), password);
+    auto withoutRole = attach(QString(), password);
+    rolerights::checkServiceAccount(owner, *asService, *withoutRole);
+    withoutRole->detach();
+    asService->detach();
+    owner.executeImmediate(QStringLiteral("DROP USER %1").arg(service));
+    owner.drop();
+}
