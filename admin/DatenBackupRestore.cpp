@@ -98,7 +98,7 @@ const struct
 } // namespace
 
 TDMBackupRestore::TDMBackupRestore(QObject* owner)
-    : TDMFIBVater(owner), m_user(GetServiceUser()), m_password(GetServicePassword())
+    : TDMFIBVater(owner), m_user(GetOwnerUser()), m_password(GetOwnerPassword())
 {
     setObjectName(QStringLiteral("DMBackupRestore"));
     Zipper = new TZPZipper(this);

@@ -39,7 +39,7 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TBackupSkipGroups)
 // Linux; their server is reached over TCP. Every database is served by Firebird 3, so a backup that
 // leaves out table groups always carries gbak's skip-data pattern.
 //
-// The module logs in with the built-in service account, never with the user's login. The password
+// The module logs in as the database owner (GetOwnerUser), never with the user's login. The password
 // never appears on a command line: gbak gets it through its environment (ISC_PASSWORD).
 //
 // A backup is written to a temporary file beside the target and renamed when complete; a restore
@@ -105,7 +105,7 @@ private:
     // Runs the program's own gbak between the status lines of the network way ("Backup"/"Restore").
     bool runGbak(const QString& action, const QString& database, const QStringList& arguments);
     QStringList gbakEnvironment() const;
-    // The service account's login to the database (a path or "server[/port]:path").
+    // The database owner's login to the database (a path or "server[/port]:path").
     fb::ConnectionParams serviceLogin(const QString& database) const;
     bool addToZip(const QString& what, const QString& zipFileName, const QString& password,
                   const std::function<void()>& add);

@@ -192,8 +192,8 @@ void TDMTestdatenbank::prepareTestDatabase()
     SplitDatabaseName(m_testBlobDatabase, server, port, path);
     fb::ConnectionParams params;
     params.database = TDMBackupRestore::ConnectionName(m_testDatabase);
-    params.user = GetServiceUser();
-    params.password = GetServicePassword();
+    params.user = GetOwnerUser();
+    params.password = GetOwnerPassword();
     params.dialect = 1;
     DBTest->setParams(params);
     DBTest->attach();

@@ -88,7 +88,7 @@ TFOCheckDBVersion::TFOCheckDBVersion(QWidget* owner) : QDialog(owner)
     resize(640, 480);
 
     fb::ConnectionParams params;
-    params.user = GetServiceUser();
+    params.user = GetOwnerUser();
     params.dialect = 1;
     m_db = std::make_unique<fb::Database>(params);
     m_transaction = std::make_unique<fb::Transaction>(*m_db, fb::TransactionOptions::readCommitted(true));
@@ -141,8 +141,8 @@ bool TFOCheckDBVersion::ExecuteUpdateScript(const QString& DatabaseName, const Q
         // Latin-1 connection could not hand to the WIN1252 columns.
         fb::ConnectionParams params = m_db->params();
         params.database = DatabaseName;
-        params.user = GetServiceUser();
-        params.password = GetServicePassword();
+        params.user = GetOwnerUser();
+        params.password = GetOwnerPassword();
         params.charset = QStringLiteral("UTF8");
         params.dialect = 1;
         if (m_db->isAttached())

@@ -11,7 +11,7 @@ class Database;
 class Transaction;
 } // namespace fb
 
-// Runs one SQL script file on its own connection as the service account: refuses while others use the
+// Runs one SQL script file on its own connection as the database owner: refuses while others use the
 // database, backs it up first unless told "NoSave", and writes the run's error list and statement log
 // into the temp folder.
 class TFOCheckDBVersion : public QDialog

@@ -96,7 +96,7 @@ void TFOSQLSkript::BtnCancelClick()
 
 QWidget* TFOSQLSkript::CreateForCurrentUser(QWidget* owner)
 {
-    // The window runs any statement as the service account, so only the master may open it.
+    // The window runs any statement as the database owner, so only the master may open it.
     if (GetRoleName().compare(QLatin1String("ROLLE_MEISTER"), Qt::CaseInsensitive) != 0) {
         MessageDlg(QStringLiteral("Der User hat keine Berechtigung diese Aktion auszuführen"), TMsgDlgType::Error);
         return nullptr;

@@ -5,11 +5,13 @@
 #include "foundation/system/ServiceAccount.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/FbError.h"
+#include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace schema {
 
@@ -26,6 +28,26 @@ QStringList schemaFiles(const QString& schemaDir)
     }
     return files;
 }
+
+namespace {
+
+// Every workstation knows the service account's password: of a database it does not own it gets the
+// role that reads the login list before the user logs in, and nothing more.
+void grantServiceRole(fb::Database& db, const QString& owner)
+{
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]{0,30}$"));
+    const QString service = GetServiceUser();
+    if (!identifier.match(service).hasMatch() || service.compare(owner, Qt::CaseInsensitive) == 0) return;
+    fb::Transaction tr(db);
+    const bool hasRole =
+        !fb::Statement::selectRow(
+             db, tr, QStringLiteral("SELECT 1 FROM RDB$ROLES WHERE RDB$ROLE_NAME = '%1'").arg(ServiceRole()))
+             .isEmpty();
+    tr.commit();
+    if (hasRole) db.executeImmediate(QStringLiteral("GRANT %1 TO %2").arg(ServiceRole(), service));
+}
+
+} // namespace
 
 void createDatabaseFromSchema(const fb::ConnectionParams& params, const QString& schemaDir)
 {
@@ -66,6 +88,7 @@ void createDatabaseFromSchema(const fb::ConnectionParams& params, const QString&
             script.OnNewStatement = [&](TZPFIBScript*, int no, const QStringList&) { statementNo = no; };
             script.ExecuteFile(f);
         }
+        grantServiceRole(db, p.user);
     } catch (const fb::Error& e) {
         dropAndRaise(e.message());
     } catch (const ERuVexaError& e) {
@@ -84,11 +107,11 @@ QString defaultSchemaDir()
     return {};
 }
 
-ServiceAccount serviceAccount()
+OwnerAccount ownerAccount()
 {
-    ServiceAccount account;
-    account.user = GetServiceUser();
-    account.password = GetServicePassword();
+    OwnerAccount account;
+    account.user = GetOwnerUser();
+    account.password = GetOwnerPassword();
     return account;
 }
 

@@ -16,7 +16,9 @@ QStringList schemaFiles(const QString& schemaDir);
 
 // Creates the database params.database (dialect 1, default character set WIN1252, page size 8192)
 // and runs every script of schemaDir into it with TZPFIBScript. The user of params owns the new
-// database and every object in it; pass the service account, which then needs no grants. A failing
+// database and every object in it; pass the owner's account (ownerAccount), which then needs no grants.
+// Where the schema has the service account's role, the service account (when it is not the owner) gets
+// it, and with it only the reading of the login list. A failing
 // statement drops the half-built database and raises ERuVexaError naming the script file, the
 // statement number and the server's message.
 void createDatabaseFromSchema(const fb::ConnectionParams& params, const QString& schemaDir);
@@ -25,13 +27,13 @@ void createDatabaseFromSchema(const fb::ConnectionParams& params, const QString&
 // "../share/ruvexa/database" beside its folder; empty when neither holds scripts.
 QString defaultSchemaDir();
 
-// The built-in service account that owns new databases: GetServiceUser and GetServicePassword of the
-// foundation (foundation/system/ServiceAccount.h), the one place its settings are read.
-struct ServiceAccount
+// The account that owns new databases: GetOwnerUser and GetOwnerPassword of the foundation
+// (foundation/system/ServiceAccount.h), the one place its settings are read.
+struct OwnerAccount
 {
     QString user;
     QString password;
 };
-ServiceAccount serviceAccount();
+OwnerAccount ownerAccount();
 
 } // namespace schema

@@ -4,9 +4,10 @@
 //
 // DATENBANK is a file for the embedded engine or "server:pfad" / "server/port:pfad" for a Firebird
 // server; there the user must already exist. The database belongs to the given user, by default the
-// service account of the settings. The owner's password comes from the first line of standard input
+// owner of the settings (GetOwnerUser). The owner's password comes from the first line of standard input
 // (--password-stdin) or the environment (RUVEXA_DB_PASSWORD), never from the command line, which every
-// user of the machine can read; without either, the service account's password of the settings.
+// user of the machine can read; without either, the owner's password of the settings. The service
+// account, when it is not the owner, gets only the reading of the login list.
 #include "database/SchemaBuilder.h"
 #include "foundation/errors/ERuVexaError.h"
 #include "platform/core/BuildPaths.h"
@@ -44,7 +45,7 @@ int main(int argc, char** argv)
     fb::UseLockFolderOfUser();
     QCoreApplication::setApplicationName(QStringLiteral("rvcreatedb"));
 
-    const schema::ServiceAccount account = schema::serviceAccount();
+    const schema::OwnerAccount account = schema::ownerAccount();
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Legt eine neue Ruvexa-Datenbank aus den Skripten an."));
     parser.addHelpOption();
@@ -53,7 +54,7 @@ int main(int argc, char** argv)
     const QCommandLineOption schemaOption(QStringLiteral("schema"), QStringLiteral("Ordner der Skripte"),
                                           QStringLiteral("ORDNER"));
     const QCommandLineOption userOption(QStringLiteral("user"),
-                                        QStringLiteral("Eigentümer der Datenbank (Vorgabe: Dienstbenutzer)"),
+                                        QStringLiteral("Eigentümer der Datenbank (Vorgabe: Eigentümer der Einstellungen)"),
                                         QStringLiteral("NAME"), account.user);
     const QCommandLineOption passwordOption(QStringLiteral("password-stdin"),
                                             QStringLiteral("Passwort des Eigentümers aus der ersten Zeile "

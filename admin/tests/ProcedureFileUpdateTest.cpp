@@ -209,3 +209,21 @@ TEST_F(ProcedureFileUpdate, AnOlderDatabaseGetsTheProofColumnsAndTheRolesRights)
                "invoices";
     }
 }
+
+// An older database gets the service account's role from its file, which reads the login list and
+// nothing else; a second run changes nothing.
+TEST_F(ProcedureFileUpdate, AnOlderDatabaseGetsTheServiceAccountsRole)
+{
+    run(QStringLiteral("DROP ROLE ROLLE_ANMELDUNG"));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        shown.clear();
+        ASSERT_TRUE(runScript(QStringLiteral("40-grants/10-anmeldung.sql")))
+            << shown.join(u'|').toStdString();
+        EXPECT_EQ(
+            one(QStringLiteral("SELECT LIST(TRIM(RDB$RELATION_NAME) || ':' || TRIM(RDB$PRIVILEGE), ',') "
+                               "FROM RDB$USER_PRIVILEGES WHERE RDB$USER = 'ROLLE_ANMELDUNG'"))
+                .toString(),
+            QStringLiteral("DBUSER:S"));
+    }
+}

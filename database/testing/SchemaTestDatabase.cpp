@@ -32,13 +32,13 @@ QString buildTemplate()
         hash.addData(QByteArrayLiteral("\0"));
         hash.addData(f.readAll());
     }
-    hash.addData(serviceAccount().user.toUtf8());
+    hash.addData(ownerAccount().user.toUtf8());
     const QString key = QString::fromLatin1(hash.result().toHex().left(16));
     return fb::testing::cachedTemplate(QStringLiteral("schema-"), QStringLiteral("schema-") + key,
                                        [&](const QString& path) {
                                            fb::ConnectionParams p;
                                            p.database = path;
-                                           p.user = serviceAccount().user;
+                                           p.user = ownerAccount().user;
                                            createDatabaseFromSchema(p, dir);
                                        });
 }
@@ -81,7 +81,7 @@ fb::ConnectionParams SchemaTestDatabase::params() const
 {
     fb::ConnectionParams p;
     p.database = m_path;
-    p.user = serviceAccount().user;
+    p.user = ownerAccount().user;
     return p;
 }
 

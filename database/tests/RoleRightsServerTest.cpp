@@ -7,16 +7,37 @@
 #include <QCoreApplication>
 #include <QRandomGenerator>
 
+namespace rolerights_server {
+
+// The server's administrator with a database file of this run, named after `stem`; no database name
+// when the test script started no server. The server runs as its own user: the file lies where that user
+// may write.
+fb::ConnectionParams admin(const char* stem)
+{
+    fb::ConnectionParams p;
+    const QString host = qEnvironmentVariable("RUVEXA_TEST_SERVER");
+    if (host.isEmpty()) return p;
+    p.user = qEnvironmentVariable("RUVEXA_TEST_SERVER_USER");
+    p.password = qEnvironmentVariable("RUVEXA_TEST_SERVER_PASSWORD");
+    p.database = host + QStringLiteral(":/tmp/ruvexa_%1_%2.fdb")
+                            .arg(QLatin1String(stem))
+                            .arg(QCoreApplication::applicationPid());
+    return p;
+}
+
+// A password made up for this run only.
+QString madeUpPassword()
+{
+    return QString::number(QRandomGenerator::global()->generate64(), 36).left(8);
+}
+
+} // namespace rolerights_server
+
 TEST(RoleRightsServer, EachRoleWritesOnlyTheTablesItsWorkNeeds)
 {
-    const QString host = qEnvironmentVariable("RUVEXA_TEST_SERVER");
-    if (host.isEmpty()) GTEST_SKIP() << "kein Firebird-Server";
-    fb::ConnectionParams admin;
-    admin.user = qEnvironmentVariable("RUVEXA_TEST_SERVER_USER");
-    admin.password = qEnvironmentVariable("RUVEXA_TEST_SERVER_PASSWORD");
-    // the server runs as its own user: the file lies where that user may write
+    const fb::ConnectionParams admin = rolerights_server::admin("rights");
+    if (admin.database.isEmpty()) GTEST_SKIP() << "kein Firebird-Server";
     const qint64 pid = QCoreApplication::applicationPid();
-    admin.database = host + QStringLiteral(":/tmp/ruvexa_rights_%1.fdb").arg(pid);
     schema::createDatabaseFromSchema(admin, schema::testing::SchemaTestDatabase::schemaDir());
     fb::Database owner(admin);
     owner.attach();
@@ -26,7 +47,7 @@ TEST(RoleRightsServer, EachRoleWritesOnlyTheTablesItsWorkNeeds)
     QMap<QString, QString> passwords;
     for (const char* role : rolerights::kRoles) {
         const QString user = QStringLiteral("RVR%1_%2").arg(pid).arg(users.size());
-        const QString password = QString::number(QRandomGenerator::global()->generate64(), 36).left(8);
+        const QString password = rolerights_server::madeUpPassword();
         owner.executeImmediate(QStringLiteral("CREATE OR ALTER USER %1 PASSWORD '%2'").arg(user, password));
         owner.executeImmediate(QStringLiteral("GRANT %1 TO %2").arg(QLatin1String(role), user));
         users << user;
@@ -45,5 +66,45 @@ TEST(RoleRightsServer, EachRoleWritesOnlyTheTablesItsWorkNeeds)
     });
     for (const QString& user : users)
         owner.executeImmediate(QStringLiteral("DROP USER %1").arg(user));
+    owner.drop();
+}
+
+// The service account on the server: the database's builder gives it the login list's role, and with its
+// own password it reads that list and nothing more; a wrong password does not log in at all.
+TEST(RoleRightsServer, TheServiceAccountReadsOnlyTheLoginList)
+{
+    const fb::ConnectionParams admin = rolerights_server::admin("service_rights");
+    if (admin.database.isEmpty()) GTEST_SKIP() << "kein Firebird-Server";
+    const QString service = QStringLiteral("RVDIENST%1").arg(QCoreApplication::applicationPid());
+    const QString password = rolerights_server::madeUpPassword();
+    const QByteArray oldService = qgetenv("RUVEXA_SERVICE_USER");
+    qputenv("RUVEXA_SERVICE_USER", service.toUtf8());
+    schema::createDatabaseFromSchema(admin, schema::testing::SchemaTestDatabase::schemaDir());
+    if (oldService.isEmpty())
+        qunsetenv("RUVEXA_SERVICE_USER");
+    else
+        qputenv("RUVEXA_SERVICE_USER", oldService);
+    fb::Database owner(admin);
+    owner.attach();
+    rolerights::putRows(owner);
+    owner.executeImmediate(QStringLiteral("CREATE OR ALTER USER %1 PASSWORD '%2'").arg(service, password));
+
+    const auto attach = [&](const QString& role, const QString& pw) {
+        fb::ConnectionParams p = admin;
+        p.user = service;
+        p.password = pw;
+        p.role = role;
+        auto db = std::make_unique<fb::Database>(p);
+        db->attach();
+        EXPECT_TRUE(db->isRemote());
+        return db;
+    };
+    EXPECT_THROW(attach(QStringLiteral("ROLLE_ANMELDUNG"), QStringLiteral("falsch")), fb::Error);
+    auto asService = attach(QStringLiteral("ROLLE_ANMELDUNG"), password);
+    auto withoutRole = attach(QString(), password);
+    rolerights::checkServiceAccount(owner, *asService, *withoutRole);
+    withoutRole->detach();
+    asService->detach();
+    owner.executeImmediate(QStringLiteral("DROP USER %1").arg(service));
     owner.drop();
 }

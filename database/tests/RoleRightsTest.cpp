@@ -3,6 +3,10 @@
 #include "database/tests/RoleRights.h"
 #include "database/SchemaBuilder.h"
 #include "database/testing/SchemaTestDatabase.h"
+#include "platform/core/BuildPaths.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
 
 using rolerights::allowed;
 
@@ -37,4 +41,49 @@ TEST(RoleRights, ADeviceDeletesNoFindings)
     EXPECT_FALSE(allowed(device, QStringLiteral("DELETE FROM DATEN")));
     EXPECT_FALSE(allowed(device, QStringLiteral("DELETE FROM DATEN_EPEN")));
     device.detach();
+}
+
+// A database made for an installation whose owner is an account of its own: every workstation knows the
+// service account's password, so that account reads the login list through its role and nothing more,
+// while the owner keeps everything.
+TEST(RoleRights, TheServiceAccountReadsOnlyTheLoginListOfADatabaseItDoesNotOwn)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("ruvexa.fdb"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("RUVEXA_OWNER_USER"), QStringLiteral("EIGNER"));
+    env.insert(QStringLiteral("RUVEXA_SERVICE_USER"), QStringLiteral("DIENST"));
+    QProcess create;
+    create.setProcessEnvironment(env);
+    create.start(ruvexa::BuiltFile(RVCREATEDB),
+                 {QStringLiteral("--schema"), schema::testing::SchemaTestDatabase::schemaDir(), file});
+    ASSERT_TRUE(create.waitForFinished(180000));
+    ASSERT_EQ(create.exitCode(), 0) << create.readAllStandardError().toStdString();
+
+    const auto attach = [&](const char* user, const char* role) {
+        fb::ConnectionParams p;
+        p.database = file;
+        p.user = QString::fromLatin1(user);
+        p.role = QString::fromLatin1(role);
+        auto db = std::make_unique<fb::Database>(p);
+        db->attach();
+        return db;
+    };
+    auto owner = attach("EIGNER", "");
+    rolerights::putRows(*owner);
+    {
+        fb::Transaction tr(*owner);
+        EXPECT_EQ(
+            fb::Statement::selectRow(*owner, tr, QStringLiteral("SELECT TRIM(MON$OWNER) FROM MON$DATABASE"))
+                .value(0)
+                .toString(),
+            QStringLiteral("EIGNER"));
+        tr.commit();
+    }
+    auto service = attach("DIENST", "ROLLE_ANMELDUNG");
+    auto withoutRole = attach("DIENST", "");
+    rolerights::checkServiceAccount(*owner, *service, *withoutRole);
+    withoutRole->detach();
+    service->detach();
+    owner->detach();
 }

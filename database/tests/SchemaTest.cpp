@@ -81,9 +81,9 @@ TEST_F(SchemaTest, BaseObjectsExist)
         (QStringList{QStringLiteral("E$ID"), QStringLiteral("G$ID"), QStringLiteral("G$REPID")}));
     EXPECT_EQ(
         names(db, QStringLiteral("SELECT RDB$ROLE_NAME FROM RDB$ROLES WHERE RDB$SYSTEM_FLAG = 0 ORDER BY 1")),
-        (QStringList{QStringLiteral("ROLLE_GESELLE"), QStringLiteral("ROLLE_LAPTOP"),
-                     QStringLiteral("ROLLE_MEISTER"), QStringLiteral("ROLLE_SYNC"),
-                     QStringLiteral("ROLLE_TECHNIK")}));
+        (QStringList{QStringLiteral("ROLLE_ANMELDUNG"), QStringLiteral("ROLLE_GESELLE"),
+                     QStringLiteral("ROLLE_LAPTOP"), QStringLiteral("ROLLE_MEISTER"),
+                     QStringLiteral("ROLLE_SYNC"), QStringLiteral("ROLLE_TECHNIK")}));
     const QStringList procedures =
         names(db, QStringLiteral("SELECT RDB$PROCEDURE_NAME FROM RDB$PROCEDURES WHERE RDB$SYSTEM_FLAG = 0"));
     EXPECT_TRUE(procedures.contains(QLatin1String("GET_ID")));
@@ -96,7 +96,7 @@ TEST_F(SchemaTest, BaseObjectsExist)
     EXPECT_EQ(
         column(db, QStringLiteral("SELECT MON$SQL_DIALECT || ':' || TRIM(RDB$CHARACTER_SET_NAME) || ':' || "
                                   "TRIM(MON$OWNER) FROM MON$DATABASE CROSS JOIN RDB$DATABASE")),
-        QVariantList{QStringLiteral("1:WIN1252:") + schema::serviceAccount().user});
+        QVariantList{QStringLiteral("1:WIN1252:") + schema::ownerAccount().user});
 }
 
 // The statements the programs send to these tables, as the programs write them.

@@ -47,8 +47,10 @@ void TDMDBGetRole::AfterConstruction()
 
 void TDMDBGetRole::BeforeConnect()
 {
+    // The service account may read the login list, through its role, and nothing more.
     DBParams() << QStringLiteral("user_name=") + GetServiceUser()
-               << QStringLiteral("password=") + GetServicePassword();
+               << QStringLiteral("password=") + GetServicePassword()
+               << QStringLiteral("sql_role_name=") + ServiceRole();
 }
 
 QString TDMDBGetRole::GetRole(const QString& Name)

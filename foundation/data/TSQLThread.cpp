@@ -16,6 +16,15 @@ TBackgroundTaskModule::TBackgroundTaskModule(QObject* owner)
     : QObject(owner), m_db(std::make_unique<fb::Database>())
 {
     m_transaction = std::make_unique<fb::Transaction>(*m_db);
+    // Read here: the worker must not look at the main connection while it runs.
+    if (TDMDBConnect* global = TDMDBConnect::Global()) {
+        // the name as the main connection resolved it, and its user's login
+        m_login = std::make_unique<fb::ConnectionParams>(global->DB().params());
+    } else {
+        m_login = std::make_unique<fb::ConnectionParams>();
+        m_login->user = GetOwnerUser();
+        m_login->password = GetOwnerPassword();
+    }
 }
 
 TBackgroundTaskModule::~TBackgroundTaskModule()
@@ -31,17 +40,9 @@ bool TBackgroundTaskModule::Connect()
 {
     try {
         if (m_db->isAttached()) return true;
-        fb::ConnectionParams params;
-        if (!m_databaseName.isEmpty()) {
-            params.database = m_databaseName;
-        } else {
-            TDMDBConnect* global = TDMDBConnect::Global();
-            if (!global) return false;
-            params = global->DB().params(); // the name as the main connection resolved it
-            params.role.clear();
-        }
-        params.user = GetServiceUser();
-        params.password = GetServicePassword();
+        fb::ConnectionParams params = *m_login;
+        if (!m_databaseName.isEmpty()) params.database = m_databaseName;
+        if (params.database.isEmpty()) return false;
         m_db->setParams(params);
         m_db->attach();
         return true;

@@ -15,6 +15,7 @@
 namespace fb {
 class Database;
 class Transaction;
+struct ConnectionParams;
 } // namespace fb
 
 // One stored document to load in the background: its key, its archive database (Null or 0 for the main
@@ -47,8 +48,10 @@ public:
 
     fb::Database& DB() const { return *m_db; }
     fb::Transaction& Transaction() const { return *m_transaction; }
-    // When not connected: the global connection's database with the service account's name and
-    // password (or the database set by SetDatabaseName). True when connected; false on any error.
+    // When not connected: the global connection's database (or the one set by SetDatabaseName) with the
+    // login of the user the program runs for, as the global connection had it when the module was made:
+    // a task may do what its user may, no more. Without a global connection, the database owner's
+    // account. True when connected; false on any error.
     bool Connect();
     void Disconnect();
     // The database to connect to instead of the global connection's (tools, tests).
@@ -62,6 +65,9 @@ private:
     std::unique_ptr<fb::Database> m_db;
     std::unique_ptr<fb::Transaction> m_transaction;
     QString m_databaseName;
+    // the global connection's database and login, read in the thread that makes the module; without a
+    // global connection (a tool of the administrator's) the database owner's
+    std::unique_ptr<fb::ConnectionParams> m_login;
     std::atomic_bool m_cancelled{false};
 };
 

@@ -1,9 +1,11 @@
 #include "foundation/errors/ERuVexaError.h"
 #include "foundation/sms/UnitSignature.h"
 #include "foundation/system/EncryptorSettings.h"
+#include "foundation/system/ServiceAccount.h"
 #include "platform/registry/Registry.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -301,3 +303,29 @@ TEST_F(EncryptorSettingsTest, AnotherSaltGivesAnotherKey)
 }
 
 } // namespace
+
+// The database owner is the service account until an installation names one; then its password comes
+// only from the environment or the owner's own file, never from the file every program user reads.
+TEST_F(EncryptorSettingsTest, TheOwnersPasswordComesOnlyFromItsOwnFile)
+{
+    qputenv("RUVEXA_SERVICE_PASSWORD", "dienst");
+    EXPECT_EQ(GetOwnerUser(), GetServiceUser());
+    EXPECT_EQ(GetOwnerPassword(), QStringLiteral("dienst"));
+
+    writeMachineValue("OwnerUser", "EIGNER");
+    writeMachineValue("OwnerPassword", "ausDerRegistry");
+    const auto write = [](const QString& file, const QByteArray& text) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    write(InstallationSecretsFile(), "[Settings]\nOwnerPassword=fuerAlle\n");
+    EXPECT_EQ(GetOwnerUser(), QStringLiteral("EIGNER"));
+    EXPECT_EQ(GetOwnerPassword(), QString());
+    write(OwnerSecretsFile(), "[Settings]\nOwnerPassword=nurDerVerwalter\n");
+    EXPECT_EQ(GetOwnerPassword(), QStringLiteral("nurDerVerwalter"));
+    qputenv("RUVEXA_OWNER_PASSWORD", "ausDerUmgebung");
+    EXPECT_EQ(GetOwnerPassword(), QStringLiteral("ausDerUmgebung"));
+    qunsetenv("RUVEXA_OWNER_PASSWORD");
+    qunsetenv("RUVEXA_SERVICE_PASSWORD");
+}

@@ -3,6 +3,7 @@
 #include "foundation/data/TSQLThread.h"
 #include "foundation/system/ServiceAccount.h"
 #include "platform/firebird/Database.h"
+#include "platform/firebird/FbError.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
 
@@ -47,12 +48,29 @@ public:
     std::barrier<>* meeting = nullptr;
     bool fail = false;
     qint64 attachment = 0;
+    // the login the task ran with, "user/role", and whether the role let it book
+    QString login;
+    bool booked = false;
 
     void RunTasks(const QStringList& Tasks) override
     {
         if (fail) throw std::runtime_error("Aufgabe fehlgeschlagen");
         if (!Connect()) return;
         attachment = DB().attachmentId();
+        login =
+            fb::Statement::selectRow(
+                DB(), Transaction(),
+                QStringLiteral("SELECT TRIM(CURRENT_USER) || '/' || TRIM(CURRENT_ROLE) FROM RDB$DATABASE"))
+                .value(0)
+                .toString();
+        try {
+            fb::Statement st(DB(), Transaction());
+            st.prepare(QStringLiteral("UPDATE BUCHUNG SET BETRAG = 0 WHERE 1 = 0"));
+            st.execute();
+            booked = true;
+        } catch (const fb::Error&) {
+            booked = false;
+        }
         for (const QString& sql : Tasks) {
             fb::Statement st(DB(), Transaction());
             st.prepare(sql);
@@ -179,6 +197,27 @@ TEST_F(SQLThreadTest, TwoThreadsRunAtOnceEachOnItsOwnConnection)
         EXPECT_NE(module->attachment, connection->DB().attachmentId());
     }
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM EINGABE WHERE TYP=901")).toInt(), 2);
+}
+
+// A task does what the program's user may, no more: it connects with the user's login and role, not
+// with an account every workstation knows.
+TEST_F(SQLThreadTest, ATaskRunsWithTheLoginOfTheProgramsUser)
+{
+    temp->db().executeImmediate(QStringLiteral("GRANT ROLLE_GESELLE TO ANNA"));
+    connection.reset();
+    connection = std::make_unique<TDMDBConnect>();
+    connection->SetDatabaseName(temp->path());
+    connection->DBParams() << QStringLiteral("user_name=ANNA") << QStringLiteral("password=pw")
+                           << QStringLiteral("sql_role_name=ROLLE_GESELLE");
+    ASSERT_TRUE(connection->Connect());
+    ASSERT_EQ(TDMDBConnect::Global(), connection.get());
+    TSQLThread thread(true, {QStringLiteral("INSERT INTO EINGABE (WERT, TYP) VALUES ('Anna', 904)")});
+    thread.Resume();
+    thread.wait();
+    ASSERT_EQ(taskModules.size(), 1);
+    EXPECT_EQ(taskModules[0]->login, QStringLiteral("ANNA/ROLLE_GESELLE"));
+    EXPECT_FALSE(taskModules[0]->booked);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM EINGABE WHERE TYP=904")).toInt(), 1);
 }
 
 TEST_F(SQLThreadTest, ASuspendedThreadDoesNothingUntilResumed)

@@ -244,7 +244,8 @@ QStringList TDMSyncPVexa::loginRoles(const QString& Name)
     return roles;
 }
 
-bool TDMSyncPVexa::ChangeDeviceName(const QString& OldName, const QString& NewName, const QString& Password)
+bool TDMSyncPVexa::ChangeDeviceName(const QString& OldName, const QString& NewName, const QString& Password,
+                                    const QString* SenderID)
 {
     if (Password.isEmpty()) {
         MessageDlg(QStringLiteral("Passwort darf nicht leer sein!"), TMsgDlgType::Error, mbOK);
@@ -253,14 +254,20 @@ bool TDMSyncPVexa::ChangeDeviceName(const QString& OldName, const QString& NewNa
     if (!validName(OldName) || !validName(NewName)) return false;
     try {
         // A request file can come from anyone who can write the exchange folder: only a device's own
-        // login, known in the device table and holding nothing but the device role, is dropped, and the
-        // new name must not be anybody's yet.
+        // login, known in the device table and holding nothing but the device role, is dropped, only at
+        // the request of the device that registered with it, and the new name must not be anybody's yet.
         QString deviceId;
         const QStringList oldRoles = loginRoles(OldName);
-        const QString refusal = findDevice(OldName, false, nullptr, nullptr, &deviceId).isEmpty()
-                                    ? QStringLiteral("%1 ist kein Gerät").arg(OldName)
+        const bool known = !findDevice(OldName, false, nullptr, nullptr, &deviceId).isEmpty();
+        const auto fromTheDevice = [&] {
+            return !SenderID ||
+                   (!deviceId.isEmpty() && SenderID->trimmed().compare(deviceId, Qt::CaseInsensitive) == 0);
+        };
+        const QString refusal = !known ? QStringLiteral("%1 ist kein Gerät").arg(OldName)
                                 : oldRoles.size() > oldRoles.count(kRole)
                                     ? QStringLiteral("%1 ist kein Benutzer eines Geräts").arg(OldName)
+                                : !fromTheDevice()
+                                    ? QStringLiteral("die Anforderung kommt nicht vom Gerät %1").arg(OldName)
                                 : !findDevice(NewName, true).isEmpty() || !loginRoles(NewName).isEmpty()
                                     ? QStringLiteral("%1 ist bereits vergeben").arg(NewName)
                                     : QString();
@@ -870,7 +877,8 @@ bool TDMSyncPVexa::ProcessRequestFile(const QString& FileName)
     case PVexaRequest::ChangeDevicename: {
         if (request.parts.size() < 3) return false;
         const QString oldName = request.parts.at(0);
-        const bool ok = ChangeDeviceName(oldName, request.parts.at(1), request.parts.at(2));
+        const QString sender = request.senderText();
+        const bool ok = ChangeDeviceName(oldName, request.parts.at(1), request.parts.at(2), &sender);
         if (ok)
             writeLines(ExchangeFolder + QStringLiteral("LOG/1_") + oldName +
                            QStringLiteral("_ChangeName.acc"),

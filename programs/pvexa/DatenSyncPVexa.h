@@ -54,7 +54,10 @@ public:
 
     void FillDeviceList(QStringList& Names, QList<int>* Ranges = nullptr);
     void AddDevice(const QString& DeviceID, const QString& Name, const QString& Password);
-    bool ChangeDeviceName(const QString& OldName, const QString& NewName, const QString& Password);
+    // A device's request names its sender by its connection number (SenderID), which must be the one
+    // stored for OldName; the office's own rename passes none.
+    bool ChangeDeviceName(const QString& OldName, const QString& NewName, const QString& Password,
+                          const QString* SenderID = nullptr);
     bool RegisterDevice(const QString& DeviceID, const QString& Name);
     void DeleteDevice(const QString& Name);
 

@@ -21,6 +21,9 @@ struct PVexaRequest
     // The seventh part of a "DeviceConfig:" line of seven or more parts; empty when there is none.
     bool hasYear() const { return command == DeviceConfig && parts.size() >= 7; }
     QString yearText() const { return hasYear() ? parts.at(6) : QString(); }
+    // The sender of a "ChangeDevicename:" line: the connection number of the device, its fourth part
+    // (a device registers with it, and only that device may rename its login); empty when there is none.
+    QString senderText() const { return command == ChangeDevicename ? parts.value(3) : QString(); }
     // The device names of "NeueDatenbank:" (its first part, split at ",", without empty names).
     QStringList deviceNames() const;
 };

@@ -4,6 +4,10 @@
 //   rvdefaultconfig --program-dir ORDNER --data-dir ORDNER --rvcreatedb PROGRAMM [--config NAME]
 //   rvdefaultconfig --server-database HOST:DATEI [--server-admin NAME]  (admin password on stdin)
 //
+// - on a machine without a configuration, the database's owner "VEXAOWNER" apart from the service
+//   account (value "OwnerUser" of HKEY_LOCAL_MACHINE\SOFTWARE\Ruvexa\Settings), its password made into
+//   "Owner.ini" beside the machine's registry file, readable by the one who ran this only; the service
+//   account's password into "Secrets.ini" there, readable by the program users' group as well;
 // - "Application.ini" in the program folder (registry base "SOFTWARE\Ruvexa\", program ini "Ruvexa.ini");
 // - under HKEY_LOCAL_MACHINE the configuration (default "Standard") with the data folder as "IniPath",
 //   and "ProgData" with the data folder as installation base and data path, the program folder as
@@ -75,40 +79,76 @@ void setIfMissing(Registry& reg, const char* name, const QString& value)
     if (!reg.ValueExists(name)) reg.WriteString(name, value.toStdString());
 }
 
-// The service account's password, made once per installation: no two installations share one, and it
-// is kept where only the file's owner (and the program users' group "ruvexa", where there is one) can
-// read it.
-void makeServicePassword()
+// A password made once per installation, so that no two installations share one.
+QString makePassword()
 {
     static const char kChars[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
     QString password;
     for (int i = 0; i < 24; ++i)
         password += QLatin1Char(kChars[QRandomGenerator::system()->bounded(int(sizeof kChars) - 1)]);
+    return password;
+}
+
+// The service account's password is kept where the file's owner and the program users' group "ruvexa",
+// where there is one, can read it: every workstation logs in with it before its user does.
+void makeServicePassword()
+{
     const QString file = InstallationSecretsFile();
     QDir().mkpath(QFileInfo(file).absolutePath());
     const struct group* users = ::getgrnam("ruvexa");
     IniDocument secrets(file.toStdString());
     secrets.SetNewFileMode(users ? 0640 : 0600);
-    secrets.WriteString("Settings", "ServicePassword", password.toStdString());
+    secrets.WriteString("Settings", "ServicePassword", makePassword().toStdString());
     secrets.UpdateFile();
     if (users) ::chown(QFile::encodeName(file).constData(), static_cast<uid_t>(-1), users->gr_gid);
 }
 
-// A server checks the service account's password: the server's account gets this installation's
-// password (made here when there is none yet). The administrator's password comes from standard input,
-// so that it shows in no process list.
+// The owner's password owns the database: only the administrator who makes the installation reads it.
+void makeOwnerPassword()
+{
+    const QString file = OwnerSecretsFile();
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    IniDocument secrets(file.toStdString());
+    secrets.SetNewFileMode(0600);
+    secrets.WriteString("Settings", "OwnerPassword", makePassword().toStdString());
+    secrets.UpdateFile();
+}
+
+// A new installation keeps the database's owner apart from the service account. One whose databases the
+// service account owns already names no owner and stays so.
+const char kOwnerUser[] = "VEXAOWNER";
+void nameOwner()
+{
+    if (GetOwnerUser().compare(GetServiceUser(), Qt::CaseInsensitive) == 0) {
+        Registry settings(RegistryRoot::LocalMachine);
+        if (!settings.OpenKey("\\SOFTWARE\\Ruvexa\\Settings", true)) throw RegistryError("Settings");
+        settings.WriteString("OwnerUser", kOwnerUser);
+    }
+    if (GetOwnerPassword().isEmpty()) makeOwnerPassword();
+}
+
+bool ownerOfItsOwn()
+{
+    return GetOwnerUser().compare(GetServiceUser(), Qt::CaseInsensitive) != 0;
+}
+
+// A server checks the passwords: the server's accounts of the service account and of the database owner
+// get this installation's passwords (made here when there are none yet). The administrator's password
+// comes from standard input, so that it shows in no process list.
 int setServerPassword(const QString& database, const QString& admin)
 {
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]{0,30}$"));
-    const QString user = GetServiceUser();
-    if (!identifier.match(user).hasMatch()) {
-        print(stderr,
-              QStringLiteral("Der Name des Dienstkontos \"%1\" ist kein gültiger Benutzername.").arg(user));
-        return 2;
+    for (const QString& user : {GetServiceUser(), GetOwnerUser()}) {
+        if (!identifier.match(user).hasMatch()) {
+            print(stderr,
+                  QStringLiteral("Der Name des Kontos \"%1\" ist kein gültiger Benutzername.").arg(user));
+            return 2;
+        }
     }
     QTextStream in(stdin);
     const QString adminPassword = in.readLine();
     if (GetServicePassword().isEmpty()) makeServicePassword();
+    if (ownerOfItsOwn() && GetOwnerPassword().isEmpty()) makeOwnerPassword();
     fb::ConnectionParams p;
     p.database = database;
     p.user = admin;
@@ -117,11 +157,19 @@ int setServerPassword(const QString& database, const QString& admin)
     p.role = QStringLiteral("RDB$ADMIN");
     fb::Database db(p);
     db.attach();
-    QString password = GetServicePassword();
-    password.replace(QLatin1Char('\''), QLatin1String("''"));
-    db.executeImmediate(QStringLiteral("CREATE OR ALTER USER %1 PASSWORD '%2'").arg(user, password));
+    const auto setPassword = [&](const QString& user, QString password) {
+        password.replace(QLatin1Char('\''), QLatin1String("''"));
+        db.executeImmediate(QStringLiteral("CREATE OR ALTER USER %1 PASSWORD '%2'").arg(user, password));
+    };
+    setPassword(GetServiceUser(), GetServicePassword());
+    if (ownerOfItsOwn()) setPassword(GetOwnerUser(), GetOwnerPassword());
     db.detach();
-    print(stdout, QStringLiteral("Das Kennwort des Dienstkontos %1 ist auf dem Server gesetzt.").arg(user));
+    print(
+        stdout,
+        QStringLiteral("Das Kennwort des Dienstkontos %1 ist auf dem Server gesetzt.").arg(GetServiceUser()));
+    if (ownerOfItsOwn())
+        print(stdout, QStringLiteral("Das Kennwort des Eigentümers %1 ist auf dem Server gesetzt.")
+                          .arg(GetOwnerUser()));
     return 0;
 }
 
@@ -237,8 +285,8 @@ void writeDeviceTemplate(const QString& programDir, const QString& database)
     try {
         fb::ConnectionParams p;
         p.database = database;
-        p.user = GetServiceUser();
-        p.password = GetServicePassword();
+        p.user = GetOwnerUser();
+        p.password = GetOwnerPassword();
         fb::Database db(p);
         db.attach();
         WritePVexaTemplate(db, file);
@@ -384,6 +432,7 @@ int main(int argc, char** argv)
             return 0;
         }
         if (!QFileInfo::exists(database)) {
+            if (!anyConfig) nameOwner();
             const int rc = QProcess::execute(parser.value(createOption), {database});
             if (rc != 0) {
                 print(stderr, QStringLiteral("Die Datenbank %1 konnte nicht angelegt werden.").arg(database));
@@ -399,8 +448,8 @@ int main(int argc, char** argv)
         // The login user of the configuration.
         fb::ConnectionParams p;
         p.database = database;
-        p.user = GetServiceUser();
-        p.password = GetServicePassword();
+        p.user = GetOwnerUser();
+        p.password = GetOwnerPassword();
         fb::Database db(p);
         db.attach();
         {

@@ -32,8 +32,8 @@ void TDMClearLog::ClearLog(const QString& database)
     } cursorBack;
     fb::ConnectionParams params;
     params.database = database;
-    params.user = GetServiceUser();
-    params.password = GetServicePassword();
+    params.user = GetOwnerUser();
+    params.password = GetOwnerPassword();
     params.dialect = 1;
     fb::Database DB(params);
     DB.attach();

@@ -131,8 +131,8 @@ bool TDMArchiv::grantRoles()
     try {
         fb::ConnectionParams params;
         params.database = TDMBackupRestore::ConnectionName(FindingsDatabase);
-        params.user = GetServiceUser();
-        params.password = GetServicePassword();
+        params.user = GetOwnerUser();
+        params.password = GetOwnerPassword();
         params.dialect = 1;
         fb::Database BlobDB(params);
         BlobDB.attach();

@@ -11,6 +11,6 @@ TDMDBRuvexaAdmin::~TDMDBRuvexaAdmin() = default;
 
 bool TDMDBRuvexaAdmin::ApplyCredentials()
 {
-    SetUserAndPassword(GetServiceUser(), GetServicePassword());
+    SetUserAndPassword(GetOwnerUser(), GetOwnerPassword());
     return TDMDBRuvexa::ApplyCredentials();
 }

@@ -2,8 +2,8 @@
 
 #include "shell/core/TDMDBRuvexa.h"
 
-// The synchronisation program's connection: it runs unattended, so it logs in with the built-in service
-// account, never with the login dialog, and without an SQL role.
+// The synchronisation program's connection: it runs unattended, so it logs in as the database owner
+// (it manages the devices' rows and rights), never with the login dialog, and without an SQL role.
 class TDMDBRuvexaAdmin : public TDMDBRuvexa
 {
     Q_OBJECT

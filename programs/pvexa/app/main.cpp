@@ -63,7 +63,7 @@ int main(int argc, char** argv)
     if (container->AnotherInstance()) {
         rc = 0;
     } else if (!started) {
-        // the service account's login failed: no window
+        // the owner's login failed: no window
         rc = 1;
     } else {
         QObject::connect(container->Window(), &TFOSyncPVexa::Closed, &app, &QCoreApplication::quit,

@@ -60,13 +60,21 @@ TEST(RequestLine, TheYearIsTheSeventhPartAndASixPartLineHasNone)
               QStringList({"A", "B"}));
 }
 
+TEST(RequestLine, ARenameNamesItsSenderInTheFourthPart)
+{
+    EXPECT_EQ(ParsePVexaRequestLine(QStringLiteral("ChangeDevicename:Alt;;Neu;pw;ABCD0000")).senderText(),
+              QStringLiteral("ABCD0000"));
+    EXPECT_EQ(ParsePVexaRequestLine(QStringLiteral("ChangeDevicename:Alt;Neu;pw")).senderText(), QString());
+    EXPECT_EQ(ParsePVexaRequestLine(QStringLiteral("DeviceConfig:1;T;3;4")).senderText(), QString());
+}
+
 // A request file in the exchange folder's "SDF/", handled by the module against the database.
 struct RequestCase
 {
     const char* name;
     const char* fileName;
     const char* content;
-    // the devices that exist before the request
+    // the devices that exist before the request, each "name" or "name=connection number"
     QStringList devices;
     bool result;
     // what the folders hold afterwards, relative to the exchange folder (device files and answers)
@@ -105,7 +113,8 @@ TEST_P(RequestFileTest, AnswersAndRemovesTheRequest)
 {
     const RequestCase& c = GetParam();
     for (const QString& device : c.devices)
-        addDevice(device);
+        sync->AddDevice(device.section(QLatin1Char('='), 1), device.section(QLatin1Char('='), 0, 0),
+                        QStringLiteral("geheim"));
     const QByteArray content = QByteArray(c.content) + "\r\nzweite Zeile\r\n";
     writeRequest(QString::fromUtf8(c.fileName), content);
     boxes.clear();
@@ -210,16 +219,46 @@ INSTANTIATE_TEST_SUITE_P(Requests, RequestFileTest,
                                          "Ungültiger Name für einen Datenbankbenutzer: a'b",
                                          "SELECT COALESCE(JAHR, 0) FROM ANWENDER WHERE NAME='Nd3'",
                                          "0"},
-                             // the empty part is dropped: old name Alt, new name Neu, password pw
+                             // the empty part is dropped: old name Alt, new name Neu, password pw, and
+                             // the sender's connection number is the one Alt registered with
                              RequestCase{"changeName",
                                          "name1.txt",
-                                         "ChangeDevicename:Alt;;Neu;pw",
-                                         {"Alt"},
+                                         "ChangeDevicename:Alt;;Neu;pw;abcd000011112222",
+                                         {"Alt=ABCD000011112222"},
                                          true,
                                          {"LOG/1_Alt_ChangeName.acc"},
                                          "",
-                                         "SELECT COUNT(*) FROM ANWENDER WHERE NAME='Neu'",
-                                         "1"},
+                                         "SELECT LIST(TRIM(NAME)) FROM ANWENDER WHERE NAME IN ('Alt', 'Neu')",
+                                         "Neu"},
+                             // only the device itself renames its login: a request without a sender, one
+                             // from another device, and one for a device that never gave its number
+                             RequestCase{"changeNameWithoutSender",
+                                         "name3.txt",
+                                         "ChangeDevicename:Alt3;Neu3;pw",
+                                         {"Alt3=ABCD000011113333"},
+                                         false,
+                                         {"SDF/name3.err"},
+                                         "",
+                                         "SELECT LIST(TRIM(NAME)) FROM ANWENDER WHERE NAME IN ('Alt3', 'Neu3')",
+                                         "Alt3"},
+                             RequestCase{"changeNameByAnotherDevice",
+                                         "name4.txt",
+                                         "ChangeDevicename:Alt4;Neu4;pw;FFFF000011114444",
+                                         {"Alt4=ABCD000011114444", "Fremd4=FFFF000011114444"},
+                                         false,
+                                         {"SDF/name4.err"},
+                                         "",
+                                         "SELECT LIST(TRIM(NAME)) FROM ANWENDER WHERE NAME IN ('Alt4', 'Neu4')",
+                                         "Alt4"},
+                             RequestCase{"changeNameOfADeviceWithoutNumber",
+                                         "name5.txt",
+                                         "ChangeDevicename:Alt5;Neu5;pw;ABCD000011115555",
+                                         {"Alt5"},
+                                         false,
+                                         {"SDF/name5.err"},
+                                         "",
+                                         "SELECT LIST(TRIM(NAME)) FROM ANWENDER WHERE NAME IN ('Alt5', 'Neu5')",
+                                         "Alt5"},
                              RequestCase{"changeNameRefused",
                                          "name2.txt",
                                          "ChangeDevicename:Alt2;Neu 2;pw",

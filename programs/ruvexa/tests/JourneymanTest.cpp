@@ -35,8 +35,8 @@ protected:
             (program.path("home/.local/share/Ruvexa") + QStringLiteral("/Ruvexa.ini")).toStdString());
         fb::ConnectionParams owner;
         owner.database = QString::fromStdString(settings.ReadString("Einstellungen", "DATENBANK", ""));
-        owner.user = GetServiceUser();
-        owner.password = GetServicePassword();
+        owner.user = GetOwnerUser();
+        owner.password = GetOwnerPassword();
         ASSERT_FALSE(owner.database.isEmpty()) << program.ConfigError().toStdString();
         {
             fb::Database db(owner);

@@ -86,12 +86,17 @@ protected:
                 "--rvcreatedb",  ruvexa::BuiltFile(RVCREATEDB)};
     }
     // This installation's service password, as the configuration keeps it.
-    QString servicePassword() const
+    QString servicePassword() const { return secret("Secrets.ini", "ServicePassword="); }
+    // The database owner's password, in a file of its own.
+    QString ownerPassword() const { return secret("Owner.ini", "OwnerPassword="); }
+    QString secret(const char* file, const char* key) const
     {
-        QFile f(dir.filePath("machine/Secrets.ini"));
-        return f.open(QIODevice::ReadOnly)
-                   ? QString::fromUtf8(f.readAll()).section(QStringLiteral("ServicePassword="), 1).trimmed()
-                   : QString();
+        QFile f(dir.filePath("machine/") + QLatin1String(file));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll())
+                                                 .section(QLatin1String(key), 1)
+                                                 .section(u'\n', 0, 0)
+                                                 .trimmed()
+                                           : QString();
     }
     // The embedded default configuration, made as scripts/run makes it; its database.
     QString configure()
@@ -167,6 +172,36 @@ TEST_F(ProgramTest, DefaultConfigurationOpensTheMainWindowAndIsReused)
     EXPECT_EQ(secrets.st_mode & 0777, 0600u);
     const QString made = servicePassword();
     EXPECT_EQ(made.size(), 24);
+    // the database's owner is an account of its own, whose password only the installation's maker reads
+    struct stat owner;
+    ASSERT_EQ(::stat(QFile::encodeName(dir.filePath("machine/Owner.ini")).constData(), &owner), 0);
+    EXPECT_EQ(owner.st_mode & 0777, 0600u);
+    EXPECT_EQ(ownerPassword().size(), 24);
+    EXPECT_NE(ownerPassword(), made);
+    {
+        QFile secretsText(secretsFile);
+        ASSERT_TRUE(secretsText.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(secretsText.readAll().contains("OwnerPassword"));
+        fb::ConnectionParams p;
+        p.database = database;
+        p.user = QStringLiteral("VEXAOWNER");
+        fb::Database asOwner(p);
+        asOwner.attach();
+        EXPECT_EQ(
+            fb::testing::firstColumn(asOwner, QStringLiteral("SELECT TRIM(MON$OWNER) FROM MON$DATABASE")),
+            QVariantList{QStringLiteral("VEXAOWNER")});
+        asOwner.detach();
+        // the service account, known to every workstation, reads the login list and nothing else
+        p.user = QStringLiteral("VEXAMASTER");
+        p.role = QStringLiteral("ROLLE_ANMELDUNG");
+        fb::Database asService(p);
+        asService.attach();
+        EXPECT_EQ(fb::testing::firstColumn(asService, QStringLiteral("SELECT TRIM(NAME) FROM DBUSER")),
+                  QVariantList{QStringLiteral("MEISTER")});
+        EXPECT_THROW(fb::testing::firstColumn(asService, QStringLiteral("SELECT COUNT(*) FROM OPTIONS")),
+                     fb::Error);
+        asService.detach();
+    }
     const QDateTime created = QFileInfo(database).lastModified();
 
     const QString shot = dir.filePath("main.png");
@@ -176,6 +211,7 @@ TEST_F(ProgramTest, DefaultConfigurationOpensTheMainWindowAndIsReused)
 
     ASSERT_EQ(run(ruvexa::BuiltFile(RVDEFAULTCONFIG), args), 0) << "a second run reuses what is there";
     EXPECT_EQ(servicePassword(), made);
+    EXPECT_EQ(ownerPassword().size(), 24);
     EXPECT_EQ(QFileInfo(database).lastModified() >= created, true);
     QFile::remove(shot);
     EXPECT_EQ(run(program, {"Standard"}), 0);
@@ -328,6 +364,10 @@ TEST_F(ProgramTest, TheServerAccountGetsThisInstallationsServicePassword)
     const QString user = QStringLiteral("RVDIENST%1").arg(QCoreApplication::applicationPid());
     env.insert("RUVEXA_SERVICE_USER", user);
     env.remove("RUVEXA_SERVICE_PASSWORD");
+    // and the database owner of such an installation, with a password of its own
+    const QString ownerUser = QStringLiteral("RVEIGNER%1").arg(QCoreApplication::applicationPid());
+    env.insert("RUVEXA_OWNER_USER", ownerUser);
+    env.remove("RUVEXA_OWNER_PASSWORD");
 
     QString out, err;
     EXPECT_NE(run(ruvexa::BuiltFile(RVDEFAULTCONFIG),
@@ -365,9 +405,18 @@ TEST_F(ProgramTest, TheServerAccountGetsThisInstallationsServicePassword)
     fb::Database again(fb::ConnectionParams{service.database, user, servicePassword()});
     EXPECT_NO_THROW(again.attach());
     again.detach();
+    ASSERT_EQ(ownerPassword().size(), 24);
+    EXPECT_NE(ownerPassword(), servicePassword());
+    fb::Database asOwner(fb::ConnectionParams{service.database, ownerUser, ownerPassword()});
+    EXPECT_NO_THROW(asOwner.attach());
+    asOwner.detach();
+    fb::Database ownerWithServicePassword(
+        fb::ConnectionParams{service.database, ownerUser, servicePassword()});
+    EXPECT_THROW(ownerWithServicePassword.attach(), fb::Error);
 
     db.executeImmediate(QStringLiteral("DROP USER %1").arg(verwalter));
     db.executeImmediate(QStringLiteral("DROP USER %1").arg(user));
+    db.executeImmediate(QStringLiteral("DROP USER %1").arg(ownerUser));
     db.drop();
 }
 

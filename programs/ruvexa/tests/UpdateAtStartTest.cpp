@@ -33,8 +33,8 @@ TEST(UpdateAtStart, InstallingTheWaitingUpdateStartsTheInstallerInsteadOfTheProg
     {
         fb::ConnectionParams params;
         params.database = program.path(s("home/.local/share/Ruvexa")) + s("/ruvexa.fdb");
-        params.user = GetServiceUser();
-        params.password = GetServicePassword();
+        params.user = GetOwnerUser();
+        params.password = GetOwnerPassword();
         fb::Database db(params);
         db.attach();
         fb::Transaction tr(db);

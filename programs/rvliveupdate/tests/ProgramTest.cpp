@@ -124,17 +124,11 @@ protected:
     {
         fb::ConnectionParams params;
         params.database = dir.filePath(s("home/.local/share/Ruvexa/ruvexa.fdb"));
-        params.user = GetServiceUser();
-        params.password = QString::fromUtf8(readSecret());
+        params.user = GetOwnerUser();
+        params.password = GetOwnerPassword();
         auto db = std::make_unique<fb::Database>(params);
         db->attach();
         return db;
-    }
-    QByteArray readSecret() const
-    {
-        QFile f(dir.filePath(s("machine/Secrets.ini")));
-        f.open(QIODevice::ReadOnly);
-        return f.readAll().split('=').value(1).trimmed();
     }
 
     static QTemporaryDir* base;

@@ -8,6 +8,7 @@
 #include "foundation/system/FileRoutines.h"
 #include "foundation/system/ServiceAccount.h"
 #include "foundation/system/ShellRoutines.h"
+#include "platform/firebird/FbError.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
 #include "platform/ipc/NamedMutex.h"
@@ -220,6 +221,42 @@ TEST_F(StartupTest, LoginDialogListsTheUsersReadOverTheServiceAccount)
     EXPECT_EQ(GetRoleName(), "ROLLE_GESELLE");
     EXPECT_EQ(GetRoleNumber(), 3);
     EXPECT_EQ(GetClerkName(), "Anna Muster");
+}
+
+// Where the service account does not own the database, it reads the login list through its role and may
+// nothing else: the list still comes, and the user's own login does the rest.
+TEST_F(StartupTest, TheServiceAccountListsTheUsersThroughItsRoleOnly)
+{
+    sql("INSERT INTO DBUSER (NAME, ROLLE, SACHBEARBEITER) VALUES ('ANNA', 'ROLLE_GESELLE', 'Anna Muster')");
+    sql("GRANT ROLLE_GESELLE TO ANNA");
+    sql("GRANT ROLLE_ANMELDUNG TO ANMELDER");
+    writeIni({}, false);
+    qputenv("RUVEXA_SERVICE_USER", "ANMELDER");
+    QStringList listed;
+    TDMDBGetRole::SetDialogRunner([&](TFOLogin& dialog) {
+        for (int i = 0; i < dialog.EDUser()->count(); ++i)
+            listed << dialog.EDUser()->itemText(i);
+        dialog.EDUser()->setEditText("ANNA");
+        dialog.EDPW()->setText("pw");
+        return true;
+    });
+    auto dm = start();
+    qunsetenv("RUVEXA_SERVICE_USER");
+    EXPECT_EQ(listed, QStringList{"ANNA"});
+    ASSERT_TRUE(dm->Connected()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(GetRoleName(), "ROLLE_GESELLE");
+    EXPECT_EQ(GetClerkName(), "Anna Muster");
+    // the service account's own reach: the login list and nothing more
+    fb::ConnectionParams p = db->params();
+    p.user = QStringLiteral("ANMELDER");
+    p.role = QStringLiteral("ROLLE_ANMELDUNG");
+    fb::Database service(p);
+    service.attach();
+    fb::Transaction tr(service);
+    EXPECT_THROW(fb::Statement::selectRow(service, tr, QStringLiteral("SELECT COUNT(*) FROM OPTIONS")),
+                 fb::Error);
+    tr.rollback();
+    service.detach();
 }
 
 // A login list that names a role the server does not give the user is not believed: the program ends

@@ -39,8 +39,8 @@ std::unique_ptr<fb::Database> Attach(const QString& path)
 {
     fb::ConnectionParams p;
     p.database = path;
-    p.user = GetServiceUser();
-    p.password = GetServicePassword();
+    p.user = GetOwnerUser();
+    p.password = GetOwnerPassword();
     auto db = std::make_unique<fb::Database>(p);
     db->attach();
     return db;

@@ -24,8 +24,8 @@ fb::ConnectionParams FindingsParams(const QString& path)
 {
     fb::ConnectionParams p;
     p.database = path;
-    p.user = GetServiceUser();
-    p.password = GetServicePassword();
+    p.user = GetOwnerUser();
+    p.password = GetOwnerPassword();
     return p;
 }
 
