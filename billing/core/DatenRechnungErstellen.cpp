@@ -121,8 +121,8 @@ bool TDMRechnungErstellen::CreateRechnungNachverrechnung(data::DataSet& ObjektDS
     if (!CheckRechnungsdatum(Datum.date())) return false;
     LastRechID = QVariant();
     Preise->SetBisMonat(BisMonat);
-    // The catch-up prices in trial mode, which leaves months already billed in; the next ordinary invoice of
-    // this writer would otherwise inherit it and bill them a second time.
+    // The catch-up may switch the engine's trial mode on, which leaves months already billed in; the next
+    // ordinary invoice of this writer would otherwise inherit it and bill them a second time.
     const auto probemodus =
         qScopeGuard([preise = Preise, vorher = Preise->Probemodus] { preise->SetProbemodus(vorher); });
     // The month walk sets the flag anew for every month; a catch-up starts from a cleared one.
