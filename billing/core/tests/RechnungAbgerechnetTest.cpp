@@ -5,10 +5,11 @@
 namespace RechnungAbgerechnetTest {
 
 // AB sweeps in January and February at 10.00 (item 76011), ALI the same pro rata at 120.00 a year (item
-// 76021).
+// 76021), PA the same for a flat amount of 120.00 a year (item 76031).
 const FixtureObjekt kObjekte[] = {
     {"AB", "K1", {{"T10", "K1", "TTFFFFFFFFFF"}}},
     {"ALI", "K1", {{"TA120", "K1", "TTFFFFFFFFFF"}}},
+    {"PA", "K1", {{"T10", "K1", "TTFFFFFFFFFF"}}},
 };
 
 class AbgerechnetTest : public RechnungErstellenTestBasis
@@ -31,11 +32,13 @@ public:
             FixtureObjektAnlegen(temp->db(), o, ++id);
         // January is billed: the property up to January, the sweep in the sweep book.
         temp->db().executeImmediate(
-            QStringLiteral("UPDATE KEHRBUCH SET ABRSTATUS = 1 WHERE KBID IN (76011, 76021)"));
+            QStringLiteral("UPDATE KEHRBUCH SET ABRSTATUS = 1 WHERE KBID IN (76011, 76021, 76031)"));
         temp->db().executeImmediate(
             QStringLiteral("UPDATE OBJEKT_JAHR SET ALIQUOT = 'J' WHERE OBJEKT = 'ALI' AND JAHR = 2024"));
         temp->db().executeImmediate(QStringLiteral(
-            "UPDATE OBJEKT_JAHR_RECH SET ABRMONAT = 1 WHERE OBJEKT IN ('AB', 'ALI') AND JAHR = 2024"));
+            "UPDATE OBJEKT_JAHR_RECH SET ABRMONAT = 1 WHERE OBJEKT IN ('AB', 'ALI', 'PA') AND JAHR = 2024"));
+        temp->db().executeImmediate(QStringLiteral(
+            "UPDATE OBJEKT_JAHR SET PAUSCHALBETRAG = 120 WHERE OBJEKT = 'PA' AND JAHR = 2024"));
     }
 
     // The invoiced lines of the property: per line its sweep-book row and its sweeps.
@@ -146,6 +149,26 @@ TEST_F(AbgerechnetTest, AnInvoiceAfterACatchUpLeavesTheBilledMonthOut)
     EXPECT_EQ(zeilen("AB"), (QVariantList{76011, 1.0, 76019, 1.0}));
     EXPECT_EQ(netto("AB"), QVariant(22.0));
     EXPECT_EQ(status("AB"), (QVariantList{76011, 3, 76019, 1}));
+}
+
+// A catch-up run bills its properties one after the other through one writer: a property with a flat amount
+// (priced outside trial mode) is billed for February alone, also after a property that was caught up in
+// trial mode.
+TEST_F(AbgerechnetTest, ACatchUpRunBillsAPropertyAsIfItCameFirst)
+{
+    for (const bool vorher : {false, true}) {
+        SCOPED_TRACE(vorher);
+        erstellen();
+        if (vorher) {
+            neueKehrung();
+            ASSERT_TRUE(abrechnen("AB", true, 1));
+        }
+        EXPECT_TRUE(abrechnen("PA", true, 2));
+        // February's twelfth of the flat amount.
+        EXPECT_EQ(netto("PA"), QVariant(10.0));
+        dm.reset();
+        trans->Rollback();
+    }
 }
 
 // Trial pricing (option 86 "N", "Proberechnung") shows the range as it is, billed months included.
