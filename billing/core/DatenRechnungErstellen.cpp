@@ -13,6 +13,8 @@
 #include "shell/core/OptionsRegistry.h"
 #include "tariffs/engine/DatenPreise.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 // Tariffs entered gross: the minimum is compared as it is.
@@ -119,6 +121,10 @@ bool TDMRechnungErstellen::CreateRechnungNachverrechnung(data::DataSet& ObjektDS
     if (!CheckRechnungsdatum(Datum.date())) return false;
     LastRechID = QVariant();
     Preise->SetBisMonat(BisMonat);
+    // The catch-up may switch the engine's trial mode on, which leaves months already billed in; the next
+    // ordinary invoice of this writer would otherwise inherit it and bill them a second time.
+    const auto probemodus =
+        qScopeGuard([preise = Preise, vorher = Preise->Probemodus] { preise->SetProbemodus(vorher); });
     // The month walk sets the flag anew for every month; a catch-up starts from a cleared one.
     Preise->MonatAbgerechnet = false;
     Currency betrag;

@@ -194,6 +194,7 @@ bool TDMPreise::LoadLeistungen(const QString& ObjektNummer)
     m_objektNummer = ObjektNummer;
     MindestSplit = false;
     LeistungAbgerechnet = false;
+    MonatAbgerechnet = false;
     Minus100Objekt = false;
     TARechnung->SetFiltered(false);
     // The configuration once per property: the mask follows from the state as the configuration maps it,

@@ -337,23 +337,28 @@ TEST_F(PreiseLadenTest, MonthIsBillableByItsBitsAndTheModes)
     const struct
     {
         const char* name;
-        bool probe, opt86J, ganzjahr, rechnung;
+        bool probe, opt86J, ganzjahr, rechnung, aliquot;
         int abrStatus, abrMonat, abrExtra;
         const char* kehrung;
         bool ergebnis;
     } cases[] = {
-        {"offen", false, false, false, false, 0, 0, 0, "SSSSSSSSSSSS", true},
-        {"abgerechnet", false, false, false, false, 4, 3, 0, "SSSSSSSSSSSS", false},
-        {"Bit ohne Abrechnungsmonat", false, false, false, false, 4, 2, 0, "SSSSSSSSSSSS", true},
-        {"Probemodus rechnet nochmals", true, false, false, false, 4, 3, 0, "SSSSSSSSSSSS", true},
-        {"Probemodus für die Rechnung", true, false, false, true, 4, 3, 0, "SSSSSSSSSSSS", false},
-        {"Jahresabschluss", false, false, true, true, 4, 3, 0, "SSSSSSSSSSSS", true},
-        {"extra abgerechnet", false, false, false, false, 0, 0, 4, "SSSSSSSSSSSS", false},
-        {"extra, Probemodus", true, false, false, false, 0, 0, 4, "SSSSSSSSSSSS", true},
-        {"extra, Probemodus mit 86", true, true, false, false, 0, 0, 4, "SSSSSSSSSSSS", false},
-        {"extra, Jahresabschluss", false, false, true, false, 0, 0, 4, "SSSSSSSSSSSS", true},
-        {"anderes Monat extra", false, false, false, false, 0, 0, 8, "SSSSSSSSSSSS", true},
-        {"kein Kehrmonat", false, false, false, false, 0, 0, 0, "SSFSSSSSSSSS", false},
+        {"offen", false, false, false, false, false, 0, 0, 0, "SSSSSSSSSSSS", true},
+        {"abgerechnet", false, false, false, false, false, 4, 3, 0, "SSSSSSSSSSSS", false},
+        {"abgerechnet, Rechnung", false, false, false, true, false, 4, 3, 0, "SSSSSSSSSSSS", false},
+        {"anderes Monat abgerechnet", false, false, false, true, false, 2, 3, 0, "SSSSSSSSSSSS", true},
+        {"Bit ohne Abrechnungsmonat", false, false, false, false, false, 4, 2, 0, "SSSSSSSSSSSS", true},
+        {"Probemodus rechnet nochmals", true, false, false, false, false, 4, 3, 0, "SSSSSSSSSSSS", true},
+        {"Probemodus für die Rechnung", true, false, false, true, false, 4, 3, 0, "SSSSSSSSSSSS", false},
+        {"aliquot rechnet nochmals", false, false, false, false, true, 4, 3, 0, "SSSSSSSSSSSS", true},
+        {"aliquot, Probemodus für die Rechnung", true, false, false, true, true, 4, 3, 0, "SSSSSSSSSSSS",
+         true},
+        {"Jahresabschluss", false, false, true, true, false, 4, 3, 0, "SSSSSSSSSSSS", true},
+        {"extra abgerechnet", false, false, false, false, false, 0, 0, 4, "SSSSSSSSSSSS", false},
+        {"extra, Probemodus", true, false, false, false, false, 0, 0, 4, "SSSSSSSSSSSS", true},
+        {"extra, Probemodus mit 86", true, true, false, false, false, 0, 0, 4, "SSSSSSSSSSSS", false},
+        {"extra, Jahresabschluss", false, false, true, false, false, 0, 0, 4, "SSSSSSSSSSSS", true},
+        {"anderes Monat extra", false, false, false, false, false, 0, 0, 8, "SSSSSSSSSSSS", true},
+        {"kein Kehrmonat", false, false, false, false, false, 0, 0, 0, "SSFSSSSSSSSS", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -361,9 +366,15 @@ TEST_F(PreiseLadenTest, MonthIsBillableByItsBitsAndTheModes)
         engine->Opt86J = c.opt86J;
         engine->Ganzjahr = c.ganzjahr;
         engine->Rechnungsmodus = c.rechnung;
+        engine->Aliquotmodus = c.aliquot;
         engine->SetMonat(QString(), c.abrStatus, 3, c.abrMonat);
         EXPECT_EQ(engine->IstAbrechenbar(QString::fromLatin1(c.kehrung), 3, c.abrExtra), c.ergebnis);
     }
+    // A property loaded next starts without the billed month of the last one.
+    engine->SetMonat(QString(), 4, 3, 3);
+    ASSERT_TRUE(engine->MonatAbgerechnet);
+    ASSERT_TRUE(engine->LoadLeistungen(QStringLiteral("100")));
+    EXPECT_FALSE(engine->MonatAbgerechnet);
 }
 
 TEST_F(PreiseLadenTest, MonthFilterKeepsTheInvoiceDayOrTheOthers)
