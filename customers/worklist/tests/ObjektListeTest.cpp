@@ -655,17 +655,38 @@ TEST_F(ObjektListeTest, SweepMonthsOfAWholeListEndAsRowByRow)
             "5, 1, 'FFFFFFFFFFFT')");
     execute("INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, KEHRUNG) VALUES (7902, 7902, 2026, 'K9', "
             "'FFFFFFFFFFFT')");
+    // Values the sweep months do not touch and that the writing carries along, some of them empty.
+    execute(
+        "UPDATE PLANLEISTUNG SET KURZTEXT = 'Kurz', TEXTFELD1 = 'Eins', TEXTFELD3 = 'Drei', GRUPPE = 4, "
+        "ANMERKUNG = 'Schluessel beim Nachbarn', VERBERGEN = NULL, RECHNUNGSTEXT = 'Rechnung', JAHRNEXT = 2 "
+        "WHERE ID = 7902");
+    execute(
+        "UPDATE KEHRBUCH SET ZUSATZINFO = 'ZI', STK = NULL, GM = 2.5, PLANTAG = '12+', KEHRINFO = 'FFFT', "
+        "MITARBEITER = 'A' WHERE KBID = 7902");
     const auto stand = [this] {
         TZPQuery q(owner.get());
         q.SetDatabase(dm->TAMaster->Database());
         q.SetTransaction(dm->Transaction);
+        // Every value of the sweep-book and plan row that writing a service sets.
+        QStringList werte;
+        for (const char* k : {"KEHRUNG", "STK", "TARIF", "AKTIVIERT", "GM", "ZUSCHLAG", "GEBZUSCHLAG",
+                              "PAUSCHALE", "KEHRINFO", "MITARBEITER", "PLANTAG", "KEHRTAG", "VERSUCHE",
+                              "ERSCHWERNIS", "BRENNSTOFF", "ZUSATZINFO"})
+            werte << QStringLiteral("COALESCE(K.%1, '-')").arg(QString::fromLatin1(k));
+        for (const char* p :
+             {"KEHRUNGPLAN", "JAHRESMODUS", "OBJEKT", "KUNDE", "PARTEIID", "RAUCHFANG", "FEUERSTAETTE",
+              "LFDNR", "JAHRNEXT", "EXTRA", "GRUPPE", "BEZEICHNUNG", "RECHNUNGSTEXT", "TEXT", "KURZTEXT",
+              "TEXTFELD1", "TEXTFELD2", "TEXTFELD3", "VERBERGEN"})
+            werte << QStringLiteral("COALESCE(P.%1, '-')").arg(QString::fromLatin1(p));
+        const QString spalten = werte.join(QStringLiteral(" || '|' || "));
         q.SetSQL(
-            s("SELECT 'K' || K.KBID || K.KEHRUNG || P.KEHRUNGPLAN || K.STK || K.TARIF || P.JAHRESMODUS FROM "
+            s("SELECT 'K' || K.KBID || %1 || COALESCE(CAST(P.ANMERKUNG AS VARCHAR(200)), '-') FROM "
               "KEHRBUCH K JOIN PLANLEISTUNG P ON P.ID = K.PLANLEISTUNG UNION ALL SELECT 'J' || OBJEKT || "
               "JAHR || "
               "COALESCE(ARBEITSSTATUS, '-') FROM OBJEKT_JAHR UNION ALL SELECT 'P' || POOLID || OBJEKT || "
               "SORTNR "
-              "FROM POOLOBJEKT ORDER BY 1"));
+              "FROM POOLOBJEKT ORDER BY 1")
+                .arg(spalten));
         QStringList zeilen;
         for (q.ExecQuery(); !q.Eof(); q.Next())
             zeilen << q.Fields(0).AsString();
