@@ -961,6 +961,18 @@ constexpr int kGepacktMax = 8000;
 constexpr qsizetype kGepacktBlock = 7000;
 constexpr qsizetype kLeseZeilen = 200;
 
+// Whether a text has a character in the database's character set for every one of its characters: the
+// packed text goes in as that character set, whose characters the blocks take out by position without
+// walking the text from its start each time (as a UTF-8 text would need).
+bool lstWin1252(const QString& Text)
+{
+    static const QString kSonderzeichen = QString::fromUtf8("€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ");
+    for (const QChar c : Text)
+        if (!(c.unicode() < 0x80 || (c.unicode() >= 0xA0 && c.unicode() <= 0xFF) || kSonderzeichen.contains(c)))
+            return false;
+    return true;
+}
+
 void lstPacke(QString& Ziel, const QVariant& Wert)
 {
     if (lstIsNull(Wert)) {
@@ -1027,7 +1039,8 @@ QString lstSchreibBlock()
     for (const LstLeistungParameter& p : kBehalten)
         wert(p);
     return QStringLiteral(
-               "EXECUTE BLOCK (S VARCHAR(%5) = :S, AJAHR INTEGER = :AJAHR, AAKTION INTEGER = :AAKTION) AS\n"
+               "EXECUTE BLOCK (S VARCHAR(%5) CHARACTER SET WIN1252 = :S, AJAHR INTEGER = :AJAHR, "
+               "AAKTION INTEGER = :AAKTION) AS\n"
                "DECLARE PROCEDURE LS (KBID INTEGER, K VARCHAR(12), P VARCHAR(12)) AS\n%1\nBEGIN\n"
                "  SELECT %2 FROM KEHRBUCH KB JOIN PLANLEISTUNG PL ON PL.ID = KB.PLANLEISTUNG WHERE KB.KBID = "
                ":KBID "
@@ -1075,8 +1088,8 @@ QString lstLeseBlock(const QString& AusWo, const QStringList& Namen, const QStri
         return l.isEmpty() ? QString() : u'(' + l.join(QStringLiteral(", ")) + u')';
     };
     return QStringLiteral(
-               "EXECUTE BLOCK (S VARCHAR(%1) = :S) RETURNS (ZEILE INTEGER, LKBID INTEGER, LKEHRUNG "
-               "VARCHAR(12), LPLAN VARCHAR(12)) AS\n"
+               "EXECUTE BLOCK (S VARCHAR(%1) CHARACTER SET WIN1252 = :S) RETURNS (ZEILE INTEGER, LKBID "
+               "INTEGER, LKEHRUNG VARCHAR(12), LPLAN VARCHAR(12)) AS\n"
                "DECLARE PROCEDURE LST %2 RETURNS (LKBID INTEGER, LKEHRUNG VARCHAR(12), LPLAN VARCHAR(12)) "
                "AS\nBEGIN\n"
                "  FOR SELECT L.KBID, L.KEHRUNG, L.KEHRUNGPLAN %3\n"
@@ -1148,7 +1161,9 @@ int TDMObjektListe::ChangeKehrmonateZeilen(int Modus, const QString& Text, const
             }
             if (lstIsNull(v))
                 typ = QStringLiteral("*");
-            else if (typ.isEmpty() || (typ == QLatin1String("VARCHAR(255)") && v.toString().size() > 255))
+            else if (typ.isEmpty() ||
+                     (typ == QLatin1String("VARCHAR(255)") &&
+                      (v.toString().size() > 255 || !lstWin1252(v.toString()))))
                 return objekte.isEmpty() ? -1 : int(objekte.size());
             zeilenTypen << typ;
             lstPacke(zeile, v);
