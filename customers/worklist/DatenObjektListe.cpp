@@ -968,7 +968,8 @@ bool lstWin1252(const QString& Text)
 {
     static const QString kSonderzeichen = QString::fromUtf8("€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ");
     for (const QChar c : Text)
-        if (!(c.unicode() < 0x80 || (c.unicode() >= 0xA0 && c.unicode() <= 0xFF) || kSonderzeichen.contains(c)))
+        if (!(c.unicode() < 0x80 || (c.unicode() >= 0xA0 && c.unicode() <= 0xFF) ||
+              kSonderzeichen.contains(c)))
             return false;
     return true;
 }
@@ -1161,9 +1162,8 @@ int TDMObjektListe::ChangeKehrmonateZeilen(int Modus, const QString& Text, const
             }
             if (lstIsNull(v))
                 typ = QStringLiteral("*");
-            else if (typ.isEmpty() ||
-                     (typ == QLatin1String("VARCHAR(255)") &&
-                      (v.toString().size() > 255 || !lstWin1252(v.toString()))))
+            else if (typ.isEmpty() || (typ == QLatin1String("VARCHAR(255)") &&
+                                       (v.toString().size() > 255 || !lstWin1252(v.toString()))))
                 return objekte.isEmpty() ? -1 : int(objekte.size());
             zeilenTypen << typ;
             lstPacke(zeile, v);

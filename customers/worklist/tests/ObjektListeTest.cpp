@@ -665,14 +665,16 @@ TEST_F(ObjektListeTest, SweepMonthsOfAWholeListEndAsRowByRow)
         "MITARBEITER = 'A' WHERE KBID = 7902");
     // A property whose number has an umlaut and a euro sign: the values travel to the blocks in the
     // database's own character set.
-    execute("INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, AKTIVIERT) VALUES (6004, 'LÄ€', 'K2', 5003, 'J')");
-    execute("INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, BEWOHNER, ARBEITSSTATUS) VALUES (7005, 'LÄ€', 2026, "
-            "'K2', 5003, '000000000000')");
+    execute(
+        "INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, AKTIVIERT) VALUES (6004, 'LÄ€', 'K2', 5003, 'J')");
+    execute("INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, BEWOHNER, ARBEITSSTATUS) VALUES (7005, 'LÄ€', "
+            "2026, 'K2', 5003, '000000000000')");
     execute("INSERT INTO OBJEKT_JAHR_RECH (ID, OBJEKT, JAHR, ABRMONAT) VALUES (7005, 'LÄ€', 2026, 0)");
-    execute("INSERT INTO PLANLEISTUNG (ID, OBJEKT, KUNDE, LFDNR, BEZEICHNUNG, JAHRESMODUS, KEHRUNGPLAN) VALUES "
-            "(7903, 'LÄ€', 'K2', 1, 'Kachelofen für Öl', 1, 'FTFFFFFFFFFF')");
-    execute("INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, KEHRUNG, STK) VALUES (7903, 7903, 2026, 'K1', "
-            "'FTFFFFFFFFFF', 1)");
+    execute(
+        "INSERT INTO PLANLEISTUNG (ID, OBJEKT, KUNDE, LFDNR, BEZEICHNUNG, JAHRESMODUS, KEHRUNGPLAN) VALUES "
+        "(7903, 'LÄ€', 'K2', 1, 'Kachelofen für Öl', 1, 'FTFFFFFFFFFF')");
+    execute("INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, KEHRUNG, STK) VALUES (7903, 7903, 2026, "
+            "'K1', 'FTFFFFFFFFFF', 1)");
     const auto stand = [this] {
         TZPQuery q(owner.get());
         q.SetDatabase(dm->TAMaster->Database());
@@ -753,7 +755,6 @@ TEST_F(ObjektListeTest, SweepMonthsOfAWholeListEndAsRowByRow)
                 if (z.startsWith(anfang)) return z;
             return QString();
         };
-        if (!c.leistungen)
-            EXPECT_NE(zeile(ergebnis.at(1), s("K7903")), zeile(vorher, s("K7903")));
+        if (!c.leistungen) EXPECT_NE(zeile(ergebnis.at(1), s("K7903")), zeile(vorher, s("K7903")));
     }
 }
