@@ -961,6 +961,19 @@ constexpr int kGepacktMax = 8000;
 constexpr qsizetype kGepacktBlock = 7000;
 constexpr qsizetype kLeseZeilen = 200;
 
+// Whether a text has a character in the database's character set for every one of its characters: the
+// packed text goes in as that character set, whose characters the blocks take out by position without
+// walking the text from its start each time (as a UTF-8 text would need).
+bool lstWin1252(const QString& Text)
+{
+    static const QString kSonderzeichen = QString::fromUtf8("€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ");
+    for (const QChar c : Text)
+        if (!(c.unicode() < 0x80 || (c.unicode() >= 0xA0 && c.unicode() <= 0xFF) ||
+              kSonderzeichen.contains(c)))
+            return false;
+    return true;
+}
+
 void lstPacke(QString& Ziel, const QVariant& Wert)
 {
     if (lstIsNull(Wert)) {
@@ -981,16 +994,31 @@ QString lstEntpacke(const QString& Variable)
 }
 
 // The block that writes services, for records of the packed text: "L" with a service's key and its new
-// sweep months, set through Update_Leistung with the service's other values as the service list shows
-// them; "O" with an object, whose state is updated and which is entered in the change log (whose
-// failure, as row by row, stops nothing).
+// sweep months, set as Update_Leistung sets them with the service's other values as stored; "O" with an
+// object, whose state is updated and which is entered in the change log (whose failure, as row by row,
+// stops nothing). The values are read from the sweep-book row and its plan row once and handed to
+// Update_Leistung1 with the values the short form keeps: reading them through the service view and again
+// in Update_Leistung looked up the year, party and tariff rows of every service for nothing.
 QString lstSchreibBlock()
 {
+    // The values Update_Leistung reads itself and passes on after the 30 it is given.
+    static const LstLeistungParameter kBehalten[] = {
+        {"ZUSATZINFO", "VARCHAR(12)"},       {"KURZTEXT", "VARCHAR(40)"},   {"TEXTFELD1", "VARCHAR(255)"},
+        {"TEXTFELD2", "VARCHAR(255)"},       {"TEXTFELD3", "VARCHAR(255)"}, {"GRUPPE", "INTEGER"},
+        {"ANMERKUNG", "BLOB SUB_TYPE TEXT"}, {"VERBERGEN", "VARCHAR(1)"}};
+    // The columns of the sweep-book row; all others are the plan row's.
+    static const QStringList kKehrbuch = {
+        QStringLiteral("AKTIVIERT"),   QStringLiteral("TARIF"),       QStringLiteral("JAHR"),
+        QStringLiteral("STK"),         QStringLiteral("GM"),          QStringLiteral("ZUSCHLAG"),
+        QStringLiteral("GEBZUSCHLAG"), QStringLiteral("PAUSCHALE"),   QStringLiteral("KEHRINFO"),
+        QStringLiteral("MITARBEITER"), QStringLiteral("PLANTAG"),     QStringLiteral("KEHRTAG"),
+        QStringLiteral("VERSUCHE"),    QStringLiteral("ERSCHWERNIS"), QStringLiteral("BRENNSTOFF"),
+        QStringLiteral("ZUSATZINFO")};
     QStringList variablen;
     QStringList spalten;
     QStringList ziele;
     QStringList aufruf;
-    for (const LstLeistungParameter& p : kLeistungParameter) {
+    auto wert = [&](const LstLeistungParameter& p) {
         const QString name = QString::fromLatin1(p.name);
         if (name == QLatin1String("KBID")) {
             aufruf << QStringLiteral(":KBID");
@@ -1000,16 +1028,25 @@ QString lstSchreibBlock()
             aufruf << QStringLiteral(":P");
         } else {
             variablen << QStringLiteral("DECLARE V_%1 %2;").arg(name, QString::fromLatin1(p.typ));
-            spalten << QStringLiteral("L.") + name;
+            spalten << (kKehrbuch.contains(name) ? QStringLiteral("KB.") : QStringLiteral("PL.")) + name;
             ziele << QStringLiteral(":V_") + name;
             aufruf << QStringLiteral(":V_") + name;
         }
-    }
+    };
+    for (const LstLeistungParameter& p : kLeistungParameter)
+        wert(p);
+    // Update_Leistung1 takes the object first.
+    aufruf.move(2, 0);
+    for (const LstLeistungParameter& p : kBehalten)
+        wert(p);
     return QStringLiteral(
-               "EXECUTE BLOCK (S VARCHAR(%5) = :S, AJAHR INTEGER = :AJAHR, AAKTION INTEGER = :AAKTION) AS\n"
+               "EXECUTE BLOCK (S VARCHAR(%5) CHARACTER SET WIN1252 = :S, AJAHR INTEGER = :AJAHR, "
+               "AAKTION INTEGER = :AAKTION) AS\n"
                "DECLARE PROCEDURE LS (KBID INTEGER, K VARCHAR(12), P VARCHAR(12)) AS\n%1\nBEGIN\n"
-               "  SELECT %2 FROM VW_Leistung L WHERE L.KBID = :KBID INTO %3;\n"
-               "  EXECUTE PROCEDURE UPDATE_LEISTUNG(%4);\nEND\n"
+               "  SELECT %2 FROM KEHRBUCH KB JOIN PLANLEISTUNG PL ON PL.ID = KB.PLANLEISTUNG WHERE KB.KBID = "
+               ":KBID "
+               "INTO %3;\n"
+               "  EXECUTE PROCEDURE UPDATE_LEISTUNG1(%4);\nEND\n"
                "DECLARE PROCEDURE O (OBJEKT VARCHAR(10), JAHR INTEGER, AKTION INTEGER) AS\nBEGIN\n"
                "  EXECUTE PROCEDURE UPDATE_ObjektStatus(:OBJEKT, :JAHR);\n"
                "  BEGIN\n"
@@ -1052,8 +1089,8 @@ QString lstLeseBlock(const QString& AusWo, const QStringList& Namen, const QStri
         return l.isEmpty() ? QString() : u'(' + l.join(QStringLiteral(", ")) + u')';
     };
     return QStringLiteral(
-               "EXECUTE BLOCK (S VARCHAR(%1) = :S) RETURNS (ZEILE INTEGER, LKBID INTEGER, LKEHRUNG "
-               "VARCHAR(12), LPLAN VARCHAR(12)) AS\n"
+               "EXECUTE BLOCK (S VARCHAR(%1) CHARACTER SET WIN1252 = :S) RETURNS (ZEILE INTEGER, LKBID "
+               "INTEGER, LKEHRUNG VARCHAR(12), LPLAN VARCHAR(12)) AS\n"
                "DECLARE PROCEDURE LST %2 RETURNS (LKBID INTEGER, LKEHRUNG VARCHAR(12), LPLAN VARCHAR(12)) "
                "AS\nBEGIN\n"
                "  FOR SELECT L.KBID, L.KEHRUNG, L.KEHRUNGPLAN %3\n"
@@ -1125,7 +1162,8 @@ int TDMObjektListe::ChangeKehrmonateZeilen(int Modus, const QString& Text, const
             }
             if (lstIsNull(v))
                 typ = QStringLiteral("*");
-            else if (typ.isEmpty() || (typ == QLatin1String("VARCHAR(255)") && v.toString().size() > 255))
+            else if (typ.isEmpty() || (typ == QLatin1String("VARCHAR(255)") &&
+                                       (v.toString().size() > 255 || !lstWin1252(v.toString()))))
                 return objekte.isEmpty() ? -1 : int(objekte.size());
             zeilenTypen << typ;
             lstPacke(zeile, v);

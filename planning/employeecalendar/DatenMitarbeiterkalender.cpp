@@ -26,30 +26,77 @@
 
 namespace {
 
-const char* const kTermineSelect =
-    "SELECT T.TerminID ID, T.ERLEDIGTID, T.DATUM, T.JAHR, T.BISDATUM, T.OBJEKT, T.AllDay*(1-T.Richtzeit) "
-    "ALLDAY, "
-    "T.GANZTAG, T.RICHTZEIT, T.TERMINHK HK, T.REMINDER, T.TERMINMITARBEITER MITARBEITER, T.MONAT, "
-    "T.TERMINTYP, "
-    "T.DATUMDURCHFUEHRUNG, T.DURCHGEFUEHRTVON, T.DURCHGEFUEHRT, T.BEZEICHNUNG, T.TEXT, T.ZEIT, T.REFERENZID, "
-    "T.REFERENZ, T.STATUSID, T.VONZEIT, T.BISZEIT, T.PARTEIID, T.KATEGORIE, T.MUSTERRECHNUNGID, T.RECHID, "
-    "T.FARBE, T.KUNDE, P.TITEL, P.VORNAME, P.NAME1, P.TEL1, P.TEL2, P.TEL3, A.STRASSE, P.HNR, P.HNRTXT, "
-    "Ort.PLZ, "
-    "Ort.ORT, u_Str2SuchName(P.Titel, P.Vorname, P.NAME1) TITELNAME, u_Str2Adresse(A.Strasse, P.HNR, "
-    "P.HNRTXT) "
-    "ADRESSE, O.TERMINANMERKUNG, O.KEHRPLANTEXT, O.FREITEXT, "
-    // The flat amount with the installation's VAT, not with a fixed 20 %.
-    "T.Pauschalbetrag*(1+CAST(:USTPROZ AS DOUBLE PRECISION)/100) PAUSCHALBETRAG, T.WEGZEIT, T.OBJEKTID, "
-    "T.AUFGABENID, COALESCE(AU.PERIODE, 0) PERIODE, R.KURZBEZEICHNUNG ROUTE, R.ROUTENNAME, T.KEHRBUCH "
-    "FROM VWP_TerminPO(:VonDatum, :BisDatum,  12, 0, 5) T "
-    "LEFT JOIN AUFGABEN AU ON AU.ID=T.AUFGABENID "
-    "LEFT JOIN Mitarbeiter M ON M.BEZEICHNUNG=T.TERMINMITARBEITER "
-    "LEFT JOIN Person P ON P.ID=T.BEWOHNER "
-    "LEFT JOIN Adresse A ON A.ID=P.ADRESSE "
-    "LEFT JOIN Ort ON Ort.ID=A.ORT "
-    "LEFT JOIN Objekt O ON O.NUMMER=T.OBJEKT "
-    "LEFT JOIN Route R ON R.ID=T.ROUTE "
-    "ORDER BY T.Datum";
+// The appointments of the range as the calendar shows them, read from the appointment table and its
+// neighbours in one statement: the general appointment procedure of the lists would sort every wide row
+// twice and run its body once per appointment, which made a calendar of some months wait for seconds.
+// The columns are those of that procedure in its calendar mode: a bare day with a time window is a guide
+// time placed at its window, an appointment without a length lasts two hours, an own entry without a
+// property is listed too.
+QString mkTermineSelect()
+{
+    const QString ganzerTag =
+        QStringLiteral("(EXTRACT(HOUR FROM T.DATUM) = 0 AND EXTRACT(MINUTE FROM T.DATUM) = 0 AND "
+                       "EXTRACT(SECOND FROM T.DATUM) = 0)");
+    const QString richtzeit =
+        QStringLiteral("(%1 AND (COALESCE(T.VONZEIT, 0) <> 0 OR COALESCE(T.BISZEIT, 0) <> 0))")
+            .arg(ganzerTag);
+    // A time of day as hhmm in minutes.
+    auto minuten = [](const char* feld) {
+        return QStringLiteral("CAST(MOD(COALESCE(T.%1, 0), 100) + 60 * ((COALESCE(T.%1, 0) - "
+                              "MOD(COALESCE(T.%1, 0), 100)) / 100) AS INTEGER)")
+            .arg(QString::fromLatin1(feld));
+    };
+    // The name and the address as U_STR2SUCHNAME and U_STR2ADRESSE make them, written out: a function
+    // call per appointment cost as much as the rest of a row.
+    const QString name = QStringLiteral(
+        "CAST(TRIM(TRIM(TRIM(COALESCE(P.NAME1, '')) || IIF(TRIM(COALESCE(P.VORNAME, '')) <> '', ' ' || "
+        "TRIM(P.VORNAME), '')) || IIF(TRIM(COALESCE(P.TITEL, '')) <> '', ' ' || TRIM(P.TITEL), '')) AS "
+        "VARCHAR(254))");
+    const QString hausnummer =
+        QStringLiteral("TRIM(COALESCE(CAST(P.HNR AS VARCHAR(6)), '') || TRIM(COALESCE(P.HNRTXT, '')))");
+    const QString adresse =
+        QStringLiteral("CAST(IIF(%1 <> '', TRIM(TRIM(COALESCE(A.STRASSE, '')) || ' ' || %1), "
+                       "TRIM(COALESCE(A.STRASSE, ''))) AS VARCHAR(255))")
+            .arg(hausnummer);
+    const QString beginn =
+        QStringLiteral("IIF(%1, DATEADD(%2 MINUTE TO T.DATUM), T.DATUM)").arg(richtzeit, minuten("VONZEIT"));
+    return QStringLiteral(
+               "SELECT T.ID, T.ERLEDIGTID, CAST(%1 AS TIMESTAMP) DATUM, T.JAHR, "
+               "CAST(IIF(%2, DATEADD(%3 MINUTE TO T.DATUM), "
+               "DATEADD(COALESCE(NULLIF(T.ZEIT, 0), 120) MINUTE TO T.DATUM)) AS TIMESTAMP) BISDATUM, "
+               "T.OBJEKT, "
+               "CAST(IIF(%4 AND NOT %2, 1, 0) AS INTEGER) ALLDAY, CAST(IIF(%4, 1, 0) AS SMALLINT) GANZTAG, "
+               "CAST(IIF(%2, 1, 0) AS SMALLINT) RICHTZEIT, CAST(T.HK AS VARCHAR(1)) HK, T.REMINDER, "
+               "T.MITARBEITER, T.MONAT, T.TERMINTYP, TE.DATUM DATUMDURCHFUEHRUNG, TE.MITARBEITER "
+               "DURCHGEFUEHRTVON, "
+               "CAST(IIF(T.ERLEDIGTID IS NULL, 'N', 'J') AS VARCHAR(1)) DURCHGEFUEHRT, T.BEZEICHNUNG, "
+               "T.TEXT, T.ZEIT, T.REFERENZID, T.REFERENZ, "
+               "CAST(IIF(T.ERLEDIGTID IS NULL, NULL, COALESCE(TE.STATUSID, 101)) AS SMALLINT) STATUSID, "
+               "T.VONZEIT, T.BISZEIT, T.PARTEIID, TY.KATEGORIE, TY.MUSTERRECHNUNGID, T.RECHID, "
+               "CAST(COALESCE(IIF(T.ERLEDIGTID IS NULL, TY.FARBE, TY.FARBEERLEDIGT), 16777215) AS INTEGER) "
+               "FARBE, CAST(COALESCE(PA.KUNDE, OJ.KUNDE, O.KUNDE) AS VARCHAR(10)) KUNDE, P.TITEL, P.VORNAME, "
+               "P.NAME1, P.TEL1, P.TEL2, P.TEL3, A.STRASSE, P.HNR, P.HNRTXT, Ort.PLZ, Ort.ORT, "
+               "%5 TITELNAME, %6 ADRESSE, O.TERMINANMERKUNG, O.KEHRPLANTEXT, O.FREITEXT, "
+               // The flat amount with the installation's VAT, not with a fixed 20 %.
+               "OJ.Pauschalbetrag*(1+CAST(:USTPROZ AS DOUBLE PRECISION)/100) PAUSCHALBETRAG, "
+               "CAST(OJ.WEGZEIT AS INTEGER) WEGZEIT, O.ID OBJEKTID, T.AUFGABENID, COALESCE(AU.PERIODE, 0) "
+               "PERIODE, R.KURZBEZEICHNUNG ROUTE, "
+               "R.ROUTENNAME, OJ.KEHRBUCH "
+               "FROM TERMIN T "
+               "LEFT JOIN OBJEKT O ON O.NUMMER=T.OBJEKT "
+               "LEFT JOIN OBJEKT_JAHR OJ ON OJ.OBJEKT=T.OBJEKT AND OJ.JAHR=T.JAHR "
+               "LEFT JOIN PARTEI PA ON PA.ID=T.PARTEIID "
+               "LEFT JOIN TERMINERLEDIGT TE ON TE.ID=T.ERLEDIGTID "
+               "LEFT JOIN TERMINTYPEN TY ON TY.ID=T.TERMINTYP "
+               "LEFT JOIN AUFGABEN AU ON AU.ID=T.AUFGABENID "
+               "LEFT JOIN Person P ON P.ID=COALESCE(PA.PERSON, OJ.BEWOHNER, O.BEWOHNER) "
+               "LEFT JOIN Adresse A ON A.ID=P.ADRESSE "
+               "LEFT JOIN Ort ON Ort.ID=A.ORT "
+               "LEFT JOIN Route R ON R.ID=OJ.ROUTE "
+               "WHERE T.DATUM >= u_StripTime(:VonDatum) AND T.DATUM < u_StripTime(:BisDatum) + 1 "
+               "ORDER BY 3, T.DATUM, T.ID")
+        .arg(beginn, richtzeit, minuten("BISZEIT"), ganzerTag, name, adresse);
+}
 
 QString mkRefresh(int minuten)
 {
@@ -116,7 +163,7 @@ TDMMitarbeiterkalender::TDMMitarbeiterkalender(QObject* owner) : TDMVaterMaster(
     ReadTrans->setObjectName(QStringLiteral("ReadTrans"));
 
     TAMaster->SetDataSource(nullptr);
-    TAMaster->SetSelectSQL(QString::fromLatin1(kTermineSelect));
+    TAMaster->SetSelectSQL(mkTermineSelect());
     TAMaster->SetRefreshSQL(mkRefresh(120));
     TAMaster->SetInsertSQL(QString::fromLatin1(kTerminInsert));
     // RECHID is written too: an invoice made from an offer reaches the appointment only through this row
@@ -156,7 +203,13 @@ TDMMitarbeiterkalender::TDMMitarbeiterkalender(QObject* owner) : TDMVaterMaster(
                     const QDateTime bis = NamedValue(ds, "BISDATUM").toDateTime();
                     if (von.isValid() && bis.isValid()) SetNamed(ds, "ZEIT", mkMinuten(von, bis));
                 };
-            if (ds == TAMaster) TAMasterAfterOpen(d);
+            if (ds == TAMaster) {
+                // No column needs a value before the post: a new appointment gets its key and its
+                // calculated values from the database, as when the rows came from the procedure.
+                for (data::Field* f : d.Fields())
+                    f->SetRequired(false);
+                TAMasterAfterOpen(d);
+            }
         };
         ds->AfterInsert = [this](data::DataSet& d) { TAMasterAfterInsert(d); };
         ds->BeforePost = [this](data::DataSet& d) { TAMasterBeforePost(d); };
@@ -467,7 +520,7 @@ void TDMMitarbeiterkalender::LoadZeitraum(bool HideDone, int Jahr, const QDateTi
         return;
     TAMaster->Close();
     FLTMaster->BeginUpdate();
-    FLTMaster->SetCondition(QStringLiteral("T.Durchgefuehrt"), QStringLiteral("T.Durchgefuehrt = 'N'"), true);
+    FLTMaster->SetCondition(QStringLiteral("T.Durchgefuehrt"), QStringLiteral("T.ERLEDIGTID IS NULL"), true);
     FLTMaster->SetActive(HideDone);
     FLTMaster->EndUpdate();
     TAMaster->Close();

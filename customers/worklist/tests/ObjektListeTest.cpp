@@ -655,17 +655,50 @@ TEST_F(ObjektListeTest, SweepMonthsOfAWholeListEndAsRowByRow)
             "5, 1, 'FFFFFFFFFFFT')");
     execute("INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, KEHRUNG) VALUES (7902, 7902, 2026, 'K9', "
             "'FFFFFFFFFFFT')");
+    // Values the sweep months do not touch and that the writing carries along, some of them empty.
+    execute(
+        "UPDATE PLANLEISTUNG SET KURZTEXT = 'Kurz', TEXTFELD1 = 'Eins', TEXTFELD3 = 'Drei', GRUPPE = 4, "
+        "ANMERKUNG = 'Schluessel beim Nachbarn', VERBERGEN = NULL, RECHNUNGSTEXT = 'Rechnung', JAHRNEXT = 2 "
+        "WHERE ID = 7902");
+    execute(
+        "UPDATE KEHRBUCH SET ZUSATZINFO = 'ZI', STK = NULL, GM = 2.5, PLANTAG = '12+', KEHRINFO = 'FFFT', "
+        "MITARBEITER = 'A' WHERE KBID = 7902");
+    // A property whose number has an umlaut and a euro sign: the values travel to the blocks in the
+    // database's own character set.
+    execute(
+        "INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, AKTIVIERT) VALUES (6004, 'LÄ€', 'K2', 5003, 'J')");
+    execute("INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, BEWOHNER, ARBEITSSTATUS) VALUES (7005, 'LÄ€', "
+            "2026, 'K2', 5003, '000000000000')");
+    execute("INSERT INTO OBJEKT_JAHR_RECH (ID, OBJEKT, JAHR, ABRMONAT) VALUES (7005, 'LÄ€', 2026, 0)");
+    execute(
+        "INSERT INTO PLANLEISTUNG (ID, OBJEKT, KUNDE, LFDNR, BEZEICHNUNG, JAHRESMODUS, KEHRUNGPLAN) VALUES "
+        "(7903, 'LÄ€', 'K2', 1, 'Kachelofen für Öl', 1, 'FTFFFFFFFFFF')");
+    execute("INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, KEHRUNG, STK) VALUES (7903, 7903, 2026, "
+            "'K1', 'FTFFFFFFFFFF', 1)");
     const auto stand = [this] {
         TZPQuery q(owner.get());
         q.SetDatabase(dm->TAMaster->Database());
         q.SetTransaction(dm->Transaction);
+        // Every value of the sweep-book and plan row that writing a service sets.
+        QStringList werte;
+        for (const char* k : {"KEHRUNG", "STK", "TARIF", "AKTIVIERT", "GM", "ZUSCHLAG", "GEBZUSCHLAG",
+                              "PAUSCHALE", "KEHRINFO", "MITARBEITER", "PLANTAG", "KEHRTAG", "VERSUCHE",
+                              "ERSCHWERNIS", "BRENNSTOFF", "ZUSATZINFO"})
+            werte << QStringLiteral("COALESCE(K.%1, '-')").arg(QString::fromLatin1(k));
+        for (const char* p :
+             {"KEHRUNGPLAN", "JAHRESMODUS", "OBJEKT", "KUNDE", "PARTEIID", "RAUCHFANG", "FEUERSTAETTE",
+              "LFDNR", "JAHRNEXT", "EXTRA", "GRUPPE", "BEZEICHNUNG", "RECHNUNGSTEXT", "TEXT", "KURZTEXT",
+              "TEXTFELD1", "TEXTFELD2", "TEXTFELD3", "VERBERGEN"})
+            werte << QStringLiteral("COALESCE(P.%1, '-')").arg(QString::fromLatin1(p));
+        const QString spalten = werte.join(QStringLiteral(" || '|' || "));
         q.SetSQL(
-            s("SELECT 'K' || K.KBID || K.KEHRUNG || P.KEHRUNGPLAN || K.STK || K.TARIF || P.JAHRESMODUS FROM "
+            s("SELECT 'K' || K.KBID || %1 || COALESCE(CAST(P.ANMERKUNG AS VARCHAR(200)), '-') FROM "
               "KEHRBUCH K JOIN PLANLEISTUNG P ON P.ID = K.PLANLEISTUNG UNION ALL SELECT 'J' || OBJEKT || "
               "JAHR || "
               "COALESCE(ARBEITSSTATUS, '-') FROM OBJEKT_JAHR UNION ALL SELECT 'P' || POOLID || OBJEKT || "
               "SORTNR "
-              "FROM POOLOBJEKT ORDER BY 1"));
+              "FROM POOLOBJEKT ORDER BY 1")
+                .arg(spalten));
         QStringList zeilen;
         for (q.ExecQuery(); !q.Eof(); q.Next())
             zeilen << q.Fields(0).AsString();
@@ -716,5 +749,12 @@ TEST_F(ObjektListeTest, SweepMonthsOfAWholeListEndAsRowByRow)
         }
         EXPECT_NE(ergebnis.at(0), vorher);
         EXPECT_EQ(ergebnis.at(1), ergebnis.at(0));
+        // The property with the umlaut and the euro sign went through the blocks too.
+        const auto zeile = [](const QStringList& stand, const QString& anfang) {
+            for (const QString& z : stand)
+                if (z.startsWith(anfang)) return z;
+            return QString();
+        };
+        if (!c.leistungen) EXPECT_NE(zeile(ergebnis.at(1), s("K7903")), zeile(vorher, s("K7903")));
     }
 }

@@ -9,6 +9,7 @@
 #include "foundation/data/NamedFields.h"
 #include "foundation/data/ZPDataSet.h"
 #include "foundation/data/ZPDataSource.h"
+#include "foundation/data/ZPFields.h"
 #include "foundation/data/ZPTransaction.h"
 #include "foundation/errors/MessageIds.h"
 #include "foundation/errors/TZPMessageHandler.h"
@@ -185,6 +186,106 @@ TEST_F(Mitarbeiterkalender, AnUnchangedPeriodWritesNoTaskAndAChangedOneOnlyThePe
                   s(f.erwartet))
             << f.periode;
     }
+}
+
+// The calendar's appointments as the general appointment procedure lists them in calendar mode, joined as
+// the module joined them before it read the appointment table itself.
+const char* const kTermineUeberProzedur =
+    "SELECT T.TerminID ID, T.ERLEDIGTID, T.DATUM, T.JAHR, T.BISDATUM, T.OBJEKT, T.AllDay*(1-T.Richtzeit) "
+    "ALLDAY, T.GANZTAG, T.RICHTZEIT, T.TERMINHK HK, T.REMINDER, T.TERMINMITARBEITER MITARBEITER, T.MONAT, "
+    "T.TERMINTYP, T.DATUMDURCHFUEHRUNG, T.DURCHGEFUEHRTVON, T.DURCHGEFUEHRT, T.BEZEICHNUNG, T.TEXT, T.ZEIT, "
+    "T.REFERENZID, T.REFERENZ, T.STATUSID, T.VONZEIT, T.BISZEIT, T.PARTEIID, T.KATEGORIE, "
+    "T.MUSTERRECHNUNGID, "
+    "T.RECHID, T.FARBE, T.KUNDE, P.TITEL, P.VORNAME, P.NAME1, P.TEL1, P.TEL2, P.TEL3, A.STRASSE, P.HNR, "
+    "P.HNRTXT, Ort.PLZ, Ort.ORT, u_Str2SuchName(P.Titel, P.Vorname, P.NAME1) TITELNAME, "
+    "u_Str2Adresse(A.Strasse, P.HNR, P.HNRTXT) ADRESSE, O.TERMINANMERKUNG, O.KEHRPLANTEXT, O.FREITEXT, "
+    "T.Pauschalbetrag*(1+CAST(:USTPROZ AS DOUBLE PRECISION)/100) PAUSCHALBETRAG, T.WEGZEIT, T.OBJEKTID, "
+    "T.AUFGABENID, COALESCE(AU.PERIODE, 0) PERIODE, R.KURZBEZEICHNUNG ROUTE, R.ROUTENNAME, T.KEHRBUCH "
+    "FROM VWP_TerminPO(:VonDatum, :BisDatum, 12, 0, 5) T LEFT JOIN AUFGABEN AU ON AU.ID=T.AUFGABENID "
+    "LEFT JOIN Person P ON P.ID=T.BEWOHNER LEFT JOIN Adresse A ON A.ID=P.ADRESSE "
+    "LEFT JOIN Ort ON Ort.ID=A.ORT LEFT JOIN Objekt O ON O.NUMMER=T.OBJEKT LEFT JOIN Route R ON "
+    "R.ID=T.ROUTE %1 ORDER BY T.Datum, T.TerminID";
+
+// Every row of a data set: its fields' names, types, whether they need a value, and values.
+QStringList mkZeilen(data::DataSet& ds)
+{
+    QStringList zeilen;
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        QStringList werte;
+        for (data::Field* f : ds.Fields())
+            werte << QStringLiteral("%1:%2%3=%4")
+                         .arg(f->FieldName())
+                         .arg(int(f->DataType()))
+                         .arg(f->Required() ? QStringLiteral("!") : QString())
+                         .arg(f->IsNull() ? QStringLiteral("<null>")
+                              : f->Value().typeId() == QMetaType::QDateTime
+                                  ? f->Value().toDateTime().toString(Qt::ISODate)
+                                  : f->AsString());
+        zeilen << werte.join(u' ');
+    }
+    return zeilen;
+}
+
+TEST_F(Mitarbeiterkalender, TheRangeListsEveryAppointmentAsTheAppointmentProcedureInCalendarMode)
+{
+    // Beside the test data: a guide time with only an end, a bare day without a window, one without a
+    // length, one done without a status, a party's appointment, one with a task, an own entry without a
+    // property, and appointments just outside the range.
+    SetInstallationUstProz(10);
+    for (const char* sql :
+         {"UPDATE OR INSERT INTO PERSON (ID, TITEL, VORNAME, NAME1, ADRESSE, HNRTXT) VALUES (98035, ' Mag. "
+          "', "
+          "'  ', ' Ott ', 98012, ' 7 ')",
+          "UPDATE OR INSERT INTO PARTEI (ID, OBJEKT, WGSNR, PERSON, KUNDE) VALUES (98301, 'MK2', '3', 98035, "
+          "'KU9')",
+          "UPDATE OR INSERT INTO AUFGABEN (ID, OBJEKT, PERIODE, BEZEICHNUNG) VALUES (98311, 'MK3', 6, "
+          "'Halb')",
+          "UPDATE OR INSERT INTO TERMINERLEDIGT (ID, OBJEKT, JAHR, MONAT, DATUM, MITARBEITER, TERMINTYP) "
+          "VALUES (98321, 'MK4', 2025, 3, '2025-03-14 09:00', 'E', 9)",
+          "UPDATE OBJEKT_JAHR SET PAUSCHALBETRAG = 50 WHERE OBJEKT = 'MK2'",
+          "INSERT INTO TERMIN (ID, OBJEKT, JAHR, MONAT, DATUM, BISZEIT, MITARBEITER, TERMINTYP, HK) VALUES "
+          "(98150, 'MK2', 2025, 3, '2025-03-13', 1145, 'E', 1, 'J')",
+          "INSERT INTO TERMIN (ID, OBJEKT, JAHR, DATUM, MITARBEITER, TERMINTYP, HK, BEZEICHNUNG) VALUES "
+          "(98151, 'MK3', 2025, '2025-03-13', 'F', 9, 'N', 'Ganzer Tag')",
+          "INSERT INTO TERMIN (ID, OBJEKT, JAHR, DATUM, ZEIT, MITARBEITER, TERMINTYP, HK) VALUES "
+          "(98152, 'MK4', 2025, '2025-03-13 07:00', 0, 'F', 9, 'N')",
+          "INSERT INTO TERMIN (ID, OBJEKT, JAHR, DATUM, ZEIT, MITARBEITER, TERMINTYP, HK, ERLEDIGTID) VALUES "
+          "(98153, 'MK4', 2025, '2025-03-14 09:00', 30, 'E', 9, 'N', 98321)",
+          "INSERT INTO TERMIN (ID, OBJEKT, JAHR, DATUM, MITARBEITER, TERMINTYP, HK, PARTEIID, REMINDER) "
+          "VALUES "
+          "(98154, 'MK2', 2025, '2025-03-13 07:00', 'E', 9, 'N', 98301, 15)",
+          "INSERT INTO TERMIN (ID, OBJEKT, JAHR, DATUM, MITARBEITER, TERMINTYP, HK, AUFGABENID, REFERENZ) "
+          "VALUES (98155, 'MK3', 2025, '2025-03-31 23:30', 'F', 9, 'N', 98311, 'Kessel')",
+          "INSERT INTO TERMIN (ID, JAHR, DATUM, ZEIT, MITARBEITER, TERMINTYP, HK, BEZEICHNUNG, TEXT) VALUES "
+          "(98156, 2025, '2025-03-01 12:00', 60, 'E', 9, 'N', 'Schulung', 'Im Büro')",
+          "INSERT INTO TERMIN (ID, OBJEKT, JAHR, DATUM, MITARBEITER, TERMINTYP, HK) VALUES "
+          "(98157, 'MK1', 2025, '2025-02-28 23:59', 'E', 1, 'N')",
+          "INSERT INTO TERMIN (ID, OBJEKT, JAHR, DATUM, MITARBEITER, TERMINTYP, HK) VALUES "
+          "(98158, 'MK1', 2025, '2025-04-01', 'E', 1, 'N')"})
+        temp->db().executeImmediate(s(sql));
+    // The bounds' times of day do not narrow the range.
+    const QDateTime von = mkZeit(3, 1, 10, 0);
+    const QDateTime bis = mkZeit(3, 31, 8, 0);
+    for (const bool ohneErledigte : {false, true}) {
+        SCOPED_TRACE(ohneErledigte);
+        dm->LoadZeitraum(ohneErledigte, 0, bis, von);
+        TZPDataSet alt;
+        alt.SetDatabase(&connection->DB());
+        alt.SetTransaction(dm->Trans);
+        alt.SetSelectSQL(QString::fromLatin1(kTermineUeberProzedur)
+                             .arg(ohneErledigte ? s("WHERE T.Durchgefuehrt = 'N'") : QString()));
+        alt.ParamByName(s("VONDATUM")).SetValue(von);
+        alt.ParamByName(s("BISDATUM")).SetValue(bis);
+        alt.ParamByName(s("USTPROZ")).SetValue(10.0);
+        alt.Open();
+        for (const char* name : {"DATUM", "BISDATUM", "DATUMDURCHFUEHRUNG"})
+            dynamic_cast<TZPDateField&>(*alt.FieldByName(s(name))).SetWithTime(true);
+        const QStringList erwartet = mkZeilen(alt);
+        EXPECT_EQ(erwartet.size(), ohneErledigte ? 14 : 16);
+        EXPECT_EQ(mkZeilen(*dm->TAMaster), erwartet);
+        alt.Close();
+    }
+    SetInstallationUstProz(20);
 }
 
 TEST_F(Mitarbeiterkalender, TheSameRangeIsNotReadAgainAndYearModeShowsTheRouteDatesOfTheYear)
