@@ -95,8 +95,9 @@ int main(int argc, char** argv)
     dm->SetImportParams(p);
 
     const double erster = laufe(*dm);
-    std::printf("First run: %d records written in %.2f s, %.0f records per second (%d log lines)\n", kMessungen,
-                erster, kMessungen / erster, dm->ErrorLog->GetCount());
+    std::printf("First run: %d records written in %.2f s, %.0f records per second (%d log lines; aim at "
+                "least 5,000 a second)\n",
+                kMessungen, erster, kMessungen / erster, dm->ErrorLog->GetCount());
     dm->ErrorLog->Clear();
     const double zweiter = laufe(*dm);
     std::printf("Second run: %d records skipped as present in %.2f s, %.0f records per second (%d log lines)\n",
