@@ -95,7 +95,7 @@ int main(int argc, char** argv)
             dm->BuildTree(QVariant());
         int nodes = 0;
         for (QTreeWidgetItemIterator it(&view); *it; ++it) ++nodes;
-        std::printf("Rebuild %d of the tree: %d nodes in %.0f ms\n", run, nodes, anlexMs(t));
+        std::printf("Rebuild %d of the tree: %d nodes in %.0f ms (aim under 200 ms)\n", run, nodes, anlexMs(t));
     }
     dm.reset();
     return 0;

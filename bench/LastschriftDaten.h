@@ -16,7 +16,7 @@ inline void LastschriftenAnlegen(fb::Database& db, int anzahl)
         "INSERT INTO BANKKONTO (ID, BLZ, KTONR, IBAN, AKTIV) VALUES (601, 20111, '12345678901', "
         "'AT611904300234573201', 'J')",
         "INSERT INTO FIRMA (ID, BEZEICHNUNG, PERSON, BANK, CREDITORID) VALUES (9101, 1, 9101, 601, "
-        "'AT12ZZZ00000000001')",
+        "'AT88ZZZ00000000001')",
     };
     for (const char* row : rows)
         db.executeImmediate(QString::fromLatin1(row));

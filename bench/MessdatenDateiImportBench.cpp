@@ -110,7 +110,8 @@ int main(int argc, char** argv)
         dm->RunImport();
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
         const int written = dm->TAMaster->RecordCount();
-        std::printf("%s: %d of %d measurements written in %.1f s, %.0f measurements per second (%lld log lines)\n",
+        std::printf("%s: %d of %d measurements written in %.1f s, %.0f measurements per second (%lld log lines; "
+                    "aim at least 5,000 a second)\n",
                     typ == 0 ? "ZIV file" : "CSV file", written, kMessungen, seconds, written / seconds,
                     static_cast<long long>(dm->ErrorLog->Lines().size()));
         dm->Transaction->Rollback();

@@ -10,12 +10,15 @@
 #include "foundation/errors/MessageDlg.h"
 #include "foundation/errors/TZPErrorLog.h"
 #include "foundation/texts/ProgramValues.h"
+#include "platform/firebird/Statement.h"
+#include "platform/firebird/Transaction.h"
 #include "platform/firebird/testing/TempDatabase.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -73,6 +76,106 @@ double laufe(TDMMessdatenImport& dm)
     return double(t.nsecsElapsed()) / 1e9;
 }
 
+// The floor of the writing step: what the database must do for each record whatever the module does
+// around it, through prepared statements of the raw client in one transaction: the appliance with a
+// measurement of that day looked up by its ID, a savepoint, the new measurement through EMISSION_INS and
+// read back with the names the list shows, the measurement service of the month read and marked, the
+// savepoint released. Seconds for all records.
+double boden(fb::Database& db)
+{
+    fb::Transaction tr(db);
+    if (!tr.isActive()) tr.start();
+    const auto prepared = [&](const QString& sql) {
+        auto st = std::make_unique<fb::Statement>(db, tr);
+        st->prepare(sql);
+        return st;
+    };
+    auto anlage = prepared(QStringLiteral(
+        "SELECT F.OBJEKT, F.BEZEICHNUNG, E.ID, F.BRENNSTOFFART FROM FEUERSTAETTE F LEFT JOIN EMISSION E ON "
+        "E.OBJEKT=F.OBJEKT AND E.FEUERSTAETTE=F.BEZEICHNUNG AND U_STRIPTIME(E.DATUM)=U_STRIPTIME(?) WHERE "
+        "F.ID=?"));
+    // The 114 parameters of EMISSION_INS: what the module writes for these records, Null elsewhere.
+    QStringList werte(114, QStringLiteral("NULL"));
+    const std::pair<int, const char*> gesetzt[] = {{0, "GEN_ID(G$ID, 1)"},
+                                                   {1, "?"},
+                                                   {2, "?"},
+                                                   {3, "?"},
+                                                   {5, "100"},
+                                                   {7, "?"},
+                                                   {8, "0"},
+                                                   {9, "?"},
+                                                   {10, "1"},
+                                                   {12, "?"},
+                                                   {13, "'J'"},
+                                                   {17, "?"},
+                                                   {67, "'Routine'"},
+                                                   {90, "'N'"},
+                                                   {92, "1"},
+                                                   {93, "2"},
+                                                   {94, "2"},
+                                                   {95, "0"}};
+    for (const auto& [stelle, wert] : gesetzt)
+        werte[stelle] = QString::fromLatin1(wert);
+    auto neu =
+        prepared(QStringLiteral("EXECUTE PROCEDURE EMISSION_INS(%1)").arg(werte.join(QStringLiteral(", "))));
+    auto zurueck = prepared(QStringLiteral(
+        "SELECT E.*, F.ID AS ANLAGENID, F.ANLNR, AB.BEZEICHNUNG AS PRUEFERNR, P.NAME1 AS PRUEFERNAME FROM "
+        "EMISSION E LEFT JOIN ADRESSBUCH AB ON AB.ID = E.PRUEFER LEFT JOIN PERSON P ON P.ID = AB.PERSON LEFT "
+        "JOIN "
+        "FEUERSTAETTE F ON E.OBJEKT = F.OBJEKT AND E.FEUERSTAETTE = F.BEZEICHNUNG WHERE E.ID = GEN_ID(G$ID, "
+        "0)"));
+    auto leistung = prepared(QStringLiteral(
+        "SELECT P.ID, P.JAHRESMODUS, K.KBID, K.KEHRTAG, K.KEHRUNG, K.MITARBEITER FROM PLANLEISTUNG P LEFT "
+        "JOIN "
+        "KEHRBUCH K ON P.ID=K.PLANLEISTUNG LEFT JOIN TARIF T ON K.TARIF=T.TARIFNR WHERE P.OBJEKT=? AND "
+        "K.JAHR=? "
+        "AND P.FEUERSTAETTE=? AND T.KATEGORIE='Messung' AND f_GetAnzahlKehrungen(K.KEHRUNG)<=1"));
+    auto markiere =
+        prepared(QStringLiteral("UPDATE KEHRBUCH SET KEHRUNG=?, KEHRTAG=?, MITARBEITER=? WHERE KBID=?"));
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < kMessungen; ++i) {
+        const int objekt = i % kObjekte;
+        const int folge = i / kObjekte;
+        const QDateTime datum(QDate(2024, 1 + folge, 11), QTime(9, 0));
+        anlage->setParam(0, datum);
+        anlage->setParam(1, 50000 + objekt);
+        anlage->execute();
+        anlage->fetch();
+        const QVariant nummer = anlage->value(0), kessel = anlage->value(1);
+        anlage->close();
+        tr.savepoint(QStringLiteral("RV_MESSUNG"));
+        neu->setParam(0, nummer);
+        neu->setParam(1, kessel);
+        neu->setParam(2, datum);
+        neu->setParam(3, 150 + folge);
+        neu->setParam(4, 11.2);
+        neu->setParam(5, 5.1);
+        neu->setParam(6, 30);
+        neu->execute();
+        zurueck->execute();
+        zurueck->fetch();
+        zurueck->close();
+        leistung->setParam(0, nummer);
+        leistung->setParam(1, 2024);
+        leistung->setParam(2, kessel);
+        leistung->execute();
+        while (leistung->fetch()) {
+            QString kehrung = QStringLiteral("FFFFFFFFFFFF");
+            kehrung[folge] = u'S';
+            markiere->setParam(0, kehrung);
+            markiere->setParam(1, QStringLiteral("11%1").arg(1 + folge, 2, 10, QLatin1Char('0')));
+            markiere->setParam(2, QStringLiteral("K"));
+            markiere->setParam(3, leistung->value(2));
+            markiere->execute();
+        }
+        tr.releaseSavepoint(QStringLiteral("RV_MESSUNG"));
+    }
+    const double sekunden = double(t.nsecsElapsed()) / 1e9;
+    tr.rollback();
+    return sekunden;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -95,13 +198,22 @@ int main(int argc, char** argv)
     dm->SetImportParams(p);
 
     const double erster = laufe(*dm);
-    std::printf("First run: %d records written in %.2f s, %.0f records per second (%d log lines)\n", kMessungen,
-                erster, kMessungen / erster, dm->ErrorLog->GetCount());
+    std::printf("First run: %d records written in %.2f s, %.0f records per second (%d log lines; aim at "
+                "least 5,000 a second)\n",
+                kMessungen, erster, kMessungen / erster, dm->ErrorLog->GetCount());
     dm->ErrorLog->Clear();
     const double zweiter = laufe(*dm);
     std::printf("Second run: %d records skipped as present in %.2f s, %.0f records per second (%d log lines)\n",
                 kMessungen, zweiter, kMessungen / zweiter, dm->ErrorLog->GetCount());
     dm->Transaction->Rollback();
+    // On a database of its own: the rows the module's runs rolled back would be cleaned up on its time.
+    schema::testing::SchemaTestDatabase zweite(QStringLiteral("messimportboden.fdb"));
+    fuelleDatenbank(zweite.db());
+    const double sql = boden(zweite.db());
+    std::printf(
+        "Floor: the statements of the %d records alone through the raw client in %.2f s, %.0f records "
+        "per second; the module's first run takes %.1f times as long\n",
+        kMessungen, sql, kMessungen / sql, erster / sql);
     SetMessageDlgFunction(nullptr);
     SetOptionTextReader(nullptr);
     return 0;

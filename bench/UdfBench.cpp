@@ -1,7 +1,9 @@
 // The server functions in SQL over 1,000,000 rows with the embedded engine, beside built-in SQL over the
 // same rows: the schedule count as a routine of the UDR module ("f_", the declarations of new databases)
 // and as a legacy external function (declared here as "l_"), both against CHAR_LENGTH; the line price
-// against the plain sum of its columns. Needs the built modules where Firebird loads them
+// against the plain sum of its columns. The legacy calls cost ten times a routine's: they run over a tenth
+// of the rows (100,000, each pass still a second long), so that the whole run stays under a minute; every
+// figure is per row of its own table. Needs the built modules where Firebird loads them
 // (scripts/install-udf).
 
 #include "serverfunctions/RVUdfLib.h"
@@ -13,8 +15,10 @@
 #include "platform/firebird/testing/TempDatabase.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -28,6 +32,9 @@ std::unique_ptr<fb::testing::TempDatabase> g_db;
 // The base rows of schedules and lines; crossed with themselves they give the rows of the statements.
 const int kBasis = BenchSize(1000, 30);
 const std::int64_t kZeilen = std::int64_t(kBasis) * kBasis;
+// The rows of the legacy calls' tables: the base rows crossed with a tenth of them.
+const int kBasisAlt = std::max(1, kBasis / 10);
+const std::int64_t kZeilenAlt = std::int64_t(kBasis) * kBasisAlt;
 const int kDurchlaeufe = BenchSize(3, 1);
 
 void declareFunctions(fb::Database& db)
@@ -52,6 +59,11 @@ void createSchedules(fb::Database& db)
             .arg(kBasis));
     db.executeImmediate(
         QStringLiteral("INSERT INTO BENCH_SCHEMA (S) SELECT A.S FROM BENCH_BASE A CROSS JOIN BENCH_BASE B"));
+    db.executeImmediate(QStringLiteral("CREATE TABLE BENCH_SCHEMA_ALT (S CHAR(12))"));
+    db.executeImmediate(
+        QStringLiteral("INSERT INTO BENCH_SCHEMA_ALT (S) SELECT A.S FROM BENCH_BASE A CROSS JOIN "
+                       "BENCH_BASE B WHERE B.N < %1")
+            .arg(kBasisAlt));
 }
 
 // 1000 different invoice lines over all tariff types, crossed with the 1000 base rows to a million.
@@ -78,6 +90,15 @@ void createLines(fb::Database& db)
                             .arg(kBasis));
     db.executeImmediate(
         QStringLiteral("INSERT INTO BENCH_LINE SELECT L.* FROM BENCH_LINE_BASE L CROSS JOIN BENCH_BASE B"));
+    db.executeImmediate(
+        QStringLiteral("CREATE TABLE BENCH_LINE_ALT (TARIFTYP INTEGER, ISBRUTTO INTEGER, MONATE "
+                       "INTEGER, HLPREIS DOUBLE PRECISION, NLPREIS DOUBLE PRECISION, "
+                       "MINDESTPREIS DOUBLE PRECISION, STK DOUBLE PRECISION, GM DOUBLE "
+                       "PRECISION, ANZAHL DOUBLE PRECISION, ZUSCHLAG DOUBLE PRECISION)"));
+    db.executeImmediate(
+        QStringLiteral("INSERT INTO BENCH_LINE_ALT SELECT L.* FROM BENCH_LINE_BASE L CROSS JOIN "
+                       "BENCH_BASE B WHERE B.N < %1")
+            .arg(kBasisAlt));
 }
 
 qint64 sumOf(const QString& sql)
@@ -87,13 +108,16 @@ qint64 sumOf(const QString& sql)
 }
 
 // A statement over the million rows, once per iteration; "%1" becomes the prefix of the declarations
-// ("f_" the routines, "l_" the legacy functions).
+// ("f_" the routines, "l_" the legacy functions, which read the tables of a tenth of the rows).
 template <typename Sum> void runOverMillion(benchmark::State& state, Sum sum, const char* sql, const char* prefix)
 {
-    const QString text = QString::fromLatin1(sql).arg(QLatin1String(prefix));
+    const bool alt = QLatin1String(prefix) == QLatin1String("l_");
+    QString text = QString::fromLatin1(sql).arg(QLatin1String(prefix));
+    if (alt)
+        text.replace(QRegularExpression(QStringLiteral("FROM (BENCH_\\w+)")), QStringLiteral("FROM \\1_ALT"));
     for (auto _ : state)
         benchmark::DoNotOptimize(sum(text));
-    state.SetItemsProcessed(state.iterations() * kZeilen);
+    state.SetItemsProcessed(state.iterations() * (alt ? kZeilenAlt : kZeilen));
 }
 
 const char* const kScheduleSum = "SELECT SUM(%1GetAnzahlKehrungen(S)) FROM BENCH_SCHEMA";
@@ -120,8 +144,8 @@ void BM_CharLength(benchmark::State& state)
 void BM_IbUdfStrlen(benchmark::State& state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(sumOf(QStringLiteral("SELECT SUM(ib_strlen(S)) FROM BENCH_SCHEMA")));
-    state.SetItemsProcessed(state.iterations() * kZeilen);
+        benchmark::DoNotOptimize(sumOf(QStringLiteral("SELECT SUM(ib_strlen(S)) FROM BENCH_SCHEMA_ALT")));
+    state.SetItemsProcessed(state.iterations() * kZeilenAlt);
 }
 
 // The function itself, called in this process as the programs call the library.
@@ -214,6 +238,8 @@ int main(int argc, char** argv)
     // once through the table, so that both measurements read from the cache
     sumOf(QStringLiteral("SELECT COUNT(*) FROM BENCH_SCHEMA"));
     sumOf(QStringLiteral("SELECT COUNT(*) FROM BENCH_LINE"));
+    sumOf(QStringLiteral("SELECT COUNT(*) FROM BENCH_SCHEMA_ALT"));
+    sumOf(QStringLiteral("SELECT COUNT(*) FROM BENCH_LINE_ALT"));
 
     Recorder recorder;
     benchmark::RunSpecifiedBenchmarks(&recorder);
@@ -222,25 +248,39 @@ int main(int argc, char** argv)
             recorder.seconds.find(std::string(name) + "/iterations:" + std::to_string(kDurchlaeufe));
         return it == recorder.seconds.end() ? 0.0 : it->second;
     };
-    const double builtIn = seconds("BM_CharLength"), udr = seconds("BM_GetAnzahlKehrungen"),
-                 legacyCall = seconds("BM_GetAnzahlKehrungenLegacy"), ibUdf = seconds("BM_IbUdfStrlen");
+    // Seconds per row of each statement, over the rows of its own table.
+    const double builtIn = seconds("BM_CharLength") / kZeilen,
+                 udr = seconds("BM_GetAnzahlKehrungen") / kZeilen,
+                 legacyCall = seconds("BM_GetAnzahlKehrungenLegacy") / kZeilenAlt,
+                 ibUdf = seconds("BM_IbUdfStrlen") / kZeilenAlt;
     if (builtIn > 0 && udr > 0 && legacyCall > 0) {
-        std::printf("ns per row over %lld rows: CHAR_LENGTH %.0f, f_GetAnzahlKehrungen as UDR routine %.0f, "
-                    "as legacy external function %.0f\n",
-                    static_cast<long long>(kZeilen), builtIn * 1e9 / kZeilen, udr * 1e9 / kZeilen,
-                    legacyCall * 1e9 / kZeilen);
-        std::printf("UDR / built-in: %.2f (target at most 5); legacy / built-in: %.2f; legacy / UDR: %.1f\n",
+        std::printf(
+            "ns per row: CHAR_LENGTH %.0f and f_GetAnzahlKehrungen as UDR routine %.0f (over %lld rows), "
+            "as legacy external function %.0f (over %lld rows)\n",
+            builtIn * 1e9, udr * 1e9, static_cast<long long>(kZeilen), legacyCall * 1e9,
+            static_cast<long long>(kZeilenAlt));
+        std::printf("UDR / built-in: %.2f (aim at most 4); legacy / built-in: %.2f; legacy / UDR: %.1f\n",
                     udr / builtIn, legacyCall / builtIn, legacyCall / udr);
+        // The benchmark's own time unit is nanoseconds; the recorder keeps it divided by 1000.
+        const auto direct = recorder.seconds.find("BM_GetAnzahlKehrungenDirect");
+        if (direct != recorder.seconds.end()) {
+            const double eigen = direct->second * 1000.0; // ns of the function itself
+            std::printf("of a routine's row the function itself takes %.0f ns, the engine's call %.0f ns: a "
+                        "routine doing no work would still be %.2f times the built-in (the floor)\n",
+                        eigen, udr * 1e9 - builtIn * 1e9 - eigen, (udr * 1e9 - eigen) / (builtIn * 1e9));
+        }
         if (ibUdf > 0)
             std::printf("legacy / ib_udf's strlen (the engine's cost of any legacy call): %.2f\n",
                         legacyCall / ibUdf);
     }
-    const double preis = seconds("BM_GetNewPreis"), preisLegacy = seconds("BM_GetNewPreisLegacy"),
-                 plain = seconds("BM_PlainLineSum");
+    const double preis = seconds("BM_GetNewPreis") / kZeilen,
+                 preisLegacy = seconds("BM_GetNewPreisLegacy") / kZeilenAlt,
+                 plain = seconds("BM_PlainLineSum") / kZeilen;
     if (preis > 0 && plain > 0 && preisLegacy > 0)
-        std::printf("SUM(f_GetNewPreis(...)) over %lld lines: UDR %.0f lines/s, legacy %.0f lines/s; "
-                    "plain arithmetic sum of the same columns: %.0f lines/s\n",
-                    static_cast<long long>(kZeilen), kZeilen / preis, kZeilen / preisLegacy, kZeilen / plain);
+        std::printf(
+            "SUM(f_GetNewPreis(...)): UDR %.0f lines/s, legacy %.0f lines/s; plain arithmetic sum of the "
+            "same columns: %.0f lines/s\n",
+            1 / preis, 1 / preisLegacy, 1 / plain);
     g_db.reset();
     benchmark::Shutdown();
     return 0;

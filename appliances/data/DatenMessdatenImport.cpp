@@ -211,10 +211,11 @@ TDMMessdatenImport::TDMMessdatenImport(QObject* owner) : TDMMaster(owner), d(std
     TAMessleistung->SetRefreshAfterPost(false);
 
     SPGetMaxID = NamedQuery(this, "SPGetMaxID", QStringLiteral("SELECT MAX(ID) FROM EMISSION"));
-    SPGetAnlage = NamedQuery(this, "SPGetAnlage",
-                          QStringLiteral("SELECT F.OBJEKT, F.BEZEICHNUNG, E.ID FROM FEUERSTAETTE F "
-                                         "LEFT JOIN EMISSION E ON E.OBJEKT=F.OBJEKT AND E.FEUERSTAETTE=F.BEZEICHNUNG "
-                                         "AND U_STRIPTIME(E.DATUM)=U_STRIPTIME(:DATUM) WHERE F.ID=:ID"));
+    SPGetAnlage = NamedQuery(
+        this, "SPGetAnlage",
+        QStringLiteral("SELECT F.OBJEKT, F.BEZEICHNUNG, E.ID, F.BRENNSTOFFART FROM FEUERSTAETTE F "
+                       "LEFT JOIN EMISSION E ON E.OBJEKT=F.OBJEKT AND E.FEUERSTAETTE=F.BEZEICHNUNG "
+                       "AND U_STRIPTIME(E.DATUM)=U_STRIPTIME(:DATUM) WHERE F.ID=:ID"));
     // The pattern with its leading "%" cannot use an index: the numbers it may find are listed beside it
     // (the number with every count of leading zeros the column holds), so that a measurement reads a few
     // properties by their key instead of every property.
@@ -228,6 +229,13 @@ TDMMessdatenImport::TDMMessdatenImport(QObject* owner) : TDMMaster(owner), d(std
                                   "JOIN PERSON P ON O.BEWOHNER=P.ID JOIN ADRESSE A ON P.ADRESSE=A.ID "
                                   "WHERE O.NUMMER LIKE :OBJEKT AND O.NUMMER IN (%1)")
                        .arg(kandidaten.join(QStringLiteral(", "))));
+    // What matching and writing a measurement need of the appliances of a property, in the order of
+    // TAFeuer: the full view with its joined names is read only where the picker shows it.
+    SPFeuerDesObjekts =
+        NamedQuery(this, "SPFeuerDesObjekts",
+                   QStringLiteral("SELECT BEZEICHNUNG, ANLAGENNUMMER, BRENNSTOFF, BRENNSTOFFART "
+                                  "FROM FEUERSTAETTE WHERE OBJEKT = :OBJEKT "
+                                  "ORDER BY OBJEKT, BEZEICHNUNG"));
     SPFindeMessung = NamedQuery(this, "SPFindeMessung",
                              QStringLiteral("SELECT ID FROM EMISSION WHERE OBJEKT=:OBJEKT "
                                             "AND FEUERSTAETTE=:FEUERSTAETTE AND DATUM=:DATUM"));
@@ -635,6 +643,7 @@ TDMMessdatenImport::TTreffer TDMMessdatenImport::matchByAnlagenID()
     const QVariant objekt = SPGetAnlage->FieldByName(QStringLiteral("OBJEKT")).Value();
     const QVariant bezeichnung = SPGetAnlage->FieldByName(QStringLiteral("BEZEICHNUNG")).Value();
     const bool vorhanden = !SPGetAnlage->FieldByName(QStringLiteral("ID")).IsNull();
+    const QString brennstoffArt = SPGetAnlage->FieldByName(QStringLiteral("BRENNSTOFFART")).AsString();
     SPGetAnlage->Close();
     if (objekt.isNull() || bezeichnung.isNull()) return TTreffer::Keiner;
     const QString& kunde = ImportRec.KundenNr;
@@ -647,8 +656,7 @@ TDMMessdatenImport::TTreffer TDMMessdatenImport::matchByAnlagenID()
                           .arg(ImportRec.KundenNr, ImportRec.KesselNr));
         return TTreffer::Vorhanden;
     }
-    reopenFeuer(ImportRec.KundenNr);
-    TAFeuer->Locate(QStringLiteral("OBJEKT;BEZEICHNUNG"), QVariantList{ImportRec.KundenNr, ImportRec.KesselNr});
+    m_brennstoffArt = brennstoffArt;
     return TTreffer::Anlage;
 }
 
@@ -658,23 +666,39 @@ bool TDMMessdatenImport::matchByObjekt()
     if (!FindObjekt(objekt, QString(), QString())) return false;
     ImportRec.KesselNr = QStringLiteral("M");
     ImportRec.KundenNr = objekt;
-    reopenFeuer(objekt);
-    TAFeuer->FetchAll();
-    const int count = TAFeuer->RecordCount();
-    if (count == 0) return false;
-    if (count > 1) {
-        // Empty texts name nothing: a record without an appliance number must not take the first
-        // appliance that has none either.
-        const auto locate = [this](const char* field, const QString& value) {
-            return !value.isEmpty() && TAFeuer->Locate(QString::fromLatin1(field), value);
-        };
-        if (!locate("BEZEICHNUNG", ImportRec.AnlagenID) && !locate("BEZEICHNUNG", ImportRec.AnlagenNummer) &&
-            !locate("ANLAGENNUMMER", ImportRec.AnlagenNummer) && !locate("BRENNSTOFF", ImportRec.Emission.Brennstoff))
-            return false;
-    } else {
-        TAFeuer->First();
+    struct Feuer
+    {
+        QString bezeichnung, anlagenNummer, brennstoff, brennstoffArt;
+    };
+    QList<Feuer> feuer;
+    SPFeuerDesObjekts->Close();
+    SPFeuerDesObjekts->ParamByName(QStringLiteral("OBJEKT")).SetValue(objekt);
+    SPFeuerDesObjekts->ExecQuery();
+    while (!SPFeuerDesObjekts->Eof()) {
+        feuer.append({SPFeuerDesObjekts->Fields(0).AsString(), SPFeuerDesObjekts->Fields(1).AsString(),
+                      SPFeuerDesObjekts->Fields(2).AsString(), SPFeuerDesObjekts->Fields(3).AsString()});
+        SPFeuerDesObjekts->Next();
     }
-    ImportRec.KesselNr = NamedText(TAFeuer, "BEZEICHNUNG");
+    SPFeuerDesObjekts->Close();
+    if (feuer.isEmpty()) return false;
+    const Feuer* gewaehlt = &feuer.first();
+    if (feuer.size() > 1) {
+        // The first appliance in order whose column holds the text; empty texts name nothing: a record
+        // without an appliance number must not take the first appliance that has none either.
+        const auto finde = [&feuer](QString Feuer::*spalte, const QString& wert) -> const Feuer* {
+            if (wert.isEmpty()) return nullptr;
+            for (const Feuer& f : feuer)
+                if (f.*spalte == wert) return &f;
+            return nullptr;
+        };
+        gewaehlt = finde(&Feuer::bezeichnung, ImportRec.AnlagenID);
+        if (!gewaehlt) gewaehlt = finde(&Feuer::bezeichnung, ImportRec.AnlagenNummer);
+        if (!gewaehlt) gewaehlt = finde(&Feuer::anlagenNummer, ImportRec.AnlagenNummer);
+        if (!gewaehlt) gewaehlt = finde(&Feuer::brennstoff, ImportRec.Emission.Brennstoff);
+        if (!gewaehlt) return false;
+    }
+    ImportRec.KesselNr = gewaehlt->bezeichnung;
+    m_brennstoffArt = gewaehlt->brennstoffArt;
     return true;
 }
 
@@ -697,10 +721,17 @@ void TDMMessdatenImport::WriteMessung()
         if (!matched) matched = matchByObjekt();
         if (!matched) {
             matched = PickFeuerstaette();
-            if (matched) LocateFeuerstaette();
+            if (matched) {
+                LocateFeuerstaette();
+                m_brennstoffArt = NamedText(TAFeuer, "BRENNSTOFFART");
+            }
         }
 
-        if (matched && ImportRec.Emission.Datum.isValid()) {
+        // A measurement found by its appliance's ID has been looked for on its day already: one at the
+        // same time of that day would have been found there.
+        if (matched && ImportRec.Emission.Datum.isValid() && treffer == TTreffer::Anlage) {
+            writeMatched();
+        } else if (matched && ImportRec.Emission.Datum.isValid()) {
             SPFindeMessung->Close();
             SPFindeMessung->ParamByName(QStringLiteral("OBJEKT")).SetValue(ImportRec.KundenNr);
             SPFindeMessung->ParamByName(QStringLiteral("FEUERSTAETTE")).SetValue(ImportRec.KesselNr);
@@ -791,8 +822,11 @@ void TDMMessdatenImport::writeMatched()
         SetNamed(TAMaster, "OBJEKT", ImportRec.KundenNr);
         SetNamed(TAMaster, "FEUERSTAETTE", ImportRec.KesselNr);
         SetNamed(TAMaster, "DATUM", ImportRec.Emission.Datum);
-        if (TDMLoadDefault* defaults = TDMLoadDefault::Global())
-            defaults->SetEmissionDefaults(NamedText(TAFeuer, "BRENNSTOFFART"), *TAMaster);
+        if (TDMLoadDefault* defaults = TDMLoadDefault::Global()) {
+            defaults->SetEmissionDefaults(m_brennstoffArt, *TAMaster);
+            // The templates bring the date last entered by hand: the measurement keeps its own.
+            SetNamed(TAMaster, "DATUM", ImportRec.Emission.Datum);
+        }
         completeValues();
         TAMaster->Post();
         posted = true;
@@ -861,6 +895,7 @@ void TDMMessdatenImport::MarkMessungInKehrbuch(const QString& Objekt)
 void TDMMessdatenImport::ClearImportRecord()
 {
     ::ClearImportRecord(ImportRec);
+    m_brennstoffArt.clear();
     // The next record reads its property's appliances afresh.
     m_feuerGelesen = false;
 }

@@ -42,6 +42,7 @@ public:
     TZPQuery* SPGetMaxID = nullptr;
     TZPQuery* SPGetAnlage = nullptr;
     TZPQuery* SPFindeObjekt = nullptr;
+    TZPQuery* SPFeuerDesObjekts = nullptr;
     TZPQuery* SPFindeMessung = nullptr;
     TZPQuery* SPSetNextMessung = nullptr;
     TZPTransaction* Transaction = nullptr;
@@ -105,6 +106,8 @@ private:
     // unchanged since.
     bool m_feuerGelesen = false;
     QString m_feuerObjekt;
+    // The fuel kind of the matched appliance, whose defaults a new measurement takes.
+    QString m_brennstoffArt;
 
     // The outcome of the search by appliance ID.
     enum class TTreffer

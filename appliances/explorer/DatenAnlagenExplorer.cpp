@@ -494,7 +494,13 @@ void TDMAnlagenexplorer::fillNode(QTreeWidgetItem* Node)
     const Row r = RowOf(*TAMaster);
     const QString anzeige = Anzeige(r);
     Node->setText(0, anzeige);
-    Node->setIcon(0, QIcon(QStringLiteral(":/anlagenexplorer/%1").arg(ImageIndex(r))));
+    // An icon read from its file costs a file-type lookup and a decode; the few images are shared by
+    // every node that shows them.
+    const int bild = ImageIndex(r);
+    auto icon = m_icons.constFind(bild);
+    if (icon == m_icons.constEnd())
+        icon = m_icons.insert(bild, QIcon(QStringLiteral(":/anlagenexplorer/%1").arg(bild)));
+    Node->setIcon(0, *icon);
     auto* d = new TAnlNodeData(Node);
     d->Key = NamedValue(*TAMaster, "ID");
     d->Caption = r.Bezeichnung;

@@ -4,6 +4,8 @@
 #include "shell/tree/DatenBasisTree.h"
 
 #include <QDate>
+#include <QHash>
+#include <QIcon>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
@@ -139,6 +141,8 @@ private:
     int m_kesselanzeige = 0;
     int m_mangelanzeige = 0;
     QString m_letzteMessung;
+    // The node images by their number, each read once.
+    QHash<int, QIcon> m_icons;
     TAnlTreeData m_context;
     QPointer<QWidget> m_aufgabeWidget;
     // The explorer's own transaction, and the watch on the one a property module lends it.

@@ -7,6 +7,8 @@
 #include "platform/firebird/FbError.h"
 
 #include <QDate>
+#include <QIcon>
+#include <QImage>
 #include <QSet>
 #include <QWidget>
 
@@ -447,3 +449,93 @@ TEST_F(ExplorerTest, TextFilterTakesApostrophesAsText)
 }
 
 } // namespace
+
+namespace {
+
+// Every row of the procedure in its order: level/key < parent level/key, type.
+QStringList explorerRows(fb::Database& db, int quelle)
+{
+    QStringList rows;
+    for (const QVariant& row : fb::testing::firstColumn(
+             db, QStringLiteral(
+                     "SELECT EBENE || '/' || ID || ' < ' || COALESCE(PARENTEBENE || '/' || PARENTID, '-') "
+                     "|| ' ' || TYP FROM GET_ANLAGENEXPLORER('A1', %1)")
+                     .arg(quelle)))
+        rows << row.toString();
+    return rows;
+}
+
+} // namespace
+
+// The procedure reads at each node only what may hang there; the tree stays the same row for row: checks
+// at an appliance, a flue, a party or the property, defects at their record, at a check or a measurement,
+// and a defect whose record is gone at the property.
+TEST_F(ExplorerTest, EveryCheckAndDefectHangsWhereItBelongsInTheSameOrder)
+{
+    for (const char* sql :
+         {"INSERT INTO TERMINERLEDIGT (ID, OBJEKT, DATUM, TERMINTYP, BEZEICHNUNG, REFERENZID, PARTEIID) "
+          "VALUES "
+          "(6003, 'A1', '2024-02-01', 7, 'Am Fang', 3001, 2002)",
+          "INSERT INTO TERMINERLEDIGT (ID, OBJEKT, DATUM, TERMINTYP, BEZEICHNUNG, REFERENZID) VALUES "
+          "(6004, 'A1', '2024-01-15', 7, 'Am Objekt', 9999)",
+          "INSERT INTO TERMINERLEDIGT (ID, OBJEKT, DATUM, TERMINTYP, BEZEICHNUNG, REFERENZID) VALUES "
+          "(6005, 'A1', '2024-01-15', 7, 'Andere Anlage', 4004)",
+          "INSERT INTO TERMINERLEDIGT (ID, OBJEKT, DATUM, TERMINTYP, BEZEICHNUNG, REFERENZID) VALUES "
+          "(6006, 'A1', '2024-01-10', 8, 'Versteckt', 4004)",
+          "INSERT INTO MANGEL (ID, OBJEKT, TABELLE, DATENSATZ, LFDNR, TEXT) VALUES "
+          "(8004, 'A1', 100010, 2001, 4, 'An der Partei')",
+          "INSERT INTO MANGEL (ID, OBJEKT, TABELLE, DATENSATZ, LFDNR, TEXT, ERLEDIGTID) VALUES "
+          "(8005, 'A1', 100012, 4001, 5, 'An der Messung', 5002)",
+          "INSERT INTO MANGEL (ID, OBJEKT, TABELLE, DATENSATZ, LFDNR, TEXT) VALUES "
+          "(8006, 'A1', 100012, 4999, 6, 'Anlage fehlt')",
+          "INSERT INTO MANGEL (ID, OBJEKT, TABELLE, DATENSATZ, LFDNR, TEXT, ERLEDIGTID) VALUES "
+          "(8007, 'A1', 100011, 3002, 0, 'Am Fang, erledigt', 6005)",
+          "INSERT INTO MANGEL (ID, OBJEKT, TABELLE, DATENSATZ, LFDNR, TEXT, ERLEDIGTID) VALUES "
+          "(8008, 'A1', 100012, 4004, 7, 'Bei verstecktem Termin', 6006)",
+          "INSERT INTO MANGEL (ID, OBJEKT, TABELLE, DATENSATZ, LFDNR, TEXT, STATUS) VALUES "
+          "(8009, 'A1', 100012, 4001, 8, 'Deaktiviert', 7)"})
+        execute(sql);
+    auto reader = temp->attachAnother();
+    const QStringList mitMaengelnDerAnlagen = {
+        "0/1003 < - 0",        "6/6004 < 0/1003 7", "5/8006 < 0/1003 0", "1/2001 < 0/1003 0",
+        "2/3001 < 1/2001 0",   "3/4001 < 2/3001 4", "4/5001 < 3/4001 1", "4/5002 < 3/4001 1",
+        "5/8001 < 3/4001 2",   "5/8005 < 3/4001 0", "3/4002 < 2/3001 5", "6/6001 < 3/4002 7",
+        "5/8002 < 3/4002 1",   "3/4003 < 2/3001 0", "4/5003 < 3/4003 0", "6/6003 < 2/3001 7",
+        "5/8003 < 2/3001 103", "5/8004 < 1/2001 0", "1/2002 < 0/1003 0", "6/6002 < 1/2002 7",
+        "2/3002 < 0/1003 4",   "3/4004 < 2/3002 3", "6/6005 < 3/4004 7", "5/8008 < 3/4004 0",
+        "5/8007 < 2/3002 0"};
+    const QStringList mitMaengelnDerPruefungen = {
+        "0/1003 < - 0",        "6/6004 < 0/1003 7", "5/8006 < 0/1003 0", "1/2001 < 0/1003 0",
+        "2/3001 < 1/2001 0",   "3/4001 < 2/3001 4", "4/5001 < 3/4001 1", "4/5002 < 3/4001 1",
+        "5/8005 < 4/5002 0",   "5/8001 < 3/4001 2", "3/4002 < 2/3001 5", "6/6001 < 3/4002 7",
+        "5/8002 < 6/6001 1",   "3/4003 < 2/3001 0", "4/5003 < 3/4003 0", "6/6003 < 2/3001 7",
+        "5/8003 < 2/3001 103", "5/8004 < 1/2001 0", "1/2002 < 0/1003 0", "6/6002 < 1/2002 7",
+        "2/3002 < 0/1003 4",   "3/4004 < 2/3002 3", "6/6005 < 3/4004 7", "5/8007 < 6/6005 0",
+        "5/8008 < 3/4004 0"};
+    EXPECT_EQ(explorerRows(*reader, 0), mitMaengelnDerAnlagen);
+    EXPECT_EQ(explorerRows(*reader, 1), mitMaengelnDerPruefungen);
+}
+
+// Each node shows the image of its kind, on the first build and on every rebuild that reuses the images.
+TEST_F(ExplorerTest, EveryNodeShowsTheImageOfItsKind)
+{
+    const auto image = [](int number) {
+        return QIcon(QStringLiteral(":/anlagenexplorer/%1").arg(number)).pixmap(16, 16).toImage();
+    };
+    // Level, key and the number of the image: the property, a party, a flue, a gas and an oil appliance,
+    // a measurement, a special work and an open defect.
+    const struct
+    {
+        int level, key, bild;
+    } cases[] = {{0, 1003, 0}, {1, 2001, 14}, {2, 3001, 1},  {3, 4001, 9},
+                 {3, 4002, 8}, {4, 5001, 3},  {6, 6001, 32}, {5, 8001, 18}};
+    ASSERT_NE(image(8), image(9)); // the images tell the kinds apart
+    for (int build = 1; build <= 2; ++build) {
+        if (build == 2) dm->BuildTree(QVariant());
+        for (const auto& c : cases) {
+            QTreeWidgetItem* n = node(c.key, c.level);
+            ASSERT_TRUE(n) << c.key;
+            EXPECT_EQ(n->icon(0).pixmap(16, 16).toImage(), image(c.bild)) << build << ": " << c.key;
+        }
+    }
+}

@@ -1,6 +1,7 @@
 #include "appliances/emission/TCAEmission.h"
 #include "appliances/tests/MessdatenImportFixture.h"
 #include "foundation/data/NamedFields.h"
+#include "foundation/modules/TDMLoadDefault.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/StatementCount.h"
 #include "platform/firebird/Transaction.h"
@@ -431,7 +432,8 @@ TEST_F(MessdatenImportTest, EachWrittenMeasurementDrawsOneKey)
 }
 
 // A CSV row locates its appliance and then writes the measurement by the appliance's ID: the appliances
-// of the property are read once for the row, as for a measurement delivered with its ID alone.
+// of the property are read once for the row, by the locate; the write reads no more than for a
+// measurement delivered with its ID alone.
 TEST_F(MessdatenImportTest, ARowThatLocatesItsApplianceFirstReadsTheAppliancesOnce)
 {
     ASSERT_TRUE(dm->SetImportParams(params()));
@@ -451,7 +453,7 @@ TEST_F(MessdatenImportTest, ARowThatLocatesItsApplianceFirstReadsTheAppliancesOn
 
     EXPECT_EQ(logLines(), QStringList());
     EXPECT_EQ(countInRun(QStringLiteral("SELECT COUNT(*) FROM EMISSION WHERE OBJEKT = '00123'")), 2);
-    EXPECT_EQ(gesucht, nurID);
+    EXPECT_EQ(gesucht, nurID + 1);
 }
 
 // The next record reads the appliances again: one that another user added in between is found.
@@ -470,4 +472,55 @@ TEST_F(MessdatenImportTest, EveryRecordSeesTheAppliancesAsTheyAreNow)
     EXPECT_EQ(countInRun(QStringLiteral(
                   "SELECT COUNT(*) FROM EMISSION WHERE OBJEKT = '4711' AND FEUERSTAETTE = 'C'")),
               1);
+}
+
+// A new measurement takes the templates of its appliance's fuel, however the appliance was found: by its
+// ID, by the property number among one or several appliances, or by the picker; its date stays its own.
+TEST_F(MessdatenImportTest, EveryMeasurementTakesTheTemplatesOfItsAppliancesFuel)
+{
+    for (const char* sql :
+         {"INSERT INTO OBJEKT (ID, NUMMER, JAHR) VALUES (1090, '_Vorlage', 2024)",
+          "INSERT INTO FEUERSTAETTE (ID, OBJEKT, BEZEICHNUNG, BRENNSTOFFART) VALUES (2091, '_Vorlage', 'VF', "
+          "'F')",
+          "INSERT INTO FEUERSTAETTE (ID, OBJEKT, BEZEICHNUNG, BRENNSTOFFART) VALUES (2092, '_Vorlage', 'VG', "
+          "'G')",
+          "INSERT INTO FEUERSTAETTE (ID, OBJEKT, BEZEICHNUNG, BRENNSTOFFART) VALUES (2093, '_Vorlage', 'VÖ', "
+          "'Ö')",
+          "INSERT INTO EMISSION (ID, OBJEKT, FEUERSTAETTE, ART) VALUES (2191, '_Vorlage', 'VF', 'Fest')",
+          "INSERT INTO EMISSION (ID, OBJEKT, FEUERSTAETTE, ART) VALUES (2192, '_Vorlage', 'VG', 'Gas')",
+          "INSERT INTO EMISSION (ID, OBJEKT, FEUERSTAETTE, ART) VALUES (2193, '_Vorlage', 'VÖ', 'Öl')"})
+        execute(sql);
+    TDMLoadDefault vorgaben(connection->DB());
+    // The date last entered by hand stays out of imported measurements: each keeps its own (found by it).
+    vorgaben.SetLastEmission(QDateTime(QDate(2023, 1, 2), QTime(8, 0)), QVariant(), QVariant(), QVariant(),
+                             QVariant());
+    ASSERT_TRUE(dm->SetImportParams(params()));
+    struct Case
+    {
+        const char* name;
+        const char* kunde;
+        const char* anlagenID;
+        const char* brennstoff;
+        const char* art;
+    };
+    const Case cases[] = {
+        {"by ID", "", "2001", "", "Öl"},
+        {"by number, one appliance", "123", "0", "", "Öl"},
+        {"by number, fuel among several", "4711", "", "Erdgas", "Gas"},
+        {"by number, designation equals the ID", "4711", "77", "", "Fest"},
+        {"by the picker", "4711", "", "", "Öl"},
+    };
+    picker->antwort = {IFeuerstaettePicker::Vorhanden, QStringLiteral("4711"), QStringLiteral("A")};
+    int day = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QDateTime datum = at(5, day++);
+        write(QString::fromUtf8(c.kunde), QString::fromUtf8(c.anlagenID), datum,
+              [&](TFeuerRec& r) { r.Emission.Brennstoff = QString::fromUtf8(c.brennstoff); });
+        EXPECT_EQ(inRun(QStringLiteral("SELECT ART FROM EMISSION WHERE DATUM = '%1'")
+                            .arg(datum.toString(QStringLiteral("yyyy-MM-dd hh:mm")))),
+                  QVariantList{QString::fromUtf8(c.art)});
+    }
+    EXPECT_EQ(picker->calls, 1);
+    EXPECT_EQ(logLines(), QStringList());
 }

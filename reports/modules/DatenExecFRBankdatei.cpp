@@ -13,12 +13,14 @@
 #include "platform/core/CodePage.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
+#include "reports/modules/DatenFRRechnung.h"
 #include "shell/core/OptionsRegistry.h"
 #include "shell/wizards/ReportSelection.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSaveFile>
 #include <cmath>
 
@@ -217,6 +219,25 @@ QDate TDMExecFRBankdatei::Ausfuehrungsdatum()
     return QDate(1899, 12, 30).addDays(qint64(std::floor(ReportSelection().FaelligDat)));
 }
 
+// Keeps the balances of the list's module for as long as it lives.
+class TDMExecFRBankdatei::SaldenDesLaufs
+{
+public:
+    explicit SaldenDesLaufs(TDMFRRechnung* Modul) : m_modul(Modul)
+    {
+        if (m_modul) m_modul->HalteSalden(true);
+    }
+    ~SaldenDesLaufs()
+    {
+        if (m_modul) m_modul->HalteSalden(false);
+    }
+    SaldenDesLaufs(const SaldenDesLaufs&) = delete;
+    SaldenDesLaufs& operator=(const SaldenDesLaufs&) = delete;
+
+private:
+    QPointer<TDMFRRechnung> m_modul;
+};
+
 void TDMExecFRBankdatei::FuerJedeZeile(const std::function<void(data::DataSet&)>& Aktion)
 {
     data::DataSet* master = TAMaster();
@@ -257,6 +278,10 @@ void TDMExecFRBankdatei::MarkRechnung()
     SPBEZNr->ExecQuery();
     SPBEZNr->Close();
     if (Uebernehmen) StoreRow(&row, 4);
+    // A new invoice date and a booking move the balances of the customer's other invoices; the list reads
+    // them again should it see the change.
+    if (auswahl.DatumNeu || Uebernehmen)
+        if (auto* rechnung = qobject_cast<TDMFRRechnung*>(parent())) rechnung->VergissSalden();
     MarkModified();
 }
 
@@ -396,12 +421,18 @@ void TDMExecFRBankdatei::CreateDatei(const QString& FileName, int LfdNr, bool Ue
             Gegenrichtung = false;
             m_abgebrochen = false;
             setzeLaufzeile(!gefunden, LfdNr, FileName);
-            PruefeRechnungen(Ueberweisung);
-            bool fehler = ErrLog->GetCount() > 0;
+            bool fehler = false;
             bool geschrieben = false;
-            if (!fehler && !m_abgebrochen) {
-                geschrieben = WriteDatei(FileName, Ueberweisung);
-                fehler = !geschrieben && ErrLog->GetCount() > 0;
+            {
+                // The passes over the list read each invoice's balance once; they end before the run's
+                // transaction does, after which the list may see what the run changed.
+                const SaldenDesLaufs salden(qobject_cast<TDMFRRechnung*>(parent()));
+                PruefeRechnungen(Ueberweisung);
+                fehler = ErrLog->GetCount() > 0;
+                if (!fehler && !m_abgebrochen) {
+                    geschrieben = WriteDatei(FileName, Ueberweisung);
+                    fehler = !geschrieben && ErrLog->GetCount() > 0;
+                }
             }
             if (m_abgebrochen) {
                 // a cancelled pass would leave invoices marked that no file holds

@@ -128,6 +128,7 @@ protected:
     TZPQuery* hilfsQuery() const;
 
 private:
+    class SaldenDesLaufs;
     void PruefeRechnungen(bool Ueberweisung);
     void schreibeFehlerliste(const QString& FileName);
     void speichereLauf(const QString& FileName);

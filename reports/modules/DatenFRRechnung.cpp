@@ -774,21 +774,36 @@ void TDMFRRechnung::ResetDataSets()
 Currency TDMFRRechnung::GetSaldo(data::DataSet& DataSet)
 {
     if (GetOptionStr(PARA_RECHNUNGSKOPIE) != u"N") return re_geld(DataSet, "RUECKSTAND");
-    SPGetSaldo->Close();
-    SPGetSaldo->ParamByName(QStringLiteral("RECHID")).SetValue(re_zahl(DataSet, "ID"));
+    const int id = re_zahl(DataSet, "ID");
     const data::Field* datum = re_feld(DataSet, "DATUM");
-    SPGetSaldo->ParamByName(QStringLiteral("DATUM")).SetValue(datum ? datum->Value() : QVariant());
-    SPGetSaldo->ParamByName(QStringLiteral("MITINKASSO")).SetValue(QStringLiteral("N"));
-    SPGetSaldo->ExecQuery();
-    const double wert =
-        SPGetSaldo->Eof() || SPGetSaldo->Fields(0).IsNull() ? 0.0 : SPGetSaldo->Fields(0).AsDouble();
-    SPGetSaldo->Close();
+    const QVariant tag = datum ? datum->Value() : QVariant();
+    const QString schluessel = m_saldenHalten ? QString::number(id) + u'|' + tag.toString() : QString();
+    double wert = 0.0;
+    if (const auto gehalten = m_salden.constFind(schluessel);
+        m_saldenHalten && gehalten != m_salden.constEnd()) {
+        wert = *gehalten;
+    } else {
+        SPGetSaldo->Close();
+        SPGetSaldo->ParamByName(QStringLiteral("RECHID")).SetValue(id);
+        SPGetSaldo->ParamByName(QStringLiteral("DATUM")).SetValue(tag);
+        SPGetSaldo->ParamByName(QStringLiteral("MITINKASSO")).SetValue(QStringLiteral("N"));
+        SPGetSaldo->ExecQuery();
+        wert = SPGetSaldo->Eof() || SPGetSaldo->Fields(0).IsNull() ? 0.0 : SPGetSaldo->Fields(0).AsDouble();
+        SPGetSaldo->Close();
+        if (m_saldenHalten) m_salden.insert(schluessel, wert);
+    }
     Currency saldo = RoundToCents(wert);
     if (re_text(DataSet, "UEBERNOMMEN") == u"J")
         saldo = saldo + re_geld(DataSet, "RK_OFFEN") - re_geld(DataSet, "RECHNUNGSBETRAG");
     else
         saldo = saldo - re_geld(DataSet, "AKONTO");
     return saldo;
+}
+
+void TDMFRRechnung::HalteSalden(bool Halten)
+{
+    m_saldenHalten = Halten;
+    m_salden.clear();
 }
 
 bool TDMFRRechnung::LoadBank(int RechBankID)

@@ -4,6 +4,7 @@
 #include "reports/engine/TDMFRBasis.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QVariant>
 
 class TDMExecFRStoreDruck;
@@ -133,6 +134,13 @@ public:
     // no account has that ID.
     bool LoadBank(int RechBankID);
 
+    // While a bank run reads its list, the balance before each invoice is read once: the list computes its
+    // calculated fields on every fetch and every scroll of its passes, and nothing it reads them through
+    // changes while the run writes in its own transaction. Off again, every computation reads it.
+    void HalteSalden(bool Halten);
+    // Drops the balances kept so far: the run wrote something that may move them.
+    void VergissSalden() { m_salden.clear(); }
+
 protected:
     // The balance before the invoice on the current master row.
     Currency GetSaldo(data::DataSet& DataSet);
@@ -144,6 +152,9 @@ private:
     TDMExecFRStoreDruck* m_store = nullptr;
     bool m_brutto = false;
     int m_bankLoaded = -1;
+    // The balances read while HalteSalden is on, by invoice and date.
+    bool m_saldenHalten = false;
+    QHash<QString, double> m_salden;
     bool m_bankFound = false;
     struct BankFelder
     {

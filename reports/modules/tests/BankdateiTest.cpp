@@ -777,3 +777,48 @@ TEST_F(Bankdatei, AMandateGoneBeforeTheWritingPassEndsTheRunLikeACheckError)
     EXPECT_TRUE(QString::fromLatin1(lies(dir.filePath(s("EZ-130.txt"))))
                     .contains(s("SL1 Lena Weg:   Interner Fehler: MandatsID nicht richtig positioniert!")));
 }
+
+// The balance before an invoice counts into the amount of the customer's transaction. Read once per
+// invoice while nothing in the run moves it; the variant that dates the invoices anew moves the balances
+// of the customer's other invoices as it marks them, and the file takes the amounts as they are then.
+TEST_F(Bankdatei, TheBalanceBeforeAnInvoiceIsTheOneOfTheMomentTheRunReadsIt)
+{
+    const struct
+    {
+        const char* name;
+        bool datumNeu;
+        const char* betraege;
+    } cases[] = {{"dates kept", false, "140.00 1 9 9"}, {"dated anew", true, "140.00 1 9 9"}};
+    int lfdNr = 140;
+    int id = 9500;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kunden.clear();
+        const QByteArray nr = "SB" + QByteArray::number(id);
+        kunde(nr.constData(), id, "Berta Saldo", "AT611904300234573201");
+        // the second invoice is dated before the first and is open: the first one's amount includes it,
+        // until the run dates it anew after the first
+        rechnung(id + 1, nr.constData(), "Berta Saldo", 100, "10.03.2026", "05.03.2026");
+        rechnung(id + 2, nr.constData(), "Berta Saldo", 40, "01.03.2026", "08.03.2026");
+        execute(
+            QStringLiteral("INSERT INTO RECHNUNGSKONTO (ID, SOLL, HABEN, SALDO, OFFEN) VALUES (%1, 40, 0, "
+                           "40, 40)")
+                .arg(id + 2)
+                .toUtf8()
+                .constData());
+        SetRunParameter(PARA_RUECKSTAND, s("J"));
+        SetRunParameter(PARA_RUECKMONAT, 12);
+        ReportSelection().DatumNeu = c.datumNeu;
+        ReportSelection().RechDat = tagZahl(QDate(2026, 3, 20));
+        auto* exec = sepa();
+        const QString xml = dir.filePath(QStringLiteral("EZ-%1.xml").arg(lfdNr));
+        exec->CreateDatei(xml, lfdNr, false);
+        QStringList betraege;
+        betraege << xpath(xml, s("string(//*[local-name()='GrpHdr']/*[local-name()='CtrlSum'])"))
+                 << xpath(xml, s("count(//*[local-name()='DrctDbtTxInf'])"))
+                 << status(id + 1).section(u'/', 0, 0) << status(id + 2).section(u'/', 0, 0);
+        EXPECT_EQ(betraege.join(u' '), s(c.betraege));
+        ++lfdNr;
+        id += 10;
+    }
+}
