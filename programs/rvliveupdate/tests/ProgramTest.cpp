@@ -245,9 +245,10 @@ void RVLiveUpdateProgram::terminateWhile(bool downloading)
             silent.waitForNewConnection(100);
     } else {
         // Without a server the message goes to standard error, then the waiting packages are listed.
+        p.setReadChannel(QProcess::StandardError);
         QByteArray err;
-        while (!err.contains("nicht erfolgreich") && p.state() == QProcess::Running)
-            if (p.waitForReadyRead(100)) err += p.readAllStandardError();
+        while (!err.contains("nicht erfolgreich") && p.waitForReadyRead(-1))
+            err += p.readAllStandardError();
     }
     ASSERT_EQ(p.state(), QProcess::Running) << p.readAllStandardError().toStdString();
     ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
