@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -252,6 +253,10 @@ void RVLiveUpdateProgram::terminateWhile(bool downloading)
     }
     ASSERT_EQ(p.state(), QProcess::Running) << p.readAllStandardError().toStdString();
     ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+    // The server drops the connection and goes: a download left to itself goes on at once, while the
+    // program ends.
+    if (QTcpSocket* connection = silent.nextPendingConnection()) connection->abort();
+    silent.close();
     // (only a guard against a hang: the program ends at once)
     ASSERT_TRUE(p.waitForFinished(120000));
     const QString err = QString::fromUtf8(p.readAllStandardError());
