@@ -8,6 +8,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QUrl>
 
 namespace {
@@ -57,8 +58,26 @@ void THttpUrlConnection::takeLength(const QList<QPair<QByteArray, QByteArray>>& 
     }
 }
 
+void THttpUrlConnection::Abort()
+{
+    const QMutexLocker lock(&m_abortMutex);
+    m_aborted = true;
+    // The loop runs in the downloading thread: it is told to stop there.
+    if (m_waiting) QMetaObject::invokeMethod(m_waiting, &QEventLoop::quit, Qt::QueuedConnection);
+}
+
 bool THttpUrlConnection::get(const QString& url, QIODevice& target)
 {
+    QEventLoop loop;
+    {
+        const QMutexLocker lock(&m_abortMutex);
+        if (m_aborted) throw EHttpError("Download abgebrochen");
+        m_waiting = &loop;
+    }
+    const auto forget = qScopeGuard([this] {
+        const QMutexLocker lock(&m_abortMutex);
+        m_waiting = nullptr;
+    });
     m_done = 0;
     m_total = -1;
     if (OnWorkBegin) OnWorkBegin();
@@ -69,7 +88,6 @@ bool THttpUrlConnection::get(const QString& url, QIODevice& target)
     // A redirect is an answer like any other outside 100 to 299: a failure, never a silent other source.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply* reply = manager.get(request);
-    QEventLoop loop;
     bool writeFailed = false;
     connect(reply, &QNetworkReply::readyRead, &loop, [&] {
         if (m_total == -1) takeLength(reply->rawHeaderPairs());
@@ -82,6 +100,8 @@ bool THttpUrlConnection::get(const QString& url, QIODevice& target)
     });
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished()) loop.exec();
+    // Ended by Abort: the reply has no answer and the request fails as one without any.
+    if (!reply->isFinished()) reply->abort();
     if (m_total == -1) takeLength(reply->rawHeaderPairs());
     const QVariant statusValue = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = reply->error();

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <stdexcept>
 
 class QBuffer;
+class QEventLoop;
 class QIODevice;
 
 // A request that got no HTTP answer at all (refused, dropped, timed out): the caller's exception, as
@@ -58,6 +60,10 @@ public:
     // "RuvexaLiveUpdate/1.0 (+<the maker's address>)".
     static QString UserAgent();
 
+    // Ends the request under way as one without an answer and every later one before it starts, so that
+    // a program that closes need not wait for a slow server. Callable from any thread.
+    void Abort();
+
 private:
     bool downloadWithFallback(const QString& fileName, bool useSource,
                               const std::function<bool(const QString& url)>& request);
@@ -74,4 +80,8 @@ private:
     qint64 m_done = 0;
     qint64 m_total = -1;
     bool m_primaryWorked = false;
+    QMutex m_abortMutex;
+    bool m_aborted = false;
+    // The loop of the request under way (in the thread that downloads), for Abort to end.
+    QEventLoop* m_waiting = nullptr;
 };

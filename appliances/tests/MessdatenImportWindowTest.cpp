@@ -7,6 +7,8 @@
 #include "components/controls/ZPDBText.h"
 #include "components/edits/ZPFilenameEdit.h"
 #include "components/lookups/ZPLookupComponents.h"
+#include "foundation/data/ZPDataSet.h"
+#include "foundation/data/ZPDataSource.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/registry/Registry.h"
 #include "shell/windows/testing/LayoutCheck.h"
@@ -18,8 +20,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -247,4 +251,33 @@ TEST_F(MessdatenFensterTest, ChosenInterfaceIsKeptForTheNextOpening)
     EXPECT_EQ(w->CBSchnittstelle->currentText(), s("Testo T300"));
     EXPECT_FALSE(w->CBPort->isHidden());
     EXPECT_EQ(w->LblText->text(), s("Messdaten werden direkt aus dem Testo-Messgerät übernommen."));
+}
+
+// Closed through its title bar while the clerk is in the tester's number or name box, the window is
+// freed: its data sources go before the boxes, and the box with the focus then tells its source's change
+// to a window whose own part is gone already.
+TEST_F(MessdatenFensterTest, AWindowClosedFromTheTesterBoxIsFreed)
+{
+    for (const char* box : {"EDPrueferNr", "EDPrueferName"}) {
+        SCOPED_TRACE(box);
+        QPointer<TFOMessdatenImport> w = open();
+        w->show();
+        w->activateWindow();
+        while (!w->isActiveWindow())
+            QTest::qWait(10);
+        // the program reads the window's data when it comes to the front
+        w->RefreshData();
+        ASSERT_TRUE(w->SRPruefer->DataSet()->Active());
+        auto* edit = w->findChild<TZPLookupEdit*>(QString::fromLatin1(box));
+        ASSERT_TRUE(edit);
+        QLineEdit* line = edit->findChild<QLineEdit*>();
+        ASSERT_TRUE(line);
+        QTest::mouseClick(line, Qt::LeftButton);
+        ASSERT_TRUE(edit->HasFocus());
+        // what the title bar's close button does
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(w.isNull());
+        window = w.data();
+    }
 }

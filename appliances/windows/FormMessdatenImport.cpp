@@ -203,6 +203,10 @@ TFOMessdatenImport::TFOMessdatenImport(QWidget* owner) : TFOBasisMain(owner, QSt
 TFOMessdatenImport::~TFOMessdatenImport()
 {
     SetDataModule(nullptr);
+    // The base frees the data sources before the boxes; the box with the focus then tells its source's
+    // change, which must not call back into this part any more.
+    EDPrueferNr->OnSourceChange = nullptr;
+    EDPrueferName->OnSourceChange = nullptr;
 }
 
 void TFOMessdatenImport::DataModuleChanged()

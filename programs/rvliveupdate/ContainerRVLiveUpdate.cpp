@@ -1,6 +1,7 @@
 #include "programs/rvliveupdate/ContainerRVLiveUpdate.h"
 
 #include "admin/TaskServer.h"
+#include "admin/liveupdate/LiveUpdateClass.h"
 #include "foundation/data/TDMDBConnect.h"
 #include "programs/rvliveupdate/DatenDBLiveUpdate.h"
 #include "programs/rvliveupdate/DatenInstallUpdates.h"
@@ -10,6 +11,20 @@
 #include "shell/core/TMMRuvexa.h"
 
 TCTRVLiveUpdate::TCTRVLiveUpdate(QObject* owner, const QStringList& arguments) : TCTBasis(owner, arguments) {}
+
+TCTRVLiveUpdate::~TCTRVLiveUpdate()
+{
+    // The download's thread ends before the window, the engine, the connection and the application it
+    // reports to are gone (a program that ended under a running thread crashed in it). Its calls into
+    // the main thread are answered meanwhile, with nothing shown.
+    if (!m_download || !m_download->Running()) return;
+    const QPointer<TLiveUpdateClass> thread = m_download->Thread();
+    m_download->Abandon();
+    while (m_download && m_download->Running())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // Past its last call into the main thread: what remains of it needs nothing from there.
+    if (thread) thread->wait();
+}
 
 void TCTRVLiveUpdate::CreateModules()
 {
@@ -26,10 +41,10 @@ void TCTRVLiveUpdate::CreateForms()
     TDMDBConnect* connection = TDMDBConnect::Global();
     m_window = Own(new TFOLiveUpdate());
     // The download frees itself when it has listed the waiting packages.
-    QPointer<TDMUELiveUpdate> download = new TDMUELiveUpdate(this);
+    m_download = new TDMUELiveUpdate(this);
     m_installer = Own(new TDMInstallUpdates(&connection->DB(), connection->GetStationName(), m_window, this));
     m_window->Installer = m_installer;
-    download->Installer = m_installer;
+    m_download->Installer = m_installer;
     m_window->show();
-    download->StartDownload();
+    m_download->StartDownload();
 }

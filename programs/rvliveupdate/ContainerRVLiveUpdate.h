@@ -6,6 +6,7 @@
 
 class TFOLiveUpdate;
 class TDMInstallUpdates;
+class TDMUELiveUpdate;
 
 // The update installer's container. Module phase (under the mutex): the task server's notice that
 // database updates may follow, the message module, the error handler and the connection. Forms phase,
@@ -19,6 +20,7 @@ class TCTRVLiveUpdate : public TCTBasis
 public:
     explicit TCTRVLiveUpdate(QObject* owner = nullptr,
                              const QStringList& arguments = QCoreApplication::arguments());
+    ~TCTRVLiveUpdate() override;
 
     void CreateModules() override;
     void CreateForms() override;
@@ -29,4 +31,5 @@ public:
 private:
     QPointer<TFOLiveUpdate> m_window;
     QPointer<TDMInstallUpdates> m_installer;
+    QPointer<TDMUELiveUpdate> m_download;
 };

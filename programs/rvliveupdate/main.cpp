@@ -9,11 +9,11 @@
 #include "platform/core/ProcessTimeZone.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/FbError.h"
-#include "platform/ipc/TerminationSignals.h"
 #include "programs/rvliveupdate/ContainerRVLiveUpdate.h"
 #include "programs/rvliveupdate/DatenInstallUpdates.h"
 #include "programs/rvliveupdate/FormLiveUpdate.h"
 #include "shell/app/StartupClasses.h"
+#include "shell/core/ProgramTermination.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -27,10 +27,9 @@ int main(int argc, char** argv)
     UseGermanQtTexts();
     QApplication::setApplicationName(QString());
     QApplication::setApplicationVersion(QStringLiteral("3.8.0"));
-    // A termination signal closes the window: the container then frees the engine, which closes the run.
-    TerminationSignals termination;
-    termination.SetHandler([](int) { QCoreApplication::quit(); });
-    fb::RefuseSignalShutdown();
+    // A termination signal closes the question or window that is open and ends the message loop: the
+    // container then ends the download and frees the engine, which closes the run.
+    ProgramTermination termination;
     RegisterRuvexaStartupClasses();
 
     int rc = 0;
@@ -46,6 +45,7 @@ int main(int argc, char** argv)
             rc = 1;
         }
         if (rc == 0 && container.MutexWasHeld()) return 0;
+        if (termination.Received()) return 0;
         TFOLiveUpdate* window = container.Window();
         if (rc != 0 || !window) return rc == 0 ? 1 : rc;
         const QString screenshot = qEnvironmentVariable("RUVEXA_SCREENSHOT");

@@ -30,7 +30,12 @@ TFRGridListe::TFRGridListe(QWidget* parent) : TFRGridSerienbrief(parent), m_dbFi
     GridMaster()->SetMultiSelect(true);
 }
 
-TFRGridListe::~TFRGridListe() = default;
+TFRGridListe::~TFRGridListe()
+{
+    // The base frees the master source before the field watcher; the watcher then tells its change,
+    // which must not call back into this part any more.
+    m_dbField1->OnFieldChanged = nullptr;
+}
 
 void TFRGridListe::UpdatePositionColor()
 {

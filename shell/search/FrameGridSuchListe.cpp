@@ -107,6 +107,8 @@ TFRGridSuchListe::TFRGridSuchListe(QWidget* parent)
 
 TFRGridSuchListe::~TFRGridSuchListe()
 {
+    // The field watcher outlives this part (see TFRGridListe).
+    DBField1()->OnActiveChange = nullptr;
     disconnect(GridMaster()->horizontalScrollBar(), nullptr, this, nullptr);
     disconnect(GridMaster()->horizontalHeader(), nullptr, this, nullptr);
     GridMaster()->removeEventFilter(this);

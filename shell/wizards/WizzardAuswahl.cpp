@@ -269,13 +269,17 @@ TWIZAuswahl::TWIZAuswahl(QWidget* owner, const QString& name) : TWIZVater(owner,
     connect(BtnVoransicht, &QPushButton::clicked, this, [this] { BtnVoransichtClick(); });
     connect(BtnDruck, &QPushButton::clicked, this, [this] { BtnDruckClick(); });
     connect(SBOptionen, &QToolButton::clicked, this, [this] { SBOptionenClick(); });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* o, QWidget* n) { FocusChanged(o, n); });
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this,
+                           [this](QWidget* o, QWidget* n) { FocusChanged(o, n); });
 
     PageControl->setCurrentWidget(TSBereich);
 }
 
 TWIZAuswahl::~TWIZAuswahl()
 {
+    // The base closes the wizard's own windows when it frees them; the focus they hand back must not
+    // reach this part any more.
+    disconnect(m_focusWatch);
     delete LookupModule;
     LookupModule = nullptr;
 }

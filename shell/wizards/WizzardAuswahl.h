@@ -123,6 +123,7 @@ protected:
 
 private:
     void FocusChanged(QWidget* Old, QWidget* Now);
+    QMetaObject::Connection m_focusWatch;
     QHash<QObject*, QWidget*> m_mouseMoveControls;
 };
 

@@ -100,7 +100,12 @@ TFOBasisAngebot::TFOBasisAngebot(QWidget* owner, const QString& name) : TFOBasis
     resize(1330, 640);
 }
 
-TFOBasisAngebot::~TFOBasisAngebot() = default;
+TFOBasisAngebot::~TFOBasisAngebot()
+{
+    // The base frees the data sources before the texts; the print status then reads its text again,
+    // which must not call back into this part any more.
+    DBAnzDruckstatus->OnGetText = nullptr;
+}
 
 void TFOBasisAngebot::buildAngebotsdaten()
 {

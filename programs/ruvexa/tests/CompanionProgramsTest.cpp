@@ -144,14 +144,13 @@ TEST_F(CompanionProgramsTest, EachOpensTheDatabaseBesideTheMainProgramAndEndsOnS
     // The start's module phase is over once its lock can be had: a program started during it would
     // end at once, as a second start does.
     ASSERT_TRUE(awaitWhileRunning(main, [this] {
-        return NamedMutex(NamedMutex::ofInstallation(QStringLiteral("RuvexaUpdate"), dir.filePath("prog"))).isHeld();
+        return NamedMutex(NamedMutex::ofInstallation(QStringLiteral("RuvexaUpdate"), dir.filePath("prog")))
+            .isHeld();
     }));
 
-    // The update installer is not among them: on a loaded machine it once ended with a segmentation
-    // fault on SIGTERM, which is not understood yet.
     const Companion companions[] = {
         {BERIGO_PROGRAM, true},   {RVARCHIV_PROGRAM, true}, {PVEXA_PROGRAM, true},
-        {PFLEGOR_PROGRAM, false}, {TEXTORA_PROGRAM, false},
+        {PFLEGOR_PROGRAM, false}, {TEXTORA_PROGRAM, false}, {RVLIVEUPDATE_PROGRAM, true},
     };
     for (const Companion& c : companions) {
         const QString name = QFileInfo(QString::fromUtf8(c.built)).fileName();

@@ -9,8 +9,9 @@
 
 #include <QImage>
 #include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -131,6 +132,8 @@ protected:
         return db;
     }
 
+    void terminateWhile(bool downloading);
+
     static QTemporaryDir* base;
     QTemporaryDir dir;
     SigningKey signing;
@@ -220,32 +223,52 @@ TEST_F(RVLiveUpdateProgram, AHeldMutexEndsAtOnceAndAnUnknownConfigurationFails)
     EXPECT_TRUE(err.contains(s("Datenbank"))) << err.toStdString();
 }
 
-// A termination signal ends the program as "Beenden" does: the engine goes and its run row is closed.
-TEST_F(RVLiveUpdateProgram, ATerminationSignalClosesTheRun)
+// A termination signal ends the program as "Beenden" does: the program ends at once with status 0, the
+// engine goes and its run row is closed. (A program that ended under its running download crashed in it.)
+void RVLiveUpdateProgram::terminateWhile(bool downloading)
 {
-    setServer(s("http://127.0.0.1:%1").arg(FreePort()));
+    // A server that takes the connection and never answers keeps the download under way.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    setServer(s("http://127.0.0.1:%1").arg(downloading ? silent.serverPort() : FreePort()));
     QProcess p;
     p.setProcessEnvironment(environment(dir.path()));
     p.start(program(), {s("Standard")});
     ASSERT_TRUE(p.waitForStarted());
-    // Up once it holds its database (an attachment of the test's own would take the file from it).
-    const QString file =
-        QFileInfo(dir.filePath(s("home/.local/share/Ruvexa/ruvexa.fdb"))).canonicalFilePath();
-    const QDir fds(s("/proc/%1/fd").arg(p.processId()));
-    bool holds = false;
-    for (int i = 0; i < 600 && !holds; ++i) {
-        for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
-            holds = holds || QFile::symLinkTarget(fds.filePath(fd)) == file;
-        if (!holds) QThread::msleep(100);
+    if (downloading) {
+        while (!silent.hasPendingConnections() && p.state() == QProcess::Running)
+            silent.waitForNewConnection(100);
+    } else {
+        // Without a server the message goes to standard error, then the waiting packages are listed.
+        p.setReadChannel(QProcess::StandardError);
+        QByteArray err;
+        while (!err.contains("nicht erfolgreich") && p.waitForReadyRead(-1))
+            err += p.readAllStandardError();
     }
-    ASSERT_TRUE(holds);
-    QThread::msleep(1500);
-    ASSERT_EQ(p.state(), QProcess::Running);
+    ASSERT_EQ(p.state(), QProcess::Running) << p.readAllStandardError().toStdString();
     ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
-    ASSERT_TRUE(p.waitForFinished(30000));
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    // The server drops the connection and goes: a download left to itself goes on at once, while the
+    // program ends.
+    if (QTcpSocket* connection = silent.nextPendingConnection()) connection->abort();
+    silent.close();
+    // (only a guard against a hang: the program ends at once)
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << err.toStdString();
+    EXPECT_EQ(p.exitCode(), 0) << err.toStdString();
+    EXPECT_FALSE(err.contains(s("Sanitizer")) || err.contains(s("runtime error"))) << err.toStdString();
     auto db = database();
     EXPECT_EQ(fb::testing::firstColumn(*db, s("SELECT COUNT(*) FROM ANWENDER_AKTIV WHERE OFFTIME IS NULL")),
               QVariantList{0});
     EXPECT_EQ(fb::testing::firstColumn(*db, s("SELECT COUNT(*) FROM ANWENDER_AKTIV")), QVariantList{1});
+}
+
+TEST_F(RVLiveUpdateProgram, ATerminationSignalClosesTheRun)
+{
+    terminateWhile(false);
+}
+
+TEST_F(RVLiveUpdateProgram, ATerminationSignalDuringTheDownloadEndsTheProgramAtOnce)
+{
+    terminateWhile(true);
 }

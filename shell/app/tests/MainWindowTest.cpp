@@ -839,14 +839,21 @@ TEST_F(MainWindowTest, PointingAtAButtonShowsItsHintInTheStatusLine)
 {
     mf->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(mf.data()));
-    // the hint arrives with the events of the move; a busy machine may take a moment
+    // The pointer is moved through the window system, so the hint comes with the events of the move,
+    // however long they take to arrive: the test waits for the first hint the status line shows (the
+    // leaving of the button pointed at before clears it first).
     const auto hintAfterPointingAt = [&](const char* button) {
+        QStringList shown;
+        const QMetaObject::Connection watch = QObject::connect(
+            mf->statusBar(), &QStatusBar::messageChanged, mf->statusBar(), [&shown](const QString& text) {
+                if (!text.isEmpty()) shown << text;
+            });
         QTest::mouseMove(mf->ToolButton(QString::fromLatin1(button)));
-        for (int i = 0; i < 1000 && mf->statusBar()->currentMessage().isEmpty(); ++i)
+        while (shown.isEmpty())
             QTest::qWait(20);
-        const QString hint = mf->statusBar()->currentMessage();
+        QObject::disconnect(watch);
         mf->statusBar()->clearMessage();
-        return hint;
+        return shown.first();
     };
     EXPECT_EQ(hintAfterPointingAt("SBSave"), QStringLiteral("Speichern (F2)"));
     EXPECT_EQ(hintAfterPointingAt("SBSearch"), QStringLiteral("Objekt suchen"));
