@@ -92,6 +92,7 @@ public:
     TZPQuery* SPAddToChangePool = nullptr;
     TZPQuery* SPKehrungenListe = nullptr;
     TZPQuery* SPKehrungenSchreiben = nullptr;
+    TZPQuery* SPJahrFlagSchreiben = nullptr;
     TZPQuery* SPUpdObjektstatus = nullptr;
 
     // Results of the appointment operations that the tools window shows.
@@ -155,6 +156,11 @@ public:
     void SetMasterText(const QString& Field, const QString& Text);
     void RemoveFromPool(const QVariant& PoolID);
     void SetJahrFlag(int Typ, bool Flag);
+    // SetJahrFlag with the change log's entry (Aktion) for the list rows from the first on for which Zeile
+    // (when given) holds, as row by row, but a batch of rows written by one statement. Weiter, when given,
+    // is asked after each row whether to go on. Returns how many rows were done.
+    int SetJahrFlagListe(int Typ, bool Flag, int Aktion, const std::function<bool()>& Zeile = {},
+                         const std::function<bool()>& Weiter = {});
     void ChangeObjekt(int Code, const QVariant& Wert);
     QVariant MergeSelektion(const QString& Stichworte, bool Hinzufuegen);
     void ChangeKehrmonate(int Modus, const QString& Text);
