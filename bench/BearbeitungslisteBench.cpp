@@ -1,7 +1,8 @@
 // The work list window over 20,000 properties of one year: opening the page "Allgemein" with the work
 // state colours, "Umstellen" over every row (code 5, grid frozen) and "Kehrungen ändern" mode 1 over every
 // row (code 14, details live). Each run sets its savepoint and nothing is committed. Printed: rows per
-// second of each step. A first argument sets another number of properties.
+// second of each step (the aim of "Umstellen": at least 16,700 rows per second). A first argument sets
+// another number of properties.
 #include "bench/BenchSize.h"
 #include "customers/worklist/DatenObjektListe.h"
 #include "customers/worklist/FormObjektListe.h"
@@ -101,8 +102,11 @@ int main(int argc, char** argv)
     t.restart();
     window->RunAction(5, true, true);
     const double umstellen = sekunden(t);
-    std::printf("\"Umstellen\" (code 5, grid frozen) over %d rows: %.2f s, %.0f rows per second%s\n", zeilen, umstellen,
-                zeilen / umstellen, boxes.isEmpty() ? "" : qPrintable(QStringLiteral(" (") + boxes.constLast() + u')'));
+    // The aim: at least 16,700 rows per second (20,000 rows in 1.2 s), as fast as before the run slowed.
+    std::printf("\"Umstellen\" (code 5, grid frozen) over %d rows: %.2f s, %.0f rows per second (aim: at least "
+                "16700)%s\n",
+                zeilen, umstellen, zeilen / umstellen,
+                boxes.isEmpty() ? "" : qPrintable(QStringLiteral(" (") + boxes.constLast() + u')'));
 
     boxes.clear();
     window->FRFilter->CBAbrechnen->setCheckState(Qt::PartiallyChecked);
