@@ -118,6 +118,18 @@ int main(int argc, char** argv)
                 zeilen2, kehrungen, zeilen2 / kehrungen,
                 boxes.isEmpty() ? "" : qPrintable(QStringLiteral(" (") + boxes.constLast() + u')'));
 
+    // The floor of "Umstellen": the list of the rows it changed (now not billed) loaded and walked with
+    // nothing written, as the run walks it.
+    window->FRFilter->CBAbrechnen->setCheckState(Qt::Unchecked);
+    t.restart();
+    window->DM->TAMaster->DisableControls();
+    int gelesen = 0;
+    for (window->DM->TAMaster->First(); !window->DM->TAMaster->Eof(); window->DM->TAMaster->Next())
+        ++gelesen;
+    window->DM->TAMaster->EnableControls();
+    const double lesen = sekunden(t);
+    std::printf("Those %d rows loaded and read without a change: %.2f s\n", gelesen, lesen);
+
     delete window;
     connection.reset();
     SetMessageDlgFunction(nullptr);
