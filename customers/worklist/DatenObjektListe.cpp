@@ -751,27 +751,87 @@ void TDMObjektListe::UpdateTerminStatus(const QVariant& ErledigtID, const QVaria
 
 // --- handlers
 
+struct TDMObjektListe::MasterFelder
+{
+    const data::DataSet* dataSet = nullptr;
+    quint64 stamp = 0;
+    data::Field* listenTyp = nullptr;
+    data::Field* istPartei = nullptr;
+    data::Field* parteiID = nullptr;
+    data::Field* monat = nullptr;
+    data::Field* arbeitsstatus = nullptr;
+    std::array<data::Field*, 12> monate{};
+    data::Field* monatHK = nullptr;
+    data::Field* hk = nullptr;
+    data::Field* abrMonat = nullptr;
+    data::Field* color = nullptr;
+    data::Field* colorState = nullptr;
+};
+
+TDMObjektListe::MasterFelder& TDMObjektListe::masterFelder(const data::DataSet& DataSet)
+{
+    if (!m_masterFelder) m_masterFelder = std::make_unique<MasterFelder>();
+    MasterFelder& f = *m_masterFelder;
+    // While the list's fields stamp stays, its fields and their names are the ones found before.
+    if (f.dataSet == &DataSet && f.stamp == DataSet.FieldsStamp()) return f;
+    f.dataSet = &DataSet;
+    f.stamp = DataSet.FieldsStamp();
+    f.listenTyp = NamedField(DataSet, "ListenTyp");
+    f.istPartei = NamedField(DataSet, "IstPartei");
+    f.parteiID = NamedField(DataSet, "PARTEIID");
+    f.monat = NamedField(DataSet, "MONAT");
+    f.arbeitsstatus = NamedField(DataSet, "ARBEITSSTATUS");
+    for (int m = 0; m < 12; ++m) f.monate[size_t(m)] = NamedField(DataSet, kMonatsfelder[m]);
+    f.monatHK = NamedField(DataSet, "MonatHK");
+    f.hk = NamedField(DataSet, "HK");
+    f.abrMonat = NamedField(DataSet, "ABRMONAT");
+    f.color = NamedField(DataSet, "Color");
+    f.colorState = NamedField(DataSet, "ColorState");
+    return f;
+}
+
+namespace {
+
+// What NamedValue, NamedText and SetNamed do, on a field found before.
+QVariant lstWert(const data::Field* f)
+{
+    return f ? f->Value() : QVariant();
+}
+
+QString lstText(const data::Field* f)
+{
+    return f ? f->AsString() : QString();
+}
+
+void lstSetze(data::Field* f, const QVariant& v)
+{
+    if (f) f->SetValue(v);
+}
+
+} // namespace
+
 void TDMObjektListe::TAMasterCalcFields(data::DataSet& DataSet)
 {
-    SetNamed(DataSet, "ListenTyp", ListenTyp);
-    SetNamed(DataSet, "IstPartei", NamedIsNull(&DataSet, "PARTEIID") ? QStringLiteral("O") : QStringLiteral("P"));
-    const QString monate = objektliste::InteressanteMonate(m_statusMonate, NamedValue(DataSet, "MONAT").toInt());
-    const QString status = NamedText(DataSet, "ARBEITSSTATUS");
+    const MasterFelder& f = masterFelder(DataSet);
+    lstSetze(f.listenTyp, ListenTyp);
+    lstSetze(f.istPartei, !f.parteiID || f.parteiID->IsNull() ? QStringLiteral("O") : QStringLiteral("P"));
+    const QString monate = objektliste::InteressanteMonate(m_statusMonate, lstWert(f.monat).toInt());
+    const QString status = lstText(f.arbeitsstatus);
     if (status.size() >= 12) {
-        for (int m = 0; m < 12; ++m) SetNamed(DataSet, kMonatsfelder[m], status.at(m) == u'0' ? 0 : 1);
-        SetNamed(DataSet, "MonatHK", objektliste::MonatHK(status, NamedValue(DataSet, "HK").toInt()));
+        for (int m = 0; m < 12; ++m) lstSetze(f.monate[size_t(m)], status.at(m) == u'0' ? 0 : 1);
+        lstSetze(f.monatHK, objektliste::MonatHK(status, lstWert(f.hk).toInt()));
     }
-    const int zustand = objektliste::Farbstatus(monate, status, NamedValue(DataSet, "ABRMONAT").toInt(), m_abgerechnet,
-                                                m_abgeschlossen);
+    const int zustand =
+        objektliste::Farbstatus(monate, status, lstWert(f.abrMonat).toInt(), m_abgerechnet, m_abgeschlossen);
     if (!TermintypFarbe) {
-        SetNamed(DataSet, "Color", m_farben[zustand]);
-        SetNamed(DataSet, "ColorState", zustand);
+        lstSetze(f.color, m_farben[zustand]);
+        lstSetze(f.colorState, zustand);
         return;
     }
     const QVariant typ = NamedValue(DataSet, "TERMINTYP");
     TDMLoadDefault* defaults = TDMLoadDefault::Global();
     if (lstIsNull(typ) || !defaults) {
-        SetNamed(DataSet, "Color", QVariant());
+        lstSetze(f.color, QVariant());
         return;
     }
     const QVariant statusID = NamedValue(DataSet, "STATUSID");
@@ -779,15 +839,16 @@ void TDMObjektListe::TAMasterCalcFields(data::DataSet& DataSet)
     QVariant farbe = erledigt ? defaults->GetTermintypFarbeErledigt(typ) : defaults->GetTermintypFarbe(typ);
     if (!erledigt && !lstIsNull(farbe) && typ.toInt() == 1 && NamedText(DataSet, "TERMINHK") == QLatin1String("J"))
         farbe = objektliste::Abgedunkelt(farbe.toInt());
-    SetNamed(DataSet, "Color", lstIsNull(farbe) ? QVariant() : farbe);
+    lstSetze(f.color, lstIsNull(farbe) ? QVariant() : farbe);
 }
 
 void TDMObjektListe::TAMasterFilterRecord(data::DataSet& DataSet, bool& Accept)
 {
     if (!Accept) return;
-    const QString monate = objektliste::InteressanteMonate(m_statusMonate, NamedValue(DataSet, "MONAT").toInt());
+    const MasterFelder& f = masterFelder(DataSet);
+    const QString monate = objektliste::InteressanteMonate(m_statusMonate, lstWert(f.monat).toInt());
     if (monate == objektliste::KeinMonat || TermintypFarbe) return;
-    const int zustand = NamedValue(DataSet, "ColorState").toInt();
+    const int zustand = lstWert(f.colorState).toInt();
     Accept = zustand >= 0 && zustand < 8 && m_sichtbar[zustand];
 }
 

@@ -9,6 +9,7 @@
 #include <QVariantList>
 #include <array>
 #include <functional>
+#include <memory>
 
 class IScriptModule;
 class TZPQuery;
@@ -193,7 +194,12 @@ private:
     // The past-date refusal, the step, the duration and the refreshed row of the appointment setters.
     bool terminSetzen(const QDateTime& Datum, const QString& Mitarbeiter, int Dauer, const std::function<void()>& Setzen);
     void postRow();
+    // The list's fields that its calculated fields and its record filter read and write for every row,
+    // looked up by name once for each set of fields the list has.
+    struct MasterFelder;
+    MasterFelder& masterFelder(const data::DataSet& DataSet);
 
+    std::unique_ptr<MasterFelder> m_masterFelder;
     QString m_statusMonate;
     QString m_section;
     std::array<int, 8> m_farben{};
