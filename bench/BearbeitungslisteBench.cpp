@@ -103,10 +103,11 @@ int main(int argc, char** argv)
     window->RunAction(5, true, true);
     const double umstellen = sekunden(t);
     // The aim: at least 16,700 rows per second (20,000 rows in 1.2 s), as fast as before the run slowed.
-    std::printf("\"Umstellen\" (code 5, grid frozen) over %d rows: %.2f s, %.0f rows per second (aim: at least "
-                "16700)%s\n",
-                zeilen, umstellen, zeilen / umstellen,
-                boxes.isEmpty() ? "" : qPrintable(QStringLiteral(" (") + boxes.constLast() + u')'));
+    std::printf(
+        "\"Umstellen\" (code 5, grid frozen) over %d rows: %.2f s, %.0f rows per second (aim: at least "
+        "16700)%s\n",
+        zeilen, umstellen, zeilen / umstellen,
+        boxes.isEmpty() ? "" : qPrintable(QStringLiteral(" (") + boxes.constLast() + u')'));
 
     boxes.clear();
     window->FRFilter->CBAbrechnen->setCheckState(Qt::PartiallyChecked);

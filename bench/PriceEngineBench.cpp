@@ -49,10 +49,11 @@ int main(int argc, char** argv)
         summe += netto;
     }
     const double sekunden = double(timer.nsecsElapsed()) / 1e9;
-    std::printf("%d properties priced (%lld lines) in %.2f s: %.0f properties/s, %.0f lines/s (aim: under 5 s); "
-                "net total %s\n",
-                objekte, static_cast<long long>(zeilen), sekunden, objekte / sekunden, zeilen / sekunden,
-                summe.format(2, Currency::Symbol::None).toUtf8().constData());
+    std::printf(
+        "%d properties priced (%lld lines) in %.2f s: %.0f properties/s, %.0f lines/s (aim: under 5 s); "
+        "net total %s\n",
+        objekte, static_cast<long long>(zeilen), sekunden, objekte / sekunden, zeilen / sekunden,
+        summe.format(2, Currency::Symbol::None).toUtf8().constData());
     if (kObjekte >= 20000 && sekunden >= 5) std::printf("MISSED: the run took 5 s or more\n");
 
     // The floor: each property's service select alone, as the run opens it.
@@ -60,6 +61,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < kObjekte; ++i)
         engine->LoadLeistungen(QStringLiteral("O%1").arg(i));
     const double auswahl = double(timer.nsecsElapsed()) / 1e9;
-    std::printf("The %d service selects alone: %.2f s (%.0f us each)\n", kObjekte, auswahl, auswahl * 1e6 / kObjekte);
+    std::printf("The %d service selects alone: %.2f s (%.0f us each)\n", kObjekte, auswahl,
+                auswahl * 1e6 / kObjekte);
     return 0;
 }

@@ -781,7 +781,8 @@ TDMObjektListe::MasterFelder& TDMObjektListe::masterFelder(const data::DataSet& 
     f.parteiID = NamedField(DataSet, "PARTEIID");
     f.monat = NamedField(DataSet, "MONAT");
     f.arbeitsstatus = NamedField(DataSet, "ARBEITSSTATUS");
-    for (int m = 0; m < 12; ++m) f.monate[size_t(m)] = NamedField(DataSet, kMonatsfelder[m]);
+    for (int m = 0; m < 12; ++m)
+        f.monate[size_t(m)] = NamedField(DataSet, kMonatsfelder[m]);
     f.monatHK = NamedField(DataSet, "MonatHK");
     f.hk = NamedField(DataSet, "HK");
     f.abrMonat = NamedField(DataSet, "ABRMONAT");
@@ -818,7 +819,8 @@ void TDMObjektListe::TAMasterCalcFields(data::DataSet& DataSet)
     const QString monate = objektliste::InteressanteMonate(m_statusMonate, lstWert(f.monat).toInt());
     const QString status = lstText(f.arbeitsstatus);
     if (status.size() >= 12) {
-        for (int m = 0; m < 12; ++m) lstSetze(f.monate[size_t(m)], status.at(m) == u'0' ? 0 : 1);
+        for (int m = 0; m < 12; ++m)
+            lstSetze(f.monate[size_t(m)], status.at(m) == u'0' ? 0 : 1);
         lstSetze(f.monatHK, objektliste::MonatHK(status, lstWert(f.hk).toInt()));
     }
     const int zustand =
