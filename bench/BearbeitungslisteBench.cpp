@@ -1,7 +1,8 @@
 // The work list window over 20,000 properties of one year: opening the page "Allgemein" with the work
 // state colours, "Umstellen" over every row (code 5, grid frozen) and "Kehrungen ändern" mode 1 over every
 // row (code 14, details live). Each run sets its savepoint and nothing is committed. Printed: rows per
-// second of each step. A first argument sets another number of properties.
+// second of each step (the aim of "Umstellen": at least 16,700 rows per second). A first argument sets
+// another number of properties.
 #include "bench/BenchSize.h"
 #include "customers/worklist/DatenObjektListe.h"
 #include "customers/worklist/FormObjektListe.h"
@@ -101,8 +102,12 @@ int main(int argc, char** argv)
     t.restart();
     window->RunAction(5, true, true);
     const double umstellen = sekunden(t);
-    std::printf("\"Umstellen\" (code 5, grid frozen) over %d rows: %.2f s, %.0f rows per second%s\n", zeilen, umstellen,
-                zeilen / umstellen, boxes.isEmpty() ? "" : qPrintable(QStringLiteral(" (") + boxes.constLast() + u')'));
+    // The aim: at least 16,700 rows per second (20,000 rows in 1.2 s), as fast as before the run slowed.
+    std::printf(
+        "\"Umstellen\" (code 5, grid frozen) over %d rows: %.2f s, %.0f rows per second (aim: at least "
+        "16700)%s\n",
+        zeilen, umstellen, zeilen / umstellen,
+        boxes.isEmpty() ? "" : qPrintable(QStringLiteral(" (") + boxes.constLast() + u')'));
 
     boxes.clear();
     window->FRFilter->CBAbrechnen->setCheckState(Qt::PartiallyChecked);
@@ -113,6 +118,18 @@ int main(int argc, char** argv)
     std::printf("\"Kehrungen ändern\" mode 1 (code 14, details live) over %d rows: %.2f s, %.0f rows per second%s\n",
                 zeilen2, kehrungen, zeilen2 / kehrungen,
                 boxes.isEmpty() ? "" : qPrintable(QStringLiteral(" (") + boxes.constLast() + u')'));
+
+    // The floor of "Umstellen": the list of the rows it changed (now not billed) loaded and walked with
+    // nothing written, as the run walks it.
+    window->FRFilter->CBAbrechnen->setCheckState(Qt::Unchecked);
+    t.restart();
+    window->DM->TAMaster->DisableControls();
+    int gelesen = 0;
+    for (window->DM->TAMaster->First(); !window->DM->TAMaster->Eof(); window->DM->TAMaster->Next())
+        ++gelesen;
+    window->DM->TAMaster->EnableControls();
+    const double lesen = sekunden(t);
+    std::printf("Those %d rows loaded and read without a change: %.2f s\n", gelesen, lesen);
 
     delete window;
     connection.reset();

@@ -1,5 +1,6 @@
 // A tariff gets a new dated price, then every property of a large database is re-priced for the whole
-// year with one engine. Printed: properties and priced lines per second.
+// year with one engine. Printed: properties and priced lines per second (the aim: the whole run under
+// 5 s), then the time of the service selects alone, the part of the run no client-side work removes.
 #include "bench/BenchSize.h"
 #include "bench/PriceBenchData.h"
 #include "database/testing/SchemaTestDatabase.h"
@@ -48,8 +49,19 @@ int main(int argc, char** argv)
         summe += netto;
     }
     const double sekunden = double(timer.nsecsElapsed()) / 1e9;
-    std::printf("%d properties priced (%lld lines) in %.2f s: %.0f properties/s, %.0f lines/s; net total %s\n",
-                objekte, static_cast<long long>(zeilen), sekunden, objekte / sekunden, zeilen / sekunden,
-                summe.format(2, Currency::Symbol::None).toUtf8().constData());
+    std::printf(
+        "%d properties priced (%lld lines) in %.2f s: %.0f properties/s, %.0f lines/s (aim: under 5 s); "
+        "net total %s\n",
+        objekte, static_cast<long long>(zeilen), sekunden, objekte / sekunden, zeilen / sekunden,
+        summe.format(2, Currency::Symbol::None).toUtf8().constData());
+    if (kObjekte >= 20000 && sekunden >= 5) std::printf("MISSED: the run took 5 s or more\n");
+
+    // The floor: each property's service select alone, as the run opens it.
+    timer.restart();
+    for (int i = 0; i < kObjekte; ++i)
+        engine->LoadLeistungen(QStringLiteral("O%1").arg(i));
+    const double auswahl = double(timer.nsecsElapsed()) / 1e9;
+    std::printf("The %d service selects alone: %.2f s (%.0f us each)\n", kObjekte, auswahl,
+                auswahl * 1e6 / kObjekte);
     return 0;
 }

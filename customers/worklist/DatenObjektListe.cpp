@@ -76,6 +76,43 @@ void lstParam(fb::FibQuery* q, const char* name, const QVariant& value)
     if (fb::SqlVar* p = q->FindParam(QString::fromLatin1(name))) p->SetValue(value);
 }
 
+// The change log's entry of an object; the blocks below make it with the same statement.
+const QString kPoolEintrag = QStringLiteral("UPDATE OR INSERT INTO POOLOBJEKT (POOLID, OBJEKT, SORTNR) "
+                                            "VALUES (5, :OBJEKT, :SORTNR) MATCHING (POOLID, OBJEKT)");
+const QString kObjektstatus = QStringLiteral("EXECUTE PROCEDURE UPDATE_ObjektStatus(:Objekt, :Jahr)");
+
+// The statement of a year flag (type 1 to 9) over the parameters Objekt, Kunde, Jahr and Wert; empty for
+// another type.
+QString lstJahrFlagSQL(int Typ)
+{
+    static const char* const spalten[] = {"Abrechnen", "Aliquot", "Quittierung", "Jahresabschluss"};
+    if (Typ >= 1 && Typ <= 4)
+        return QStringLiteral(
+                   "UPDATE Objekt_JAHR SET %1=:Wert WHERE Objekt=:Objekt AND Jahr=:Jahr AND %1<>:Wert")
+            .arg(QString::fromLatin1(spalten[Typ - 1]));
+    if (Typ == 5 || Typ == 6)
+        return QStringLiteral(
+                   "UPDATE KUNDE K SET %1=:Wert WHERE EXISTS (Select * FROM Objekt O WHERE O.Kunde=K.Nummer "
+                   "AND O.Nummer=:Objekt) AND %1<>:Wert")
+            .arg(Typ == 5 ? QStringLiteral("Detailliert") : QStringLiteral("DruckRechnung"));
+    if (Typ == 7 || Typ == 8)
+        return QStringLiteral(
+                   "UPDATE Objekt_JAHR SET %1=:Wert WHERE Objekt=:Objekt AND Jahr=:Jahr AND %1<>:Wert")
+            .arg(Typ == 7 ? QStringLiteral("Kehrkunde") : QStringLiteral("Kehrkarte"));
+    if (Typ == 9)
+        // Only bit 1 (invoice by e-mail) is switched on; the other permission bits stay as they are.
+        return QStringLiteral(
+            "UPDATE Person P SET EmailPermission=bin_or(COALESCE(EmailPermission, 0), 1) WHERE EXISTS "
+            "(Select * FROM Kunde K WHERE K.Person=P.ID AND K.Nummer=:Kunde) AND "
+            "bin_and(COALESCE(EmailPermission, 0),1)=0 AND Email CONTAINING '@'");
+    return {};
+}
+
+QString lstJahrFlagWert(bool Flag)
+{
+    return Flag ? QStringLiteral("N") : QStringLiteral("J");
+}
+
 void lstExec(fb::FibQuery* q)
 {
     try {
@@ -461,13 +498,11 @@ TDMObjektListe::TDMObjektListe(QObject* owner) : TDMVaterMaster(owner)
                              QStringLiteral("SELECT WEGZEIT+KEHRZEIT FROM GET_KEHRZEIT(:OBJEKT, :JAHR, NULL, :DATUM, NULL, "
                                             ":MITARBEITER, NULL, 0)"));
     SPDeleteTermin = NamedQuery(this, "SPDeleteTermin", QStringLiteral("EXECUTE PROCEDURE DELETE_TERMIN(:ID)"));
-    SPAddToChangePool = NamedQuery(this, "SPAddToChangePool",
-                                 QStringLiteral("UPDATE OR INSERT INTO POOLOBJEKT (POOLID, OBJEKT, SORTNR) VALUES (5, "
-                                                ":OBJEKT, :SORTNR) MATCHING (POOLID, OBJEKT)"));
+    SPAddToChangePool = NamedQuery(this, "SPAddToChangePool", kPoolEintrag);
     SPKehrungenListe = NamedQuery(this, "SPKehrungenListe", QString());
     SPKehrungenSchreiben = NamedQuery(this, "SPKehrungenSchreiben", QString());
-    SPUpdObjektstatus =
-        NamedQuery(this, "SPUpdObjektstatus", QStringLiteral("EXECUTE PROCEDURE UPDATE_ObjektStatus(:Objekt, :Jahr)"));
+    SPJahrFlagSchreiben = NamedQuery(this, "SPJahrFlagSchreiben", QString());
+    SPUpdObjektstatus = NamedQuery(this, "SPUpdObjektstatus", kObjektstatus);
 }
 
 TDMObjektListe::~TDMObjektListe() = default;
@@ -716,27 +751,89 @@ void TDMObjektListe::UpdateTerminStatus(const QVariant& ErledigtID, const QVaria
 
 // --- handlers
 
+struct TDMObjektListe::MasterFelder
+{
+    const data::DataSet* dataSet = nullptr;
+    quint64 stamp = 0;
+    data::Field* listenTyp = nullptr;
+    data::Field* istPartei = nullptr;
+    data::Field* parteiID = nullptr;
+    data::Field* monat = nullptr;
+    data::Field* arbeitsstatus = nullptr;
+    std::array<data::Field*, 12> monate{};
+    data::Field* monatHK = nullptr;
+    data::Field* hk = nullptr;
+    data::Field* abrMonat = nullptr;
+    data::Field* color = nullptr;
+    data::Field* colorState = nullptr;
+};
+
+TDMObjektListe::MasterFelder& TDMObjektListe::masterFelder(const data::DataSet& DataSet)
+{
+    if (!m_masterFelder) m_masterFelder = std::make_unique<MasterFelder>();
+    MasterFelder& f = *m_masterFelder;
+    // While the list's fields stamp stays, its fields and their names are the ones found before.
+    if (f.dataSet == &DataSet && f.stamp == DataSet.FieldsStamp()) return f;
+    f.dataSet = &DataSet;
+    f.stamp = DataSet.FieldsStamp();
+    f.listenTyp = NamedField(DataSet, "ListenTyp");
+    f.istPartei = NamedField(DataSet, "IstPartei");
+    f.parteiID = NamedField(DataSet, "PARTEIID");
+    f.monat = NamedField(DataSet, "MONAT");
+    f.arbeitsstatus = NamedField(DataSet, "ARBEITSSTATUS");
+    for (int m = 0; m < 12; ++m)
+        f.monate[size_t(m)] = NamedField(DataSet, kMonatsfelder[m]);
+    f.monatHK = NamedField(DataSet, "MonatHK");
+    f.hk = NamedField(DataSet, "HK");
+    f.abrMonat = NamedField(DataSet, "ABRMONAT");
+    f.color = NamedField(DataSet, "Color");
+    f.colorState = NamedField(DataSet, "ColorState");
+    return f;
+}
+
+namespace {
+
+// What NamedValue, NamedText and SetNamed do, on a field found before.
+QVariant lstWert(const data::Field* f)
+{
+    return f ? f->Value() : QVariant();
+}
+
+QString lstText(const data::Field* f)
+{
+    return f ? f->AsString() : QString();
+}
+
+void lstSetze(data::Field* f, const QVariant& v)
+{
+    if (f) f->SetValue(v);
+}
+
+} // namespace
+
 void TDMObjektListe::TAMasterCalcFields(data::DataSet& DataSet)
 {
-    SetNamed(DataSet, "ListenTyp", ListenTyp);
-    SetNamed(DataSet, "IstPartei", NamedIsNull(&DataSet, "PARTEIID") ? QStringLiteral("O") : QStringLiteral("P"));
-    const QString monate = objektliste::InteressanteMonate(m_statusMonate, NamedValue(DataSet, "MONAT").toInt());
-    const QString status = NamedText(DataSet, "ARBEITSSTATUS");
+    const MasterFelder& f = masterFelder(DataSet);
+    lstSetze(f.listenTyp, ListenTyp);
+    lstSetze(f.istPartei, !f.parteiID || f.parteiID->IsNull() ? QStringLiteral("O") : QStringLiteral("P"));
+    const QString monate = objektliste::InteressanteMonate(m_statusMonate, lstWert(f.monat).toInt());
+    const QString status = lstText(f.arbeitsstatus);
     if (status.size() >= 12) {
-        for (int m = 0; m < 12; ++m) SetNamed(DataSet, kMonatsfelder[m], status.at(m) == u'0' ? 0 : 1);
-        SetNamed(DataSet, "MonatHK", objektliste::MonatHK(status, NamedValue(DataSet, "HK").toInt()));
+        for (int m = 0; m < 12; ++m)
+            lstSetze(f.monate[size_t(m)], status.at(m) == u'0' ? 0 : 1);
+        lstSetze(f.monatHK, objektliste::MonatHK(status, lstWert(f.hk).toInt()));
     }
-    const int zustand = objektliste::Farbstatus(monate, status, NamedValue(DataSet, "ABRMONAT").toInt(), m_abgerechnet,
-                                                m_abgeschlossen);
+    const int zustand =
+        objektliste::Farbstatus(monate, status, lstWert(f.abrMonat).toInt(), m_abgerechnet, m_abgeschlossen);
     if (!TermintypFarbe) {
-        SetNamed(DataSet, "Color", m_farben[zustand]);
-        SetNamed(DataSet, "ColorState", zustand);
+        lstSetze(f.color, m_farben[zustand]);
+        lstSetze(f.colorState, zustand);
         return;
     }
     const QVariant typ = NamedValue(DataSet, "TERMINTYP");
     TDMLoadDefault* defaults = TDMLoadDefault::Global();
     if (lstIsNull(typ) || !defaults) {
-        SetNamed(DataSet, "Color", QVariant());
+        lstSetze(f.color, QVariant());
         return;
     }
     const QVariant statusID = NamedValue(DataSet, "STATUSID");
@@ -744,15 +841,16 @@ void TDMObjektListe::TAMasterCalcFields(data::DataSet& DataSet)
     QVariant farbe = erledigt ? defaults->GetTermintypFarbeErledigt(typ) : defaults->GetTermintypFarbe(typ);
     if (!erledigt && !lstIsNull(farbe) && typ.toInt() == 1 && NamedText(DataSet, "TERMINHK") == QLatin1String("J"))
         farbe = objektliste::Abgedunkelt(farbe.toInt());
-    SetNamed(DataSet, "Color", lstIsNull(farbe) ? QVariant() : farbe);
+    lstSetze(f.color, lstIsNull(farbe) ? QVariant() : farbe);
 }
 
 void TDMObjektListe::TAMasterFilterRecord(data::DataSet& DataSet, bool& Accept)
 {
     if (!Accept) return;
-    const QString monate = objektliste::InteressanteMonate(m_statusMonate, NamedValue(DataSet, "MONAT").toInt());
+    const MasterFelder& f = masterFelder(DataSet);
+    const QString monate = objektliste::InteressanteMonate(m_statusMonate, lstWert(f.monat).toInt());
     if (monate == objektliste::KeinMonat || TermintypFarbe) return;
-    const int zustand = NamedValue(DataSet, "ColorState").toInt();
+    const int zustand = lstWert(f.colorState).toInt();
     Accept = zustand >= 0 && zustand < 8 && m_sichtbar[zustand];
 }
 
@@ -831,31 +929,14 @@ void TDMObjektListe::RemoveFromPool(const QVariant& PoolID)
 
 void TDMObjektListe::SetJahrFlag(int Typ, bool Flag)
 {
-    static const char* const spalten[] = {"Abrechnen", "Aliquot", "Quittierung", "Jahresabschluss"};
-    QString sql;
-    if (Typ >= 1 && Typ <= 4)
-        sql = QStringLiteral("UPDATE Objekt_JAHR SET %1=:Wert WHERE Objekt=:Objekt AND Jahr=:Jahr AND %1<>:Wert")
-                  .arg(QString::fromLatin1(spalten[Typ - 1]));
-    else if (Typ == 5 || Typ == 6)
-        sql = QStringLiteral("UPDATE KUNDE K SET %1=:Wert WHERE EXISTS (Select * FROM Objekt O WHERE O.Kunde=K.Nummer "
-                             "AND O.Nummer=:Objekt) AND %1<>:Wert")
-                  .arg(Typ == 5 ? QStringLiteral("Detailliert") : QStringLiteral("DruckRechnung"));
-    else if (Typ == 7 || Typ == 8)
-        sql = QStringLiteral("UPDATE Objekt_JAHR SET %1=:Wert WHERE Objekt=:Objekt AND Jahr=:Jahr AND %1<>:Wert")
-                  .arg(Typ == 7 ? QStringLiteral("Kehrkunde") : QStringLiteral("Kehrkarte"));
-    else if (Typ == 9)
-        // Only bit 1 (invoice by e-mail) is switched on; the other permission bits stay as they are.
-        sql = QStringLiteral("UPDATE Person P SET EmailPermission=bin_or(COALESCE(EmailPermission, 0), 1) WHERE EXISTS "
-                             "(Select * FROM Kunde K WHERE K.Person=P.ID AND K.Nummer=:Kunde) AND "
-                             "bin_and(COALESCE(EmailPermission, 0),1)=0 AND Email CONTAINING '@'");
-    else
-        return;
+    const QString sql = lstJahrFlagSQL(Typ);
+    if (sql.isEmpty()) return;
     SPChangeObjekt->Close();
     SPChangeObjekt->SetSQL(sql);
     lstParam(SPChangeObjekt, "KUNDE", NamedValue(TAMaster, "KUNDE"));
     lstParam(SPChangeObjekt, "OBJEKT", objekt());
     lstParam(SPChangeObjekt, "JAHR", Arbeitsjahr());
-    lstParam(SPChangeObjekt, "WERT", Flag ? QStringLiteral("N") : QStringLiteral("J"));
+    lstParam(SPChangeObjekt, "WERT", lstJahrFlagWert(Flag));
     lstExec(SPChangeObjekt);
     SetModified(true);
 }
@@ -984,6 +1065,41 @@ void lstPacke(QString& Ziel, const QVariant& Wert)
     Ziel += QStringLiteral("%1").arg(text.size(), 4, 10, QLatin1Char('0')) + text;
 }
 
+// Packed records handed to a block: a record that would make the text too long for the block's input
+// first sends the records before it.
+class LstBlockText
+{
+public:
+    explicit LstBlockText(std::function<void(const QString&)> Ausfuehren)
+        : m_ausfuehren(std::move(Ausfuehren))
+    {
+    }
+    void Satz(const QString& Satz)
+    {
+        if (!m_text.isEmpty() && m_text.size() + Satz.size() > kGepacktBlock) Senden();
+        m_text += Satz;
+    }
+    void Senden()
+    {
+        if (m_text.isEmpty()) return;
+        m_ausfuehren(m_text);
+        m_text.clear();
+    }
+
+private:
+    std::function<void(const QString&)> m_ausfuehren;
+    QString m_text;
+};
+
+// The record of a list row's object in the write block: its number and its customer.
+QString lstObjektSatz(const QVariant& Objekt, const QVariant& Kunde)
+{
+    QString satz = QStringLiteral("O");
+    lstPacke(satz, Objekt);
+    lstPacke(satz, Kunde);
+    return satz;
+}
+
 // PSQL that takes the next packed value of S at POS into the variable.
 QString lstEntpacke(const QString& Variable)
 {
@@ -993,13 +1109,15 @@ QString lstEntpacke(const QString& Variable)
         .arg(Variable);
 }
 
-// The block that writes services, for records of the packed text: "L" with a service's key and its new
-// sweep months, set as Update_Leistung sets them with the service's other values as stored; "O" with an
-// object, whose state is updated and which is entered in the change log (whose failure, as row by row,
-// stops nothing). The values are read from the sweep-book row and its plan row once and handed to
-// Update_Leistung1 with the values the short form keeps: reading them through the service view and again
-// in Update_Leistung looked up the year, party and tariff rows of every service for nothing.
-QString lstSchreibBlock()
+// The block that writes the list rows of the packed text and enters their objects in the change log, as
+// row by row: "O" records an object and its customer, for which the object's statement (over the
+// parameters Objekt, Kunde, Jahr and Wert) runs before the change log's entry, whose failure, as row by row,
+// stops nothing. With services, "L" records a service's key and its new sweep months, set as
+// Update_Leistung sets them with the service's other values as stored: they are read from the sweep-book
+// row and its plan row once and handed to Update_Leistung1 with the values the short form keeps (reading
+// them through the service view and again in Update_Leistung looked up the year, party and tariff rows of
+// every service for nothing).
+QString lstSchreibBlock(const QString& ObjektAnweisung, bool Leistungen)
 {
     // The values Update_Leistung reads itself and passes on after the 30 it is given.
     static const LstLeistungParameter kBehalten[] = {
@@ -1039,35 +1157,48 @@ QString lstSchreibBlock()
     aufruf.move(2, 0);
     for (const LstLeistungParameter& p : kBehalten)
         wert(p);
+    const QString leistung =
+        QStringLiteral(
+            "DECLARE PROCEDURE LS (KBID INTEGER, K VARCHAR(12), P VARCHAR(12)) AS\n%1\nBEGIN\n"
+            "  SELECT %2 FROM KEHRBUCH KB JOIN PLANLEISTUNG PL ON PL.ID = KB.PLANLEISTUNG WHERE KB.KBID = "
+            ":KBID INTO %3;\n"
+            "  EXECUTE PROCEDURE UPDATE_LEISTUNG1(%4);\nEND\n")
+            .arg(variablen.join(u'\n'), spalten.join(QStringLiteral(", ")), ziele.join(QStringLiteral(", ")),
+                 aufruf.join(QStringLiteral(", ")));
+    const QString leistungSatz =
+        QStringLiteral("IF (ART = 'L') THEN\nBEGIN\n%1%2%3"
+                       "EXECUTE PROCEDURE LS(:W_KBID, :W_K, :W_P);\nEND\nELSE\n")
+            .arg(lstEntpacke(QStringLiteral("W_KBID")), lstEntpacke(QStringLiteral("W_K")),
+                 lstEntpacke(QStringLiteral("W_P")));
     return QStringLiteral(
-               "EXECUTE BLOCK (S VARCHAR(%5) CHARACTER SET WIN1252 = :S, AJAHR INTEGER = :AJAHR, "
-               "AAKTION INTEGER = :AAKTION) AS\n"
-               "DECLARE PROCEDURE LS (KBID INTEGER, K VARCHAR(12), P VARCHAR(12)) AS\n%1\nBEGIN\n"
-               "  SELECT %2 FROM KEHRBUCH KB JOIN PLANLEISTUNG PL ON PL.ID = KB.PLANLEISTUNG WHERE KB.KBID = "
-               ":KBID "
-               "INTO %3;\n"
-               "  EXECUTE PROCEDURE UPDATE_LEISTUNG1(%4);\nEND\n"
-               "DECLARE PROCEDURE O (OBJEKT VARCHAR(10), JAHR INTEGER, AKTION INTEGER) AS\nBEGIN\n"
-               "  EXECUTE PROCEDURE UPDATE_ObjektStatus(:OBJEKT, :JAHR);\n"
-               "  BEGIN\n"
-               "    UPDATE OR INSERT INTO POOLOBJEKT (POOLID, OBJEKT, SORTNR) VALUES (5, :OBJEKT, :AKTION) "
-               "MATCHING (POOLID, OBJEKT);\n"
-               "    WHEN ANY DO BEGIN END\n"
-               "  END\nEND\n"
+               "EXECUTE BLOCK (S VARCHAR(%1) CHARACTER SET WIN1252 = :S, AJAHR INTEGER = :AJAHR, "
+               "AAKTION INTEGER = :AAKTION, AWERT VARCHAR(1) = :AWERT) AS\n%2"
+               "DECLARE PROCEDURE O (OBJEKT VARCHAR(10), KUNDE VARCHAR(10), JAHR INTEGER, SORTNR INTEGER, "
+               "WERT VARCHAR(1)) AS\nBEGIN\n%3\n"
+               "  BEGIN\n    %4;\n    WHEN ANY DO BEGIN END\n  END\nEND\n"
                "DECLARE POS INTEGER = 1;\nDECLARE N INTEGER;\nDECLARE ART CHAR(1);\n"
                "DECLARE W_KBID INTEGER;\nDECLARE W_K VARCHAR(12);\nDECLARE W_P VARCHAR(12);\n"
-               "DECLARE W_OBJEKT VARCHAR(10);\n"
+               "DECLARE W_OBJEKT VARCHAR(10);\nDECLARE W_KUNDE VARCHAR(10);\n"
                "BEGIN\n"
                "WHILE (POS <= CHAR_LENGTH(S)) DO\nBEGIN\n"
                "ART = SUBSTRING(S FROM POS FOR 1); POS = POS + 1;\n"
-               "IF (ART = 'L') THEN\nBEGIN\n%6%7%8"
-               "EXECUTE PROCEDURE LS(:W_KBID, :W_K, :W_P);\nEND\nELSE\nBEGIN\n%9"
-               "EXECUTE PROCEDURE O(:W_OBJEKT, :AJAHR, :AAKTION);\nEND\nEND\nEND")
-        .arg(variablen.join(u'\n'), spalten.join(QStringLiteral(", ")), ziele.join(QStringLiteral(", ")),
-             aufruf.join(QStringLiteral(", ")))
+               "%5BEGIN\n%6%7"
+               "EXECUTE PROCEDURE O(:W_OBJEKT, :W_KUNDE, :AJAHR, :AAKTION, :AWERT);\nEND\nEND\nEND")
         .arg(kGepacktMax)
-        .arg(lstEntpacke(QStringLiteral("W_KBID")), lstEntpacke(QStringLiteral("W_K")),
-             lstEntpacke(QStringLiteral("W_P")), lstEntpacke(QStringLiteral("W_OBJEKT")));
+        .arg(Leistungen ? leistung : QString(),
+             ObjektAnweisung.isEmpty() ? QString() : QStringLiteral("  ") + ObjektAnweisung + u';',
+             kPoolEintrag, Leistungen ? leistungSatz : QString(), lstEntpacke(QStringLiteral("W_OBJEKT")),
+             lstEntpacke(QStringLiteral("W_KUNDE")));
+}
+
+// Runs the write block over a packed text.
+void lstSchreibe(TZPQuery* Block, const QString& Text, int Jahr, int Aktion, const QVariant& Wert)
+{
+    Block->ParamByName(QStringLiteral("S")).SetValue(Text);
+    Block->ParamByName(QStringLiteral("AJAHR")).SetValue(Jahr);
+    Block->ParamByName(QStringLiteral("AAKTION")).SetValue(Aktion);
+    Block->ParamByName(QStringLiteral("AWERT")).SetValue(Wert);
+    lstExec(Block);
 }
 
 // The block that reads the sweep months of the services of list rows, numbered by the row: the service
@@ -1209,20 +1340,11 @@ int TDMObjektListe::ChangeKehrmonateZeilen(int Modus, const QString& Text, const
     SPKehrungenListe->Close();
 
     // Writing: the new months of each service, then the row's object, in the order of the rows.
-    SPKehrungenSchreiben->SetSQL(lstSchreibBlock());
+    SPKehrungenSchreiben->SetSQL(lstSchreibBlock(kObjektstatus, true));
     QHash<int, std::pair<QString, QString>> neu;
-    QString schreiben;
-    auto ausfuehren = [&] {
-        SPKehrungenSchreiben->ParamByName(QStringLiteral("S")).SetValue(schreiben);
-        SPKehrungenSchreiben->ParamByName(QStringLiteral("AJAHR")).SetValue(Arbeitsjahr());
-        SPKehrungenSchreiben->ParamByName(QStringLiteral("AAKTION")).SetValue(Aktion);
-        lstExec(SPKehrungenSchreiben);
-        schreiben.clear();
-    };
-    auto anfuegen = [&](const QString& satz) {
-        if (!schreiben.isEmpty() && schreiben.size() + satz.size() > kGepacktBlock) ausfuehren();
-        schreiben += satz;
-    };
+    LstBlockText schreiben([&](const QString& text) {
+        lstSchreibe(SPKehrungenSchreiben, text, Arbeitsjahr(), Aktion, QVariant());
+    });
     qsizetype l = 0;
     for (qsizetype z = 0; z < objekte.size(); ++z) {
         for (; l < leistungen.size() && leistungen.at(l).zeile == z; ++l) {
@@ -1234,19 +1356,39 @@ int TDMObjektListe::ChangeKehrmonateZeilen(int Modus, const QString& Text, const
             lstPacke(satz, s.kbid);
             lstPacke(satz, kehrung);
             lstPacke(satz, plan);
-            anfuegen(satz);
+            schreiben.Satz(satz);
         }
-        QString satz = QStringLiteral("O");
-        lstPacke(satz, objekte.at(z));
-        anfuegen(satz);
+        schreiben.Satz(lstObjektSatz(objekte.at(z), QVariant()));
     }
-    if (!schreiben.isEmpty()) ausfuehren();
+    schreiben.Senden();
     SetModified(true);
     for (qsizetype z = 0; z < objekte.size(); ++z) {
         TAMaster->GotoBookmark(Zeilen.at(z));
         refreshRow();
     }
     return int(objekte.size());
+}
+
+int TDMObjektListe::SetJahrFlagListe(int Typ, bool Flag, int Aktion, const std::function<bool()>& Zeile,
+                                     const std::function<bool()>& Weiter)
+{
+    SPJahrFlagSchreiben->SetSQL(lstSchreibBlock(lstJahrFlagSQL(Typ), false));
+    LstBlockText schreiben([&](const QString& text) {
+        lstSchreibe(SPJahrFlagSchreiben, text, Arbeitsjahr(), Aktion, lstJahrFlagWert(Flag));
+    });
+    // The object and customer numbers come from columns of the database's character set and length, as
+    // the block takes them.
+    int zeilen = 0;
+    for (TAMaster->First(); !TAMaster->Eof(); TAMaster->Next()) {
+        if (!Zeile || Zeile()) {
+            schreiben.Satz(lstObjektSatz(objekt(), NamedValue(TAMaster, "KUNDE")));
+            ++zeilen;
+        }
+        if (Weiter && !Weiter()) break;
+    }
+    schreiben.Senden();
+    if (zeilen > 0) SetModified(true);
+    return zeilen;
 }
 
 void TDMObjektListe::ChangeTarif(const QString& Tarif, const QString& Bezeichnung)

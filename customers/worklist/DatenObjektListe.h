@@ -9,6 +9,7 @@
 #include <QVariantList>
 #include <array>
 #include <functional>
+#include <memory>
 
 class IScriptModule;
 class TZPQuery;
@@ -92,6 +93,7 @@ public:
     TZPQuery* SPAddToChangePool = nullptr;
     TZPQuery* SPKehrungenListe = nullptr;
     TZPQuery* SPKehrungenSchreiben = nullptr;
+    TZPQuery* SPJahrFlagSchreiben = nullptr;
     TZPQuery* SPUpdObjektstatus = nullptr;
 
     // Results of the appointment operations that the tools window shows.
@@ -155,6 +157,11 @@ public:
     void SetMasterText(const QString& Field, const QString& Text);
     void RemoveFromPool(const QVariant& PoolID);
     void SetJahrFlag(int Typ, bool Flag);
+    // SetJahrFlag with the change log's entry (Aktion) for the list rows from the first on for which Zeile
+    // (when given) holds, as row by row, but a batch of rows written by one statement. Weiter, when given,
+    // is asked after each row whether to go on. Returns how many rows were done.
+    int SetJahrFlagListe(int Typ, bool Flag, int Aktion, const std::function<bool()>& Zeile = {},
+                         const std::function<bool()>& Weiter = {});
     void ChangeObjekt(int Code, const QVariant& Wert);
     QVariant MergeSelektion(const QString& Stichworte, bool Hinzufuegen);
     void ChangeKehrmonate(int Modus, const QString& Text);
@@ -187,7 +194,12 @@ private:
     // The past-date refusal, the step, the duration and the refreshed row of the appointment setters.
     bool terminSetzen(const QDateTime& Datum, const QString& Mitarbeiter, int Dauer, const std::function<void()>& Setzen);
     void postRow();
+    // The list's fields that its calculated fields and its record filter read and write for every row,
+    // looked up by name once for each set of fields the list has.
+    struct MasterFelder;
+    MasterFelder& masterFelder(const data::DataSet& DataSet);
 
+    std::unique_ptr<MasterFelder> m_masterFelder;
     QString m_statusMonate;
     QString m_section;
     std::array<int, 8> m_farben{};

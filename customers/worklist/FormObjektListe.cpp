@@ -1168,8 +1168,8 @@ bool TFOObjektListe::RunAction(int Code, const QVariant& Value, bool All)
     bool failed = false;
     try {
         DM->Transaction->savepoint(kListeSavepoint);
-        if (Code == 13 || Code == 14 || Code == 26) {
-            done = kehrungenListe(Code, Value.toString(), All, markedSet);
+        if (Code == 5 || Code == 13 || Code == 14 || Code == 26) {
+            done = blockListe(Code, Value, All, markedSet);
         } else {
             for (ds->First(); !ds->Eof(); ds->Next()) {
                 if (m_cancel) break;
@@ -1213,11 +1213,21 @@ bool TFOObjektListe::RunAction(int Code, const QVariant& Value, bool All)
     return done;
 }
 
-// "Kehrungen ändern" over many rows: the rows' services are read and written a batch at a time instead of
-// row by row through the service list, which a clerk would otherwise wait minutes for.
-bool TFOObjektListe::kehrungenListe(int Code, const QString& Text, bool All, const QSet<quint64>& Marked)
+// "Umstellen" and "Kehrungen ändern" over many rows: the rows (and their services) are read and written a
+// batch at a time instead of row by row through the service list, which a clerk would otherwise wait
+// minutes for.
+bool TFOObjektListe::blockListe(int Code, const QVariant& Value, bool All, const QSet<quint64>& Marked)
 {
     data::DataSet* ds = DM->TAMaster;
+    if (Code == 5)
+        // The tools window can still stop the run after any row.
+        return DM->SetJahrFlagListe(
+                   m_jahrFlagTyp, Value.toBool(), Code,
+                   [&] { return All || Marked.contains(ds->GetBookmark()); },
+                   [this] {
+                       QCoreApplication::processEvents();
+                       return !m_cancel;
+                   }) > 0;
     const int modus = Code == 13 ? 0 : Code == 14 ? 1 : 2;
     QList<quint64> zeilen;
     qsizetype i = 0;
@@ -1226,7 +1236,8 @@ bool TFOObjektListe::kehrungenListe(int Code, const QString& Text, bool All, con
         for (ds->First(); !ds->Eof(); ds->Next())
             if (All || Marked.contains(ds->GetBookmark())) zeilen << ds->GetBookmark();
         while (i < zeilen.size() && !m_cancel) {
-            const int n = DM->ChangeKehrmonateZeilen(modus, Text, zeilen.mid(i, kKehrungenBlock), Code);
+            const int n =
+                DM->ChangeKehrmonateZeilen(modus, Value.toString(), zeilen.mid(i, kKehrungenBlock), Code);
             if (n < 0) break;
             i += n;
             QCoreApplication::processEvents();
@@ -1239,7 +1250,7 @@ bool TFOObjektListe::kehrungenListe(int Code, const QString& Text, bool All, con
     // Rows whose service list cannot be read in one statement go one by one, the service list following.
     for (; i < zeilen.size() && !m_cancel; ++i) {
         ds->GotoBookmark(zeilen.at(i));
-        RowAction(Code, Text);
+        RowAction(Code, Value);
         QCoreApplication::processEvents();
     }
     // The service list of the current row shows the months now stored.

@@ -100,7 +100,7 @@ public:
     // --- bulk runs
     bool RunAction(int Code, const QVariant& Value, bool All);
     bool RowAction(int Code, const QVariant& Value);
-    bool kehrungenListe(int Code, const QString& Text, bool All, const QSet<quint64>& Marked);
+    bool blockListe(int Code, const QVariant& Value, bool All, const QSet<quint64>& Marked);
     bool Running() const { return m_running; }
     bool CancelFlag() const { return m_cancel; }
 

@@ -15,6 +15,7 @@
 #include <exception>
 #include <functional>
 #include <span>
+#include <utility>
 
 class TZPDataSet;
 class TZPDataSource;
@@ -400,7 +401,7 @@ private:
         int Rec = 0;
         QDate Datum;
     };
-    QHash<QString, QList<TPreisZeile>> m_preisIndex;
+    QHash<std::pair<QString, int>, QList<TPreisZeile>> m_preisIndex;
     int m_preisIndexHoechste = 0;
     int m_leistungOrder1 = 0; // option 84
     int m_leistungOrder2 = 0; // option 67

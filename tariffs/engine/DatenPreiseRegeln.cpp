@@ -20,9 +20,10 @@ namespace {
 
 TPreiseUhr g_uhr;
 
-QString preisSchluessel(const QString& tarif, int preisklasse)
+// A pair, not a joined text: the key is made for every month of every item.
+std::pair<QString, int> preisSchluessel(const QString& tarif, int preisklasse)
 {
-    return tarif + QChar(0x1f) + QString::number(preisklasse);
+    return {tarif, preisklasse};
 }
 
 // The price mask of a federal-state code; the engine switches to it when a price row changes the state.
@@ -382,7 +383,7 @@ bool TDMPreise::LocatePreis(const QString& Tarif, const QVariant& Zeitpunkt)
 
     m_preisTarif = Tarif;
     m_preisKlasse = ObjektWert("PREISKLASSE").toInt();
-    const QString schluessel = preisSchluessel(Tarif, m_preisKlasse);
+    const std::pair<QString, int> schluessel = preisSchluessel(Tarif, m_preisKlasse);
     // Another emptied the cache (option 77): the record numbers no longer hold.
     if (m_preisIndexHoechste > TAPreis->RecordCount()) {
         m_preisIndex.clear();

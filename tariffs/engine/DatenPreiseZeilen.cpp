@@ -116,10 +116,17 @@ void TDMPreise::BuildLeistungZeilen(int Kennung)
         const QString lPlantag = zeilenText(L, "PLANTAG");
         const QString lMitarbeiter = zeilenText(L, "MITARBEITER");
         const QString planMitarbeiter = zeilenText(L, "PLANMITARBEITER");
-        for (int m = std::max(1, AbrVonMonat); m <= std::min(12, AbrBisMonat); ++m) {
+        // The months' fields are written in order, so each goes behind the ones before it, as SetField
+        // would put it, without walking the lists again: the months before the first stay empty.
+        const int erster = std::max(1, AbrVonMonat);
+        if (erster <= std::min(12, AbrBisMonat)) {
+            kehrtage = QString(erster - 1, u'+');
+            plantage = kehrtage;
+        }
+        for (int m = erster; m <= std::min(12, AbrBisMonat); ++m) {
             const QString tag = GetField(lKehrtag, u'+', m).trimmed();
-            kehrtage = SetField(kehrtage, tag, u'+', m);
-            plantage = SetField(plantage, GetField(lPlantag, u'+', m).trimmed(), u'+', m);
+            kehrtage += tag + u'+';
+            plantage += GetField(lPlantag, u'+', m).trimmed() + u'+';
             QChar ma = u' ';
             if (!tag.isEmpty()) {
                 ma = m <= lMitarbeiter.size() ? lMitarbeiter.at(m - 1) : u' ';

@@ -758,3 +758,82 @@ TEST_F(ObjektListeTest, SweepMonthsOfAWholeListEndAsRowByRow)
         if (!c.leistungen) EXPECT_NE(zeile(ergebnis.at(1), s("K7903")), zeile(vorher, s("K7903")));
     }
 }
+
+// "Umstellen" over whole lists writes the rows a batch at a time: the database ends as when the rows are
+// done one by one, for every year flag both ways, also where an object has several rows and where the
+// values of rows differ, so that the statements change only some of them.
+TEST_F(ObjektListeTest, YearFlagsOfAWholeListEndAsRowByRow)
+{
+    execute("UPDATE OBJEKT_JAHR SET ALIQUOT = 'J', KEHRKUNDE = 'N', KEHRKARTE = 'N' WHERE ID = 7002");
+    execute("UPDATE KUNDE SET DETAILLIERT = 'J', DRUCKRECHNUNG = 'N' WHERE NUMMER = 'K2'");
+    // A property and customer whose numbers have an umlaut and a euro sign, with an e-mail address.
+    execute(
+        "INSERT INTO PERSON (ID, NAME1, EMAIL, EMAILPERMISSION) VALUES (5004, 'Öller', 'oe@example.at', 6)");
+    execute("INSERT INTO KUNDE (ID, NUMMER, PERSON) VALUES (6103, 'KÖ€', 5004)");
+    execute(
+        "INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, AKTIVIERT) VALUES (6004, 'LÄ€', 'KÖ€', 5004, 'J')");
+    execute(
+        "INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, BEWOHNER, ARBEITSSTATUS, KEHRKUNDE) VALUES (7005, "
+        "'LÄ€', 2026, 'KÖ€', 5004, '000000000000', 'J')");
+    execute("INSERT INTO OBJEKT_JAHR_RECH (ID, OBJEKT, JAHR, ABRMONAT) VALUES (7005, 'LÄ€', 2026, 0)");
+    const auto stand = [this] {
+        TZPQuery q(owner.get());
+        q.SetDatabase(dm->TAMaster->Database());
+        q.SetTransaction(dm->Transaction);
+        q.SetSQL(
+            s("SELECT 'J' || OBJEKT || JAHR || COALESCE(ABRECHNEN, '-') || COALESCE(ALIQUOT, '-') || "
+              "COALESCE(QUITTIERUNG, '-') || COALESCE(JAHRESABSCHLUSS, '-') || COALESCE(KEHRKUNDE, '-') || "
+              "COALESCE(KEHRKARTE, '-') FROM OBJEKT_JAHR UNION ALL SELECT 'K' || NUMMER || "
+              "COALESCE(DETAILLIERT, '-') || COALESCE(DRUCKRECHNUNG, '-') FROM KUNDE UNION ALL SELECT 'E' || "
+              "ID || COALESCE(EMAILPERMISSION, '-') FROM PERSON WHERE ID >= 5000 UNION ALL SELECT 'P' || "
+              "POOLID || OBJEKT || SORTNR FROM POOLOBJEKT UNION ALL SELECT 'W' || COUNT(*) FROM LISTE_LOG "
+              "ORDER BY 1"));
+        QStringList zeilen;
+        for (q.ExecQuery(); !q.Eof(); q.Next())
+            zeilen << q.Fields(0).AsString();
+        q.Close();
+        return zeilen;
+    };
+    // The state without the change log, which every run fills.
+    const auto ohnePool = [](QStringList zeilen) {
+        zeilen.removeIf([](const QString& z) { return z.startsWith(u'P'); });
+        return zeilen;
+    };
+    const QStringList vorher = stand();
+    for (const int liste : {0, 1}) {
+        for (int typ = 1; typ <= 9; ++typ) {
+            // Each flag changes rows of the fixture in at least one direction.
+            bool geaendert = false;
+            for (const bool flag : {true, false}) {
+                SCOPED_TRACE(
+                    QStringLiteral("list %1, type %2, flag %3").arg(liste).arg(typ).arg(flag).toStdString());
+                QList<QStringList> ergebnis;
+                for (const bool block : {false, true}) {
+                    load(s("Allgemein"), liste);
+                    if (block) {
+                        EXPECT_EQ(dm->SetJahrFlagListe(typ, flag, 5), dm->TAMaster->RecordCount());
+                    } else {
+                        for (dm->TAMaster->First(); !dm->TAMaster->Eof(); dm->TAMaster->Next()) {
+                            dm->SetJahrFlag(typ, flag);
+                            dm->AddToChangePool(5);
+                        }
+                    }
+                    ergebnis << stand();
+                    dm->Undo();
+                    dm->TAMaster->Close();
+                }
+                EXPECT_EQ(ergebnis.at(1), ergebnis.at(0));
+                geaendert = geaendert || ohnePool(ergebnis.at(0)) != ohnePool(vorher);
+            }
+            EXPECT_TRUE(geaendert) << "type " << typ;
+        }
+    }
+    // The property with the umlaut and the euro sign went through the block: its year row and its
+    // customer's person changed.
+    load(s("Allgemein"), 0);
+    dm->SetJahrFlagListe(7, true, 5);
+    EXPECT_EQ(pending(s("SELECT KEHRKUNDE FROM OBJEKT_JAHR WHERE ID = 7005")), QVariant(s("N")));
+    dm->SetJahrFlagListe(9, true, 5);
+    EXPECT_EQ(pending(s("SELECT EMAILPERMISSION FROM PERSON WHERE ID = 5004")), QVariant(7));
+    EXPECT_EQ(pending(s("SELECT SORTNR FROM POOLOBJEKT WHERE POOLID = 5 AND OBJEKT = 'LÄ€'")), QVariant(5));
+}

@@ -8,7 +8,7 @@
 namespace {
 
 // Property 100 (not pro rata): item 40 with 3 storeys, item 41 with the fixed price 55; property 300
-// (pro rata): items 45 and 46 with 25 and 135 storeys.
+// (pro rata): items 45 and 46 with 25 and 135 storeys; property 400: item 47 with sweep and plan days.
 const char* const kZeilenFixture[] = {
     "INSERT INTO OBJEKT (ID, NUMMER) VALUES (10, '100')",
     "INSERT INTO OBJEKT (ID, NUMMER) VALUES (12, '300')",
@@ -26,6 +26,11 @@ const char* const kZeilenFixture[] = {
     "VALUES (45, 35, 2024, 'K1T', 1, 25, 'TFFFFFFFFFFF')",
     "INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, STK, GM, KEHRUNG) "
     "VALUES (46, 36, 2024, 'K1T', 1, 135, 'TFFFFFFFFFFF')",
+    "INSERT INTO OBJEKT (ID, NUMMER) VALUES (14, '400')",
+    "INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE) VALUES (24, '400', 2024, 'K1')",
+    "INSERT INTO PLANLEISTUNG (ID, OBJEKT, BEZEICHNUNG) VALUES (37, '400', 'Tage')",
+    "INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, STK, GM, KEHRUNG, KEHRTAG, PLANTAG) "
+    "VALUES (47, 37, 2024, 'K1T', 1, 1, 'TFTTFFTTFFFF', '0101+0202+ 0303+0404+++0707+0808+0909', '+ +0303')",
 };
 
 struct Preis
@@ -173,6 +178,7 @@ TEST_F(PreiseZeilenTest, CommonFieldsAndTheDaysOfTheBilledMonths)
     EXPECT_EQ(text("Kehrung"), QStringLiteral("FFFFFFFFFFFF"));
     EXPECT_EQ(text("Korrektur"), QStringLiteral("000000000000"));
     EXPECT_EQ(engine->TARechnung->FieldByName(QStringLiteral("Konto"))->AsInteger(), 150);
+    EXPECT_EQ(text("Kehrtag"), QStringLiteral("++++++++")) << "the months before the first stay empty";
     engine->TARechnung->Cancel();
 
     // Lines without a price date take today from the engine's clock, closing lines sort last.
@@ -182,6 +188,15 @@ TEST_F(PreiseZeilenTest, CommonFieldsAndTheDaysOfTheBilledMonths)
               QDate(2024, 5, 17));
     EXPECT_EQ(engine->TARechnung->FieldByName(QStringLiteral("LfdNr"))->AsInteger(), 10002);
     EXPECT_EQ(text("Kehrung"), QStringLiteral("TFFFFFFFFFFF"));
+    engine->TARechnung->Cancel();
+
+    // The days of the billed months, trimmed, at their months' places; empty ones keep their place.
+    vorbereiten("400", 47, {});
+    engine->AbrVonMonat = 3;
+    engine->AbrBisMonat = 8;
+    engine->BuildLeistungZeilen(0);
+    EXPECT_EQ(text("Kehrtag"), QStringLiteral("++0303+0404+++0707+0808+"));
+    EXPECT_EQ(text("Plantag"), QStringLiteral("++0303++++++"));
     engine->TARechnung->Cancel();
 }
 
