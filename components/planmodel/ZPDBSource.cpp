@@ -2,6 +2,7 @@
 
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
+#include "platform/data/Variants.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -411,6 +412,13 @@ void TZPDBSource::LoadItems()
 
     BusyScope busy(*this, true);
     ClearItems();
+    ResourceNames resourceNames;
+    m_resourceNames = ResourcesLinked() ? &resourceNames : nullptr;
+    struct Forget
+    {
+        ResourceNames*& names;
+        ~Forget() { names = nullptr; }
+    } forget{m_resourceNames};
 
     data::DataSet* ds = m_mainLink->DataSet();
     const data::Bookmark mark = ds->GetBookmark();
@@ -444,6 +452,8 @@ void TZPDBSource::LoadItems()
         }
         if (allDayMark && ads->BookmarkValid(allDayMark)) ads->GotoBookmark(allDayMark);
     }
+    if (resourceNames.lastFound)
+        m_resourcesLink->DataSet()->Locate(m_resourceIDField->FieldName(), *resourceNames.lastFound);
 }
 
 void TZPDBSource::LoadItem(TZPDBPlanItem* Item)
@@ -490,8 +500,26 @@ void TZPDBSource::FillItem(TZPPlanItem* Item, const BoundFields& Fields, bool Ma
         if (ResourcesLinked()) {
             if (!m_resourceIDField || !m_resourceNameField) raiseResourcesMapping();
             Item->SetResourceValue(value);
-            if (m_resourcesLink->DataSet()->Locate(m_resourceIDField->FieldName(), value))
-                Item->SetResource(m_resourceNameField->AsString());
+            if (!m_resourceNames) {
+                if (m_resourcesLink->DataSet()->Locate(m_resourceIDField->FieldName(), value))
+                    Item->SetResource(m_resourceNameField->AsString());
+            } else {
+                // Tens of thousands of appointments share a few employees: each employee is looked for
+                // once, not the resources moved (and their controls told) for every appointment.
+                const QString key =
+                    (data::IsNullValue(value) ? QStringLiteral("N") : QStringLiteral("V")) + value.toString();
+                auto it = m_resourceNames->names.find(key);
+                if (it == m_resourceNames->names.end()) {
+                    std::optional<QString> name;
+                    if (m_resourcesLink->DataSet()->Locate(m_resourceIDField->FieldName(), value))
+                        name = m_resourceNameField->AsString();
+                    it = m_resourceNames->names.insert(key, name);
+                }
+                if (it->has_value()) {
+                    Item->SetResource(**it);
+                    m_resourceNames->lastFound = value;
+                }
+            }
         } else {
             Item->SetResourceValue(value);
             Item->SetResource(f->AsString());

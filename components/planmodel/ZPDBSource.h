@@ -3,11 +3,13 @@
 #include "components/planmodel/SPPlanner.h"
 #include "platform/data/DataSource.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QVariant>
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace data {
 class DataSet;
@@ -323,6 +325,14 @@ private:
     BoundFields m_allDayFields{};
     data::Field* m_resourceIDField = nullptr;
     data::Field* m_resourceNameField = nullptr;
+    // During a load: the resource name of each id looked for (none when the resources lack it), and the
+    // last id found, where the resources are left as a record-by-record search would leave them.
+    struct ResourceNames
+    {
+        QHash<QString, std::optional<QString>> names;
+        std::optional<QVariant> lastFound;
+    };
+    ResourceNames* m_resourceNames = nullptr;
     bool m_active = false;
     bool m_busy = false;
     bool m_loading = false;

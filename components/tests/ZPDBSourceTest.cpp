@@ -288,6 +288,8 @@ TEST_F(PlannerSourceTest, ActivationLoadsEveryRecordWithTheCalendarMapping)
 
     EXPECT_EQ(termine->FieldByName("ID")->AsInteger(), 1) << "the data sets return to their record";
     EXPECT_EQ(routen->FieldByName("LFDNR")->AsInteger(), 10);
+    EXPECT_EQ(mitarbeiter->FieldByName("BEZEICHNUNG")->AsString(), "A")
+        << "the resources stay on the employee of the last item found";
 }
 
 TEST_F(PlannerSourceTest, AnAppointmentEndsAtTheRecordsEndOnlyWhenThatIsLater)

@@ -1362,10 +1362,10 @@ int TDMObjektListe::ChangeKehrmonateZeilen(int Modus, const QString& Text, const
     }
     schreiben.Senden();
     SetModified(true);
-    for (qsizetype z = 0; z < objekte.size(); ++z) {
-        TAMaster->GotoBookmark(Zeilen.at(z));
-        refreshRow();
-    }
+    // The rows written are read again together; the cursor ends on the last of them, as the clerk's pass
+    // over the rows would leave it.
+    TAMaster->RefreshRecords(Zeilen.mid(0, objekte.size()));
+    if (!objekte.isEmpty()) TAMaster->GotoBookmark(Zeilen.at(objekte.size() - 1));
     return int(objekte.size());
 }
 

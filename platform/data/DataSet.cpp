@@ -424,8 +424,13 @@ const QVariantList* DataSet::UnpackedValues(const PackedRecord* record) const
 
 QVariantList* DataSet::MaterializeCurrentRow()
 {
-    if (m_cur < 0 || m_cur >= ViewCount()) return nullptr;
-    Row& row = m_rows[size_t(RowIndex(m_cur))];
+    return MaterializeRow(m_cur);
+}
+
+QVariantList* DataSet::MaterializeRow(int viewIndex)
+{
+    if (viewIndex < 0 || viewIndex >= ViewCount()) return nullptr;
+    Row& row = m_rows[size_t(RowIndex(viewIndex))];
     if (row.packed) {
         PackedRecords::Values(row.packed, row.values);
         row.packed = nullptr;
@@ -441,6 +446,13 @@ const QVariantList* DataSet::CurrentRowValues()
 QVariantList* DataSet::CurrentRowForUpdate()
 {
     QVariantList* values = MaterializeCurrentRow();
+    if (values) m_sortValid = false;
+    return values;
+}
+
+QVariantList* DataSet::RowForUpdate(Bookmark bookmark)
+{
+    QVariantList* values = MaterializeRow(ViewIndexOf(bookmark));
     if (values) m_sortValid = false;
     return values;
 }

@@ -369,6 +369,8 @@ protected:
     const QVariantList* CurrentRowValues();
     // The held values of the current record, for a subclass that re-read them.
     QVariantList* CurrentRowForUpdate();
+    // The held values of the record of a bookmark, likewise; null when the view does not hold it.
+    QVariantList* RowForUpdate(Bookmark bookmark);
     // Puts the cursor on a view index without events (after the records were read again).
     void SetCursor(int viewIndex);
     bool EnsureViewIndex(int viewIndex) { return EnsureView(viewIndex); }
@@ -431,6 +433,7 @@ private:
     const QVariantList* UnpackedValues(const PackedRecord* record) const;
     // The current row as a list that can be changed (a packed one is unpacked for good).
     QVariantList* MaterializeCurrentRow();
+    QVariantList* MaterializeRow(int viewIndex);
     QVariantList* ActiveCalc() const;
     int RowIndex(int viewIndex) const { return m_useView ? m_view[size_t(viewIndex)] : viewIndex; }
     const Row& RowAt(int viewIndex) const { return m_rows[size_t(RowIndex(viewIndex))]; }

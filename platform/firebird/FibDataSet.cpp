@@ -11,6 +11,7 @@
 #include "platform/firebird/Transaction.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTimer>
 #include <climits>
@@ -93,6 +94,9 @@ QString recordChangedText(bool deleted)
 }
 
 const QString kPostSavepoint = QStringLiteral("RV_POST");
+
+// Keys per statement of a refresh of many records.
+constexpr int kRefreshBatch = 500;
 
 } // namespace
 
@@ -179,7 +183,7 @@ struct FibDataSet::Impl : TransactionListener
         bool active() const { return !fields.isEmpty(); }
     };
 
-    Prepared select, ins, upd, del, ref, chk, rrd;
+    Prepared select, ins, upd, del, ref, chk, rrd, refBatch;
     QSet<QString> uncheckable; // check statements the server refused to prepare
     bool cursorOpen = false;
     bool reexecuting = false;
@@ -567,6 +571,122 @@ struct FibDataSet::Impl : TransactionListener
             }
             st.close();
         }
+    }
+
+    // The refresh statement for many records: its condition "column = :OLD_KEY" (or ":KEY") becomes
+    // "column IN (?, ...)" with kRefreshBatch places, and the column comes first in the select list so
+    // that each row read names the record it belongs to. Empty when the refresh statement has another
+    // form, or parameters that take values of the record besides the key; keyField is the key's index.
+    QString refreshBatchSql(int& keyField) const
+    {
+        const QString text = refreshSql.trimmed();
+        if (text.isEmpty() || sql::HasTopLevelUnion(text)) return {};
+        const QList<sql::SqlToken> tokens = sql::Tokenize(text);
+        auto word = [&](int i) {
+            const sql::SqlToken& t = tokens.at(i);
+            return t.kind == sql::SqlToken::Word && t.depth == 0
+                       ? text.mid(t.begin, t.end - t.begin).toUpper()
+                       : QString();
+        };
+        if (tokens.size() < 2 || word(0) != QLatin1String("SELECT")) return {};
+        const QString second = word(1);
+        if (second == QLatin1String("FIRST") || second == QLatin1String("SKIP")) return {};
+        const int first = second == QLatin1String("DISTINCT") || second == QLatin1String("ALL") ? 2 : 1;
+        // The server takes no column beside a bare "*".
+        if (first >= tokens.size() || text.at(tokens.at(first).begin) == u'*') return {};
+        const qsizetype listStart = tokens.at(first - 1).end;
+        int where = -1;
+        for (int i = 0; i < tokens.size() && where < 0; ++i)
+            if (word(i) == QLatin1String("WHERE")) where = i;
+        if (where < 0) return {};
+        static const QRegularExpression form(
+            QStringLiteral("^([A-Z_][A-Z0-9_$]*(?:\\.[A-Z_][A-Z0-9_$]*)?)\\s*=\\s*[:?](?:OLD_)?([A-Z_][A-Z0-"
+                           "9_$]*)\\s*;?$"),
+            QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = form.match(text.mid(tokens.at(where).end).trimmed());
+        if (!m.hasMatch()) return {};
+        const data::FieldDefList& defs = const_cast<FibDataSet*>(q)->FieldDefs();
+        keyField = defs.IndexOf(m.captured(2));
+        if (keyField < 0) return {};
+        const QString head = text.left(tokens.at(where).begin);
+        for (const QString& name : parseParams(head).positions) {
+            const bool oldOrNew = name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive) ||
+                                  name.startsWith(QLatin1String("NEW_"), Qt::CaseInsensitive);
+            if (name.isEmpty() || defs.IndexOf(name) >= 0 || (oldOrNew && defs.IndexOf(name.mid(4)) >= 0))
+                return {};
+        }
+        QStringList places;
+        for (int i = 0; i < kRefreshBatch; ++i)
+            places << QStringLiteral("?");
+        return head.left(listStart) + u' ' + m.captured(1) + QStringLiteral(" AS RV$KEY,") +
+               head.mid(listStart) + QStringLiteral("\nWHERE ") + m.captured(1) + QStringLiteral(" IN (") +
+               places.join(u',') + u')';
+    }
+
+    // Re-reads the records of the bookmarks, a batch of keys per statement; false when the refresh
+    // statement does not allow it.
+    bool refreshBatches(const QList<data::Bookmark>& bookmarks)
+    {
+        int keyField = -1;
+        const QString batchSql = refreshBatchSql(keyField);
+        if (batchSql.isEmpty()) return false;
+        // The records by key; a record without key is found by no refresh and keeps its values.
+        QHash<QString, QList<data::Bookmark>> byKey;
+        QStringList keys;
+        QList<QVariant> keyValues;
+        for (data::Bookmark b : bookmarks) {
+            const QVariantList* values = q->RowForUpdate(b);
+            if (!values || keyField >= values->size() || data::IsNullValue(values->at(keyField))) continue;
+            const QString key = values->at(keyField).toString();
+            auto it = byKey.find(key);
+            if (it == byKey.end()) {
+                byKey.insert(key, {b});
+                keys << key;
+                keyValues << values->at(keyField);
+            } else if (!it->contains(b)) {
+                it->append(b);
+            }
+        }
+        if (keys.isEmpty()) return true;
+        Statement& st = prepared(refBatch, batchSql, writeTr());
+        const data::FieldDefList& defs = q->FieldDefs();
+        const QStringList& names = st.paramNames();
+        std::vector<int> targets;
+        for (qsizetype start = 0; start < keys.size(); start += kRefreshBatch) {
+            // The last batch repeats its last key in the places left over, so that every batch runs the
+            // one prepared statement.
+            int place = 0;
+            for (int i = 0; i < names.size(); ++i) {
+                if (!names.at(i).isEmpty()) {
+                    st.setParam(i, recordParam(names.at(i), {}, nullptr));
+                    continue;
+                }
+                st.setParam(i, keyValues.at(std::min(start + place, qsizetype(keys.size()) - 1)));
+                ++place;
+            }
+            st.execute();
+            if (targets.empty()) {
+                targets.assign(size_t(st.columnCount()), -1);
+                for (int c = 1; c < st.columnCount(); ++c)
+                    targets[size_t(c)] = defs.IndexOf(st.column(c).name);
+            }
+            // As one record's refresh, the first row read for a key is the one taken.
+            QSet<QString> taken;
+            while (st.fetch()) {
+                const QString key = st.value(0).toString();
+                if (taken.contains(key)) continue;
+                taken.insert(key);
+                for (data::Bookmark b : byKey.value(key)) {
+                    QVariantList* values = q->RowForUpdate(b);
+                    if (!values) continue;
+                    for (int c = 1; c < st.columnCount(); ++c) {
+                        const int i = targets[size_t(c)];
+                        if (i >= 0 && i < values->size()) (*values)[i] = st.value(c);
+                    }
+                }
+            }
+        }
+        return true;
     }
 
     void takeReturning(Statement& st, QVariantList& values)
@@ -975,6 +1095,27 @@ void FibDataSet::InternalRefresh()
     QVariantList values = *row;
     d->refreshRow(values);
     if (QVariantList* again = CurrentRowForUpdate()) *again = std::move(values);
+}
+
+void FibDataSet::RefreshRecords(const QList<data::Bookmark>& bookmarks)
+{
+    CheckActive();
+    CheckBrowseMode();
+    if (bookmarks.isEmpty()) return;
+    if (d->refreshSql.trimmed().isEmpty()) {
+        FullRefresh();
+        return;
+    }
+    DoBeforeRefresh();
+    if (!d->refreshBatches(bookmarks))
+        for (data::Bookmark b : bookmarks)
+            if (QVariantList* row = RowForUpdate(b)) {
+                QVariantList values = *row;
+                d->refreshRow(values);
+                if (QVariantList* again = RowForUpdate(b)) *again = std::move(values);
+            }
+    Resync();
+    DoAfterRefresh();
 }
 
 // --- writing

@@ -152,6 +152,12 @@ public:
     // Reads all records again and returns to the record with the same key (or number), without
     // closing; Refresh does this too when there is no refresh statement.
     void FullRefresh();
+    // Re-reads the records of the bookmarks through the refresh statement, as Refresh does the current
+    // one, but with one statement for many records where the refresh statement's condition is
+    // "column = :OLD_KEY" (or ":KEY") of a key field and its other parameters take no values of the
+    // record. A record whose row is gone keeps its values, as with Refresh; the cursor stays. Without a
+    // refresh statement every record is read again.
+    void RefreshRecords(const QList<data::Bookmark>& bookmarks);
 
 protected:
     void InternalOpen() override;

@@ -722,6 +722,7 @@ TEST_F(ObjektListeTest, SweepMonthsOfAWholeListEndAsRowByRow)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         QList<QStringList> ergebnis;
+        QList<QStringList> listen;
         for (const bool block : {false, true}) {
             load(s("Allgemein"), c.liste);
             if (c.leistungen) dm->SetLeistungSQL(QString::fromLatin1(c.leistungen));
@@ -744,11 +745,21 @@ TEST_F(ObjektListeTest, SweepMonthsOfAWholeListEndAsRowByRow)
                 }
             }
             ergebnis << stand();
+            // The list's rows, read again after the change, show what the database now holds.
+            QStringList liste;
+            for (dm->TAMaster->First(); !dm->TAMaster->Eof(); dm->TAMaster->Next()) {
+                QStringList werte;
+                for (data::Field* f : dm->TAMaster->Fields())
+                    werte << f->FieldName() + u'=' + f->AsString();
+                liste << werte.join(u'|');
+            }
+            listen << liste;
             dm->Undo();
             dm->TAMaster->Close();
         }
         EXPECT_NE(ergebnis.at(0), vorher);
         EXPECT_EQ(ergebnis.at(1), ergebnis.at(0));
+        EXPECT_EQ(listen.at(1), listen.at(0));
         // The property with the umlaut and the euro sign went through the blocks too.
         const auto zeile = [](const QStringList& stand, const QString& anfang) {
             for (const QString& z : stand)

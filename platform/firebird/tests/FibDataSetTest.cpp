@@ -6,6 +6,7 @@
 #include "platform/firebird/FbError.h"
 #include "platform/firebird/FibQuery.h"
 #include "platform/firebird/Statement.h"
+#include "platform/firebird/StatementCount.h"
 #include "platform/firebird/Transaction.h"
 #include "platform/firebird/testing/TempDatabase.h"
 
@@ -782,4 +783,76 @@ TEST_F(FibDataSetTest, BooleanFieldsAndImportedDefaultsAreOptions)
                                                   "' ') FROM (SELECT * FROM SCHALTER ORDER BY ID)")),
               (QVariantList{QStringLiteral("1:-1:-:-1 2:0:N:7")}));
     tr.rollback();
+}
+
+// Many records re-read at once hold what a refresh of each would give them: changed rows their new
+// values, rows deleted meanwhile and bookmarks the view does not hold change nothing, and records not
+// asked for keep what they held. A refresh statement comparing one column with the key runs one
+// statement per batch of keys; any other form reads record by record.
+TEST_F(FibDataSetTest, RefreshRecordsGivesEachRecordWhatItsOwnRefreshGives)
+{
+    struct Case
+    {
+        const char* refresh;
+        std::uint64_t statements; // 1,199 records: in batches of up to 500 keys, else one by one
+        bool findsMovedRows;
+    };
+    const Case cases[] = {
+        {"SELECT K.ID, K.NAME, K.ORT, UPPER(K.ORT) AS SUCHNAME FROM KUNDE K WHERE K.ID = :OLD_ID", 3, true},
+        {"SELECT DISTINCT KUNDE.* FROM KUNDE\nWHERE ID=:ID", 3, true},
+        {"SELECT * FROM KUNDE WHERE ID = :ID AND ORT IS NOT DISTINCT FROM :OLD_ORT", 1199, false},
+        {"SELECT * FROM KUNDE WHERE ID = :ID", 1199, true},
+    };
+    const int kunden = 1200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refresh);
+        SetUp();
+        fillKunden(kunden);
+        FibDataSet many;
+        FibDataSet each;
+        for (FibDataSet* ds : {&many, &each}) {
+            setUpKunden(*ds);
+            ds->SetRefreshSQL(QString::fromLatin1(c.refresh));
+            ds->SetFetchAllOnOpen(true);
+            ds->Open();
+        }
+        auto other = temp->attachAnother();
+        other->executeImmediate(
+            QStringLiteral("UPDATE KUNDE SET NAME = 'neu ' || ID, ORT = IIF(MOD(ID, 3) = 0, NULL, "
+                           "'Linz') WHERE MOD(ID, 2) = 1"));
+        other->executeImmediate(QStringLiteral("DELETE FROM KUNDE WHERE MOD(ID, 7) = 0"));
+        other->executeImmediate(QStringLiteral("UPDATE KUNDE SET NAME = 'spät' WHERE ID = 1200"));
+
+        // Every record but the last, and a bookmark no record has.
+        QList<data::Bookmark> marks;
+        for (many.First(); !many.Eof(); many.Next())
+            if (f(many, "ID")->AsInteger() != kunden) marks << many.GetBookmark();
+        marks << data::Bookmark(999999);
+        many.Locate(QStringLiteral("ID"), 5);
+        const std::uint64_t before = ExecutedStatementCount();
+        many.RefreshRecords(marks);
+        EXPECT_EQ(ExecutedStatementCount() - before, c.statements);
+        EXPECT_EQ(f(many, "ID")->AsInteger(), 5); // the cursor stays
+
+        for (each.First(); !each.Eof(); each.Next())
+            if (f(each, "ID")->AsInteger() != kunden) each.Refresh();
+        ASSERT_EQ(many.RecordCount(), kunden);
+        ASSERT_EQ(each.RecordCount(), kunden);
+        many.First();
+        for (each.First(); !each.Eof(); each.Next(), many.Next()) {
+            const int id = f(each, "ID")->AsInteger();
+            ASSERT_EQ(f(many, "ID")->AsInteger(), id);
+            for (const char* name : {"NAME", "ORT", "SUCHNAME", "SALDO"})
+                ASSERT_EQ(f(many, name)->Value(), f(each, name)->Value()) << name << " of " << id;
+        }
+        // The refresh comparing the old place finds no row whose place changed.
+        many.Locate(QStringLiteral("ID"), 3);
+        EXPECT_EQ(f(many, "NAME")->AsString(),
+                  c.findsMovedRows ? QStringLiteral("neu 3") : QStringLiteral("Kunde 3"));
+        EXPECT_EQ(f(many, "ORT")->IsNull(), c.findsMovedRows);
+        many.Locate(QStringLiteral("ID"), 7); // deleted meanwhile
+        EXPECT_EQ(f(many, "NAME")->AsString(), QStringLiteral("Kunde 7"));
+        many.Locate(QStringLiteral("ID"), kunden); // not asked for
+        EXPECT_EQ(f(many, "NAME")->AsString(), QStringLiteral("Kunde 1200"));
+    }
 }
