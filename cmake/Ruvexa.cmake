@@ -226,6 +226,14 @@ function(ruvexa_tests lib)
   endif()
 endfunction()
 
+# moc follows a header's includes through Qt's own headers, which costs nine tenths of its time, only
+# to learn their macros; the headers here declare their meta-objects themselves, so moc reads each header
+# alone (its output stays the same but for an include of Qt's text cursor, which none of them needs).
+get_target_property(RUVEXA_MOC Qt6::moc LOCATION)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/moc-without-includes.in ${PROJECT_BINARY_DIR}/moc-without-includes
+               @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+               WORLD_READ WORLD_EXECUTE)
+
 # Moc runs only for targets that declare meta-objects. Every target with AUTOMOC would otherwise get a
 # scan step and an (often empty) moc translation unit that still loads the precompiled header: about a
 # tenth of a cold build. Called once after every folder is added; a target is kept when one of its
@@ -244,7 +252,9 @@ function(ruvexa_automoc_where_needed)
       if(automoc)
         _ruvexa_needs_moc(${target} automoc)
       endif()
-      if(NOT automoc)
+      if(automoc)
+        set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE ${PROJECT_BINARY_DIR}/moc-without-includes)
+      else()
         set_target_properties(${target} PROPERTIES AUTOMOC OFF)
       endif()
       get_target_property(last_batch ${target} RUVEXA_LAST_BATCH)
