@@ -27,30 +27,45 @@ add_library(ruvexa_pch_widgets STATIC ${PROJECT_SOURCE_DIR}/cmake/pch_dummy.cpp)
 target_link_libraries(ruvexa_pch_widgets PUBLIC Qt6::Widgets)
 target_precompile_headers(ruvexa_pch_widgets PRIVATE ${RUVEXA_PCH_HEADERS} ${RUVEXA_PCH_WIDGET_HEADERS})
 
-# ruvexa_unity(<target> <sources>...) compiles the target's C++ sources in batches
-# (RUVEXA_UNITY_BATCH_SIZE). CMake's own
-# unity build names every source by its absolute path, so that a compiler cache could never serve one
-# clone's batch to another; these batches name their sources relative to the include root instead.
+# ruvexa_unity(<target>) compiles the target's C++ sources in batches (RUVEXA_UNITY_BATCH_SIZE): the
+# batches are written once every folder is added (ruvexa_automoc_where_needed), so that sources a folder
+# adds to the target later join them. CMake's own unity build names every source by its absolute path,
+# so that a compiler cache could never serve one clone's batch to another; these batches name their
+# sources relative to the include root instead.
 function(ruvexa_unity target)
-  if(NOT RUVEXA_UNITY_BUILD)
-    return()
+  if(RUVEXA_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES RUVEXA_UNITY ON)
   endif()
+endfunction()
+
+# Writes the batches of a target, each only when its text changed, so that a new configure run rebuilds
+# nothing; the last one also takes the target's moc output when <automoc> is set (a moc unit of its own
+# would read the target's headers once more). A batch of one source is written too: the sources' "header
+# only" mark holds for every target of the folder, so a source that two test binaries share must reach
+# both through a batch.
+function(_ruvexa_write_batches target automoc)
+  get_target_property(all_sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  get_target_property(binary_dir ${target} BINARY_DIR)
   set(sources "")
   set(rels "")
-  foreach(src IN LISTS ARGN)
-    if(NOT src MATCHES "\\.cpp$")
+  foreach(src IN LISTS all_sources)
+    if(NOT src MATCHES "\\.cpp$" OR src MATCHES "^\\$<")
       continue()
     endif()
-    get_filename_component(path "${src}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    get_filename_component(path "${src}" ABSOLUTE BASE_DIR "${source_dir}")
     file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${path}")
     file(RELATIVE_PATH in_build "${PROJECT_BINARY_DIR}" "${path}")
     if(rel MATCHES "^\\.\\." OR NOT in_build MATCHES "^\\.\\.")
       continue() # generated in the build folder: it names the clone's own paths, so it misses anyway
     endif()
-    list(APPEND sources "${src}")
+    list(APPEND sources "${path}")
     list(APPEND rels "${rel}")
   endforeach()
   list(LENGTH sources total)
+  if(total EQUAL 0)
+    return()
+  endif()
   set(batch "")
   set(batches "")
   set(content "")
@@ -63,18 +78,14 @@ function(ruvexa_unity target)
     math(EXPR count "${count} + 1")
     math(EXPR done "${done} + 1")
     if(count EQUAL RUVEXA_UNITY_BATCH_SIZE OR done EQUAL total)
-      # Writes one batch, only when its text changed, so that a new configure run rebuilds nothing. A
-      # batch of one source is written too: the sources' "header only" mark holds for every target of
-      # the folder, so a source that two test binaries share must reach both through a batch.
-      set(file "${CMAKE_CURRENT_BINARY_DIR}/unity/${target}_${index}.cpp")
-      if(done EQUAL total)
-        # The last batch is written once moc's need is known (ruvexa_automoc_where_needed): it then
-        # takes the target's moc output too, which reads the headers its batch has read already.
-        set_target_properties(${target} PROPERTIES RUVEXA_LAST_BATCH "${file}" RUVEXA_LAST_BATCH_CONTENT "${content}")
-      else()
-        file(CONFIGURE OUTPUT "${file}" CONTENT "// Generated batch of sources.\n${content}" @ONLY)
+      if(done EQUAL total AND automoc)
+        set(mocs "${binary_dir}/${target}_autogen/mocs_compilation.cpp")
+        set_source_files_properties("${mocs}" TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+        string(APPEND content "#include \"../${target}_autogen/mocs_compilation.cpp\"\n")
       endif()
-      set_source_files_properties(${batch} PROPERTIES HEADER_FILE_ONLY ON)
+      set(file "${binary_dir}/unity/${target}_${index}.cpp")
+      file(CONFIGURE OUTPUT "${file}" CONTENT "// Generated batch of sources.\n${content}" @ONLY)
+      set_source_files_properties(${batch} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
       list(APPEND batches "${file}")
       math(EXPR index "${index} + 1")
       set(batch "")
@@ -82,9 +93,7 @@ function(ruvexa_unity target)
       set(count 0)
     endif()
   endforeach()
-  if(batches)
-    target_sources(${target} PRIVATE ${batches})
-  endif()
+  target_sources(${target} PRIVATE ${batches})
 endfunction()
 
 # ruvexa_library(<name> SOURCES ... [QT] ) adds a static library whose include root is
@@ -92,7 +101,7 @@ endfunction()
 function(ruvexa_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  ruvexa_unity(${name} ${ARG_SOURCES})
+  ruvexa_unity(${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
   # Every library that sees Qt, directly or through a library it links, reads a precompiled Qt header:
@@ -181,7 +190,7 @@ function(ruvexa_tests lib)
     set(main ruvexa_test_main_gui)
   endif()
   add_executable(${exe} ${ARG_SOURCES})
-  ruvexa_unity(${exe} ${ARG_SOURCES})
+  ruvexa_unity(${exe})
   set(pch ruvexa_test_pch)
   get_target_property(lib_pch ${lib} PRECOMPILE_HEADERS_REUSE_FROM)
   if(ARG_GUI OR lib_pch STREQUAL "ruvexa_pch_widgets")
@@ -238,8 +247,7 @@ configure_file(${PROJECT_SOURCE_DIR}/cmake/moc-without-includes.in ${PROJECT_BIN
 # scan step and an (often empty) moc translation unit that still loads the precompiled header: about a
 # tenth of a cold build. Called once after every folder is added; a target is kept when one of its
 # sources, or a header beside one of them with the same base name (which moc scans too), names a
-# meta-object macro. It also writes each target's last batch (ruvexa_unity), which compiles the moc
-# output of the target with it: a moc unit of its own would read the target's headers once more.
+# meta-object macro. It also writes the targets' batches (ruvexa_unity).
 function(ruvexa_automoc_where_needed)
   set(dirs "${PROJECT_SOURCE_DIR}")
   while(dirs)
@@ -257,17 +265,9 @@ function(ruvexa_automoc_where_needed)
       else()
         set_target_properties(${target} PROPERTIES AUTOMOC OFF)
       endif()
-      get_target_property(last_batch ${target} RUVEXA_LAST_BATCH)
-      if(last_batch)
-        get_target_property(content ${target} RUVEXA_LAST_BATCH_CONTENT)
-        if(automoc)
-          # The moc output joins the last batch instead of compiling as a unit of its own.
-          get_target_property(binary_dir ${target} BINARY_DIR)
-          set(mocs "${binary_dir}/${target}_autogen/mocs_compilation.cpp")
-          set_source_files_properties("${mocs}" TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
-          string(APPEND content "#include \"../${target}_autogen/mocs_compilation.cpp\"\n")
-        endif()
-        file(CONFIGURE OUTPUT "${last_batch}" CONTENT "// Generated batch of sources.\n${content}" @ONLY)
+      get_target_property(unity ${target} RUVEXA_UNITY)
+      if(unity)
+        _ruvexa_write_batches(${target} "${automoc}")
       endif()
     endforeach()
   endwhile()
