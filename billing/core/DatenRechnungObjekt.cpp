@@ -512,7 +512,8 @@ void TDMRechnungObjekt::SwitchEmailRechnung()
     if (listeLeer() || !NamedText(TAMaster, "KUNDEEMAIL").contains(QLatin1Char('@'))) return;
     const int erlaubnis = NamedValue(TAMaster, "KUNDEEMAILPERMISSION").toInt();
     if (!roBearbeitet(TAMaster)) TAMaster->Edit();
-    SetNamed(TAMaster, "KUNDEEMAILPERMISSION", (erlaubnis & (kObjektEmailRechnung | kObjektEmailRechnungAlt)) ? 0 : 1);
+    SetNamed(TAMaster, "KUNDEEMAILPERMISSION",
+             (erlaubnis & (kObjektEmailRechnung | kObjektEmailRechnungAlt)) ? 0 : 1);
     TAMaster->Post();
 }
 
