@@ -17,8 +17,8 @@ add_library(ruvexa_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch_dummy.cpp)
 target_link_libraries(ruvexa_pch PUBLIC Qt6::Core)
 target_precompile_headers(ruvexa_pch PRIVATE ${RUVEXA_PCH_HEADERS})
 # The window libraries' sources read the widgets of a form besides: with these in a second precompiled
-# header (a fifth larger) a window library's batch compiles in a tenth less time, a test batch of the
-# windows' tests in a quarter less (ruvexa_test_pch_widgets).
+# header (a quarter larger) a window library's batch compiles in a tenth to a third less time, a batch of
+# the windows' tests in a quarter less (ruvexa_test_pch_widgets).
 set(RUVEXA_PCH_WIDGET_HEADERS
   <QStringList> <QPointer> <QWidget> <QLabel> <QLineEdit> <QPushButton> <QCheckBox> <QRadioButton>
   <QComboBox> <QGroupBox> <QFrame> <QBoxLayout> <QGridLayout> <QFormLayout> <QDialog> <QApplication>
@@ -235,8 +235,8 @@ function(ruvexa_tests lib)
   endif()
 endfunction()
 
-# moc follows a header's includes through Qt's own headers, which costs nine tenths of its time, only
-# to learn their macros; the headers here declare their meta-objects themselves, so moc reads each header
+# moc follows a header's includes through Qt's own headers, which is nearly all of its time, only to
+# learn their macros; the headers here declare their meta-objects themselves, so moc reads each header
 # alone (its output stays the same but for an include of Qt's text cursor, which none of them needs).
 get_target_property(RUVEXA_MOC Qt6::moc LOCATION)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/moc-without-includes.in ${PROJECT_BINARY_DIR}/moc-without-includes
