@@ -11,16 +11,59 @@ if(NOT TARGET Firebird::Client)
 endif()
 
 # The Qt headers most sources include, precompiled once and reused by every Qt library.
+set(RUVEXA_PCH_HEADERS
+  <QString> <QVariant> <QDate> <QDateTime> <QList> <QHash> <QObject> <QByteArray> <vector> <memory>)
 add_library(ruvexa_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch_dummy.cpp)
 target_link_libraries(ruvexa_pch PUBLIC Qt6::Core)
-target_precompile_headers(ruvexa_pch PRIVATE
-  <QString> <QVariant> <QDate> <QDateTime> <QList> <QHash> <QObject> <QByteArray> <vector> <memory>)
+target_precompile_headers(ruvexa_pch PRIVATE ${RUVEXA_PCH_HEADERS})
+# The window libraries' sources read the widgets of a form besides: with these in a second precompiled
+# header (a quarter larger) a window library's batch compiles in a tenth to a third less time, a batch of
+# the windows' tests in a quarter less (ruvexa_test_pch_widgets).
+set(RUVEXA_PCH_WIDGET_HEADERS
+  <QStringList> <QPointer> <QWidget> <QLabel> <QLineEdit> <QPushButton> <QCheckBox> <QRadioButton>
+  <QComboBox> <QGroupBox> <QFrame> <QBoxLayout> <QGridLayout> <QFormLayout> <QDialog> <QApplication>
+  <QKeyEvent> <QToolButton>)
+add_library(ruvexa_pch_widgets STATIC ${PROJECT_SOURCE_DIR}/cmake/pch_dummy.cpp)
+target_link_libraries(ruvexa_pch_widgets PUBLIC Qt6::Widgets)
+target_precompile_headers(ruvexa_pch_widgets PRIVATE ${RUVEXA_PCH_HEADERS} ${RUVEXA_PCH_WIDGET_HEADERS})
 
-# ruvexa_unity(<target> <sources>...) compiles the target's C++ sources in batches of eight. CMake's own
-# unity build names every source by its absolute path, so that a compiler cache could never serve one
-# clone's batch to another; these batches name their sources relative to the include root instead.
+# ruvexa_unity(<target>) compiles the target's C++ sources in batches (RUVEXA_UNITY_BATCH_SIZE): the
+# batches are written once every folder is added (ruvexa_automoc_where_needed), so that sources a folder
+# adds to the target later join them. CMake's own unity build names every source by its absolute path,
+# so that a compiler cache could never serve one clone's batch to another; these batches name their
+# sources relative to the include root instead.
 function(ruvexa_unity target)
-  if(NOT RUVEXA_UNITY_BUILD)
+  if(RUVEXA_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES RUVEXA_UNITY ON)
+  endif()
+endfunction()
+
+# Writes the batches of a target, each only when its text changed, so that a new configure run rebuilds
+# nothing; the last one also takes the target's moc output when <automoc> is set (a moc unit of its own
+# would read the target's headers once more). A batch of one source is written too: the sources' "header
+# only" mark holds for every target of the folder, so a source that two test binaries share must reach
+# both through a batch.
+function(_ruvexa_write_batches target automoc)
+  get_target_property(all_sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  set(sources "")
+  set(rels "")
+  foreach(src IN LISTS all_sources)
+    if(NOT src MATCHES "\\.cpp$" OR src MATCHES "^\\$<")
+      continue()
+    endif()
+    get_filename_component(path "${src}" ABSOLUTE BASE_DIR "${source_dir}")
+    file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${path}")
+    file(RELATIVE_PATH in_build "${PROJECT_BINARY_DIR}" "${path}")
+    if(rel MATCHES "^\\.\\." OR NOT in_build MATCHES "^\\.\\.")
+      continue() # generated in the build folder: it names the clone's own paths, so it misses anyway
+    endif()
+    list(APPEND sources "${path}")
+    list(APPEND rels "${rel}")
+  endforeach()
+  list(LENGTH sources total)
+  if(total EQUAL 0)
     return()
   endif()
   set(batch "")
@@ -28,76 +71,71 @@ function(ruvexa_unity target)
   set(content "")
   set(count 0)
   set(index 0)
-  foreach(src IN LISTS ARGN)
-    if(NOT src MATCHES "\\.cpp$")
-      continue()
-    endif()
-    get_filename_component(path "${src}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
-    file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${path}")
-    file(RELATIVE_PATH in_build "${PROJECT_BINARY_DIR}" "${path}")
-    if(rel MATCHES "^\\.\\." OR NOT in_build MATCHES "^\\.\\.")
-      continue() # generated in the build folder: it names the clone's own paths, so it misses anyway
-    endif()
+  set(done 0)
+  foreach(src rel IN ZIP_LISTS sources rels)
     list(APPEND batch "${src}")
     string(APPEND content "#include \"${rel}\"\n")
     math(EXPR count "${count} + 1")
-    if(count EQUAL 8)
-      _ruvexa_unity_flush()
+    math(EXPR done "${done} + 1")
+    if(count EQUAL RUVEXA_UNITY_BATCH_SIZE OR done EQUAL total)
+      if(done EQUAL total AND automoc)
+        set(mocs "${binary_dir}/${target}_autogen/mocs_compilation.cpp")
+        set_source_files_properties("${mocs}" TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+        string(APPEND content "#include \"../${target}_autogen/mocs_compilation.cpp\"\n")
+      endif()
+      set(file "${binary_dir}/unity/${target}_${index}.cpp")
+      file(CONFIGURE OUTPUT "${file}" CONTENT "// Generated batch of sources.\n${content}" @ONLY)
+      set_source_files_properties(${batch} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+      list(APPEND batches "${file}")
+      math(EXPR index "${index} + 1")
+      set(batch "")
+      set(content "")
+      set(count 0)
     endif()
   endforeach()
-  _ruvexa_unity_flush()
-  if(batches)
-    target_sources(${target} PRIVATE ${batches})
-  endif()
+  target_sources(${target} PRIVATE ${batches})
 endfunction()
-
-# Writes one batch, only when its text changed, so that a new configure run rebuilds nothing. A batch
-# of one source is written too: the sources' "header only" mark holds for every target of the folder,
-# so a source that two test binaries share must reach both through a batch.
-macro(_ruvexa_unity_flush)
-  list(LENGTH batch _n)
-  if(_n GREATER 0)
-    set(_file "${CMAKE_CURRENT_BINARY_DIR}/unity/${target}_${index}.cpp")
-    file(CONFIGURE OUTPUT "${_file}" CONTENT "// Generated batch of sources.\n${content}" @ONLY)
-    set_source_files_properties(${batch} PROPERTIES HEADER_FILE_ONLY ON)
-    list(APPEND batches "${_file}")
-    math(EXPR index "${index} + 1")
-  endif()
-  set(batch "")
-  set(content "")
-  set(count 0)
-endmacro()
 
 # ruvexa_library(<name> SOURCES ... [QT] ) adds a static library whose include root is
 # the project root, so that headers are included as "platform/firebird/Database.h".
 function(ruvexa_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  ruvexa_unity(${name} ${ARG_SOURCES})
+  ruvexa_unity(${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
-  # Every library that sees Qt, directly or through a library it links, reads the precompiled Qt header.
+  # Every library that sees Qt, directly or through a library it links, reads a precompiled Qt header:
+  # the one with the widgets when it sees QtWidgets.
+  set(_kind "")
   get_target_property(_libs ${name} LINK_LIBRARIES)
   foreach(_lib IN LISTS _libs)
-    set(_pch "")
+    set(_members ${_lib})
     if(TARGET ${_lib} AND NOT _lib MATCHES "^Qt6::")
-      # An aggregate of a folder's libraries ("foundation", "components" ...) stands for its first one.
+      # An aggregate of a folder's libraries ("foundation", "components" ...) stands for its members.
       get_target_property(_type ${_lib} TYPE)
       if(_type STREQUAL "INTERFACE_LIBRARY")
         get_target_property(_members ${_lib} INTERFACE_LINK_LIBRARIES)
-        if(_members)
-          list(GET _members 0 _lib)
-        endif()
-      endif()
-      if(TARGET ${_lib})
-        get_target_property(_pch ${_lib} PRECOMPILE_HEADERS_REUSE_FROM)
       endif()
     endif()
-    if(_lib MATCHES "^Qt6::" OR _pch STREQUAL "ruvexa_pch")
-      target_precompile_headers(${name} REUSE_FROM ruvexa_pch)
-      break()
-    endif()
+    foreach(_member IN LISTS _members)
+      set(_pch "")
+      if(_member MATCHES "^Qt6::(Widgets|PrintSupport|Charts|Test)$")
+        set(_pch ruvexa_pch_widgets)
+      elseif(_member MATCHES "^Qt6::")
+        set(_pch ruvexa_pch)
+      elseif(TARGET ${_member})
+        get_target_property(_pch ${_member} PRECOMPILE_HEADERS_REUSE_FROM)
+      endif()
+      if(_pch STREQUAL "ruvexa_pch_widgets")
+        set(_kind ${_pch})
+      elseif(_pch STREQUAL "ruvexa_pch" AND NOT _kind)
+        set(_kind ${_pch})
+      endif()
+    endforeach()
   endforeach()
+  if(_kind)
+    target_precompile_headers(${name} REUSE_FROM ${_kind})
+  endif()
 endfunction()
 
 # Test mains: a Qt application object exists for the whole run (event loops, widgets).
@@ -120,6 +158,18 @@ target_precompile_headers(ruvexa_test_pch PRIVATE
 # precompiled header must be made with the same level, or the compiler ignores it.
 set(RUVEXA_TEST_OPTIMISATION $<$<CONFIG:Optimised>:-O0>)
 target_compile_options(ruvexa_test_pch PRIVATE ${RUVEXA_TEST_OPTIMISATION})
+# The tests of the window libraries: the same with the widgets and Qt Test, which drives them. Qt Test's
+# header reads which Qt modules a target links: a test binary that reads this header links the same ones
+# (RUVEXA_TEST_WIDGET_LIBS), or the compiler would not use it.
+set(RUVEXA_TEST_WIDGET_LIBS Qt6::Widgets Qt6::Network Qt6::Test)
+add_library(ruvexa_test_pch_widgets STATIC ${PROJECT_SOURCE_DIR}/cmake/pch_dummy.cpp)
+target_include_directories(ruvexa_test_pch_widgets PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(ruvexa_test_pch_widgets PUBLIC ${RUVEXA_TEST_WIDGET_LIBS} GTest::gtest)
+target_precompile_headers(ruvexa_test_pch_widgets PRIVATE
+  <cmake/QtTestPrinters.h>
+  <gtest/gtest.h> <QObject> <QList> <QHash> <QCoreApplication> <vector> <memory>
+  ${RUVEXA_PCH_WIDGET_HEADERS} <QTest> <QTemporaryDir> <QDir> <QFile>)
+target_compile_options(ruvexa_test_pch_widgets PRIVATE ${RUVEXA_TEST_OPTIMISATION})
 
 # Each test binary is one ctest entry by default: a process per test case would pay the database
 # engine's start-up hundreds of times. RUVEXA_TEST_PER_CASE=ON registers every test case on its own
@@ -140,8 +190,14 @@ function(ruvexa_tests lib)
     set(main ruvexa_test_main_gui)
   endif()
   add_executable(${exe} ${ARG_SOURCES})
-  ruvexa_unity(${exe} ${ARG_SOURCES})
-  target_precompile_headers(${exe} REUSE_FROM ruvexa_test_pch)
+  ruvexa_unity(${exe})
+  set(pch ruvexa_test_pch)
+  get_target_property(lib_pch ${lib} PRECOMPILE_HEADERS_REUSE_FROM)
+  if(ARG_GUI OR lib_pch STREQUAL "ruvexa_pch_widgets")
+    set(pch ruvexa_test_pch_widgets)
+    target_link_libraries(${exe} PRIVATE ${RUVEXA_TEST_WIDGET_LIBS})
+  endif()
+  target_precompile_headers(${exe} REUSE_FROM ${pch})
   target_compile_options(${exe} PRIVATE ${RUVEXA_TEST_OPTIMISATION})
   target_link_libraries(${exe} PRIVATE ${lib} ${ARG_LIBS} ${main} platform_core GTest::gtest)
   set(env "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
@@ -179,11 +235,19 @@ function(ruvexa_tests lib)
   endif()
 endfunction()
 
+# moc follows a header's includes through Qt's own headers, which is nearly all of its time, only to
+# learn their macros; the headers here declare their meta-objects themselves, so moc reads each header
+# alone (its output stays the same but for an include of Qt's text cursor, which none of them needs).
+get_target_property(RUVEXA_MOC Qt6::moc LOCATION)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/moc-without-includes.in ${PROJECT_BINARY_DIR}/moc-without-includes
+               @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+               WORLD_READ WORLD_EXECUTE)
+
 # Moc runs only for targets that declare meta-objects. Every target with AUTOMOC would otherwise get a
 # scan step and an (often empty) moc translation unit that still loads the precompiled header: about a
 # tenth of a cold build. Called once after every folder is added; a target is kept when one of its
 # sources, or a header beside one of them with the same base name (which moc scans too), names a
-# meta-object macro.
+# meta-object macro. It also writes the targets' batches (ruvexa_unity).
 function(ruvexa_automoc_where_needed)
   set(dirs "${PROJECT_SOURCE_DIR}")
   while(dirs)
@@ -193,37 +257,45 @@ function(ruvexa_automoc_where_needed)
     get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
     foreach(target IN LISTS targets)
       get_target_property(automoc ${target} AUTOMOC)
-      if(NOT automoc)
-        continue()
+      if(automoc)
+        _ruvexa_needs_moc(${target} automoc)
       endif()
-      get_target_property(sources ${target} SOURCES)
-      get_target_property(source_dir ${target} SOURCE_DIR)
-      set(needed OFF)
-      foreach(src IN LISTS sources)
-        if(src MATCHES "^\\$<")
-          continue()
-        endif()
-        get_filename_component(path "${src}" ABSOLUTE BASE_DIR "${source_dir}")
-        get_filename_component(stem "${path}" NAME_WLE)
-        get_filename_component(folder "${path}" DIRECTORY)
-        foreach(file IN ITEMS "${path}" "${folder}/${stem}.h" "${folder}/${stem}.hpp" "${folder}/${stem}_p.h")
-          if(EXISTS "${file}" AND NOT IS_DIRECTORY "${file}")
-            file(STRINGS "${file}" hits REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
-            if(hits)
-              set(needed ON)
-              break()
-            endif()
-          endif()
-        endforeach()
-        if(needed)
-          break()
-        endif()
-      endforeach()
-      if(NOT needed)
+      if(automoc)
+        set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE ${PROJECT_BINARY_DIR}/moc-without-includes)
+      else()
         set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+      endif()
+      get_target_property(unity ${target} RUVEXA_UNITY)
+      if(unity)
+        _ruvexa_write_batches(${target} "${automoc}")
       endif()
     endforeach()
   endwhile()
+endfunction()
+
+# _ruvexa_needs_moc(<target> <var>) sets <var> when one of the target's sources, or a header beside one
+# of them with the same base name (which moc scans too), names a meta-object macro.
+function(_ruvexa_needs_moc target var)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  foreach(src IN LISTS sources)
+    if(src MATCHES "^\\$<")
+      continue()
+    endif()
+    get_filename_component(path "${src}" ABSOLUTE BASE_DIR "${source_dir}")
+    get_filename_component(stem "${path}" NAME_WLE)
+    get_filename_component(folder "${path}" DIRECTORY)
+    foreach(file IN ITEMS "${path}" "${folder}/${stem}.h" "${folder}/${stem}.hpp" "${folder}/${stem}_p.h")
+      if(EXISTS "${file}" AND NOT IS_DIRECTORY "${file}")
+        file(STRINGS "${file}" hits REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+        if(hits)
+          set(${var} ON PARENT_SCOPE)
+          return()
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+  set(${var} OFF PARENT_SCOPE)
 endfunction()
 
 # ruvexa_stamp_version(<target> [VERSION a.b.c.d]) stamps a program with its file version: the text

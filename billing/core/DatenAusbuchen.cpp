@@ -27,7 +27,7 @@ constexpr int kKassakontoArt = 7;
 constexpr int kOptionErsteRechnung = 166;
 constexpr int kOptionMahnspesenAusbuchen = 184;
 constexpr int kOptionSkontoTage = 244;
-constexpr int kTextLaenge = 40;
+constexpr int kAusbuchenTextLaenge = 40;
 
 const QString kSpalten = QStringLiteral(
     "SELECT R.ID, R.JAHR, R.FIRMA, R.RECHNR, R.Zahlungsart, R.KUNDE, R.DATUM, R.RECHNUNGART, R.BANK, "
@@ -292,7 +292,7 @@ void TDMAusbuchenBasis::SetBuchungstext(const QString& Text)
 {
     m_text = Text;
     const int pos = Text.indexOf(QLatin1String("BelNr "));
-    if (Text.size() > kTextLaenge && pos >= 0) m_text = Text.mid(pos);
+    if (Text.size() > kAusbuchenTextLaenge && pos >= 0) m_text = Text.mid(pos);
 }
 
 void TDMAusbuchenBasis::SetBetrag(Currency Betrag)
@@ -507,7 +507,7 @@ bool TDMAusbuchenBasis::Buchen(int Konto, Currency Zahlung, const QDate& Datum)
         DMBuchung->Buchungstext = Buchungstext;
         DMBuchung->Buchungsdatum = QDateTime(Datum, QTime(0, 0));
         DMBuchung->Kunde = abText(TAMaster, "KUNDE");
-        if (m_text.size() <= kTextLaenge) {
+        if (m_text.size() <= kAusbuchenTextLaenge) {
             DMBuchung->SetText(m_text);
         } else {
             DMBuchung->SetText(QString());

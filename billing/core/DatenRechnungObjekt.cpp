@@ -34,10 +34,10 @@ namespace {
 
 constexpr int kOptionRechSort = 37;
 // The customer account: debits charge the customer, credits are payments and credit notes.
-constexpr int kKundenkonto = 159;
+constexpr int kRechnungKundenkonto = 159;
 // The e-mail permission bits that mark an e-mail invoice.
-constexpr int kEmailRechnung = 0x01;
-constexpr int kEmailRechnungAlt = 0x80;
+constexpr int kObjektEmailRechnung = 0x01;
+constexpr int kObjektEmailRechnungAlt = 0x80;
 
 // The default cash account of cash receipts.
 constexpr int kRoKassa = 153;
@@ -218,11 +218,11 @@ TDMRechnungObjekt::TDMRechnungObjekt(QObject* owner) : TDMRechnungErstellen(owne
     TASollbuchung = roDataSet(this, "TASollbuchung",
                               kBuchungSpalten + QStringLiteral("K.ID=B.HabenKto WHERE Rechnung=:Rechnung AND "
                                                                "B.SollKto=%1 ORDER BY B.DATUM, B.ID")
-                                                    .arg(kKundenkonto));
+                                                    .arg(kRechnungKundenkonto));
     TAHabenbuchung = roDataSet(this, "TAHabenbuchung",
                                kBuchungSpalten + QStringLiteral("K.ID=B.SollKto WHERE Rechnung=:Rechnung AND "
                                                                 "B.HabenKto=%1 ORDER BY B.DATUM, B.ID")
-                                                     .arg(kKundenkonto));
+                                                     .arg(kRechnungKundenkonto));
     for (TZPDataSet* ds : {TASollbuchung, TAHabenbuchung}) {
         ds->SetDataSource(SMSollHaben);
         ds->AddField<data::StringField>(QStringLiteral("Konto"), data::FieldKind::Calculated)->SetSize(50);
@@ -512,7 +512,8 @@ void TDMRechnungObjekt::SwitchEmailRechnung()
     if (listeLeer() || !NamedText(TAMaster, "KUNDEEMAIL").contains(QLatin1Char('@'))) return;
     const int erlaubnis = NamedValue(TAMaster, "KUNDEEMAILPERMISSION").toInt();
     if (!roBearbeitet(TAMaster)) TAMaster->Edit();
-    SetNamed(TAMaster, "KUNDEEMAILPERMISSION", (erlaubnis & (kEmailRechnung | kEmailRechnungAlt)) ? 0 : 1);
+    SetNamed(TAMaster, "KUNDEEMAILPERMISSION",
+             (erlaubnis & (kObjektEmailRechnung | kObjektEmailRechnungAlt)) ? 0 : 1);
     TAMaster->Post();
 }
 
@@ -925,10 +926,10 @@ void TDMRechnungObjekt::BucheRechnung()
     if (!Transaction()->Active()) Transaction()->StartTransaction();
     const QVariant rechnung = NamedValue(TAMaster, "ID");
     if (dlg->Sollbuchung())
-        buchung->BucheKunde(kKundenkonto, dlg->Konto(), rechnung, kRoBuchungsartManuell, dlg->Betrag(), dlg->UstProz(),
+        buchung->BucheKunde(kRechnungKundenkonto, dlg->Konto(), rechnung, kRoBuchungsartManuell, dlg->Betrag(), dlg->UstProz(),
                             true);
     else
-        buchung->BucheKunde(dlg->Konto(), kKundenkonto, rechnung, kRoBuchungsartManuell, dlg->Betrag(), dlg->UstProz(),
+        buchung->BucheKunde(dlg->Konto(), kRechnungKundenkonto, rechnung, kRoBuchungsartManuell, dlg->Betrag(), dlg->UstProz(),
                             true);
     SetModified(true);
     if (TABuchung->Active()) ReopenDataSet(TABuchung);

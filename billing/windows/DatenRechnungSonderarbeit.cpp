@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int kOptionZahlungsfrist = 92;
+constexpr int kSonderarbeitZahlungsfrist = 92;
 constexpr int kOptionBankeinzugExtra = 162;
 const QString kSavepoint = QStringLiteral("SPR");
 const QString kGeplant = QStringLiteral("VW_TERMIN ");
@@ -313,7 +313,7 @@ int TDMRechnungSonderarbeit::CreateRechnungSonderarbeitID(int Rechnungskreis, bo
         const QDateTime datum(Rechnungsdatum, QTime(0, 0));
         QVariant id;
         CreateRechnungKopf(objekt, kunde, id, Rechnungskreis, true, NamedValue(TATermine, "SAMMELNR"), 0, 1,
-                           datum.addDays(saOption(kOptionZahlungsfrist)), datum,
+                           datum.addDays(saOption(kSonderarbeitZahlungsfrist)), datum,
                            NamedValue(TATermine, "FIRMA").toInt(), monat, monat, person);
         rechID = id.toInt();
         if (rechID >= 1) {
@@ -446,7 +446,7 @@ void TDMRechnungSonderarbeit::CreateAuftragRechnung(int Rechnungskreis, const QD
     auftrag->PostEdits();
     if (!auftrag->TAMaster->Active()) auftrag->TAMaster->Open();
     const QDateTime datum(Rechnungsdatum, QTime(0, 0));
-    auftrag->CreateRechnungDirekt(Rechnungskreis, datum, datum.addDays(saOption(kOptionZahlungsfrist)));
+    auftrag->CreateRechnungDirekt(Rechnungskreis, datum, datum.addDays(saOption(kSonderarbeitZahlungsfrist)));
     reopenTermine(NamedValue(TATermine, "ERLEDIGTID"));
 }
 

@@ -34,7 +34,7 @@ QToolButton* werkzeug(QWidget* parent, const char* name, const char* hint, const
     return b;
 }
 
-bool editing(const data::DataSet* ds)
+bool oleEditing(const data::DataSet* ds)
 {
     return ds && (ds->State() == data::DataSetState::Edit || ds->State() == data::DataSetState::Insert);
 }
@@ -241,7 +241,7 @@ void TFROLE::OleContainerChanged()
 {
     TDMOLE* dm = ole();
     if (!dm || !dm->TAMaster->Active()) return;
-    if (!editing(dm->TAMaster)) dm->TAMaster->Edit();
+    if (!oleEditing(dm->TAMaster)) dm->TAMaster->Edit();
     SetNamed(dm->TAMaster, "OBJEKT", dm->MasterObjekt());
 }
 

@@ -28,7 +28,7 @@ const QString kGetTerminSQL = QStringLiteral(
     "AND Jahr=:Jahr AND Monat=:Monat AND Termintyp=1");
 
 // Option 59: minutes added to every object's travel time when its work is planned.
-constexpr int kOptionWegzeit = 59;
+constexpr int kEinteilungWegzeit = 59;
 
 QString kzName(int Monat)
 {
@@ -99,7 +99,7 @@ void TDMLeistungsEinteilung::AfterConstruction()
     TDMBasisEinteilung::AfterConstruction();
     LeistungsStatus = 0;
     try {
-        WegzeitZuschlag = GetOptionInt(kOptionWegzeit);
+        WegzeitZuschlag = GetOptionInt(kEinteilungWegzeit);
     } catch (const std::exception&) {
         WegzeitZuschlag = 0;
     }

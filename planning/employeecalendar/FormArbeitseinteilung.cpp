@@ -36,14 +36,14 @@
 
 namespace {
 
-QString fs(const char* text)
+QString fa(const char* text)
 {
     return QString::fromUtf8(text);
 }
 
 QLabel* beschriftung(const char* Name, const char* Text, QWidget* Parent)
 {
-    auto* l = new QLabel(fs(Text), Parent);
+    auto* l = new QLabel(fa(Text), Parent);
     if (Name) l->setObjectName(QString::fromLatin1(Name));
     return l;
 }
@@ -80,31 +80,31 @@ private:
 
 } // namespace
 
-const QString TFOArbeitseinteilung::kKeinTag = fs("Es wurde noch kein Tag zur Einteilung ausgewählt.");
+const QString TFOArbeitseinteilung::kKeinTag = fa("Es wurde noch kein Tag zur Einteilung ausgewählt.");
 
 TFOArbeitseinteilung::TFOArbeitseinteilung(QWidget* owner, const QString& name)
     : TFOBasisLoadDetailObjekte(owner, name)
 {
-    setWindowTitle(fs("Einteilung von Sonderarbeiten"));
+    setWindowTitle(fa("Einteilung von Sonderarbeiten"));
     if (TZPXDBGrid* grid = FRGrid() ? FRGrid()->GridMaster() : nullptr)
-        grid->SetLayoutSection(fs("Ruvexa\\EinteilungSonderarbeiten"));
+        grid->SetLayoutSection(fa("Ruvexa\\EinteilungSonderarbeiten"));
     BtnVerweigert->hide();
     SBOptionen->hide();
-    BtnOK->setText(fs("Einteilen"));
-    BtnOK->setToolTip(fs("Arbeit einteilen (Taste \"Enter\")"));
-    BtnCancel->setText(fs("Nicht Einteilen"));
-    BtnCancel->setToolTip(fs("Arbeit nicht einteilen (Taste \"-\", Minus)"));
+    BtnOK->setText(fa("Einteilen"));
+    BtnOK->setToolTip(fa("Arbeit einteilen (Taste \"Enter\")"));
+    BtnCancel->setText(fa("Nicht Einteilen"));
+    BtnCancel->setToolTip(fa("Arbeit nicht einteilen (Taste \"-\", Minus)"));
     SetEinteilungFilter();
-    CBFilter->setToolTip(fs("Filterung der Objektliste (unerwünschte Objekte wegblenden)"));
+    CBFilter->setToolTip(fa("Filterung der Objektliste (unerwünschte Objekte wegblenden)"));
 
     SREingabe = new TZPDataSource(this);
-    SREingabe->setObjectName(fs("SREingabe"));
+    SREingabe->setObjectName(fa("SREingabe"));
     SRTermintyp = new TZPDataSource(this);
-    SRTermintyp->setObjectName(fs("SRTermintyp"));
+    SRTermintyp->setObjectName(fa("SRTermintyp"));
 
     // The work panel beside the object list.
     auto* work = new QFrame(this);
-    work->setObjectName(fs("PAWork"));
+    work->setObjectName(fa("PAWork"));
     auto* spalte = new QVBoxLayout(work);
     spalte->setContentsMargins(2, 2, 2, 2);
     LblDatum = beschriftung("LblDatum", "Aktuelles Plandatum", work);
@@ -115,48 +115,48 @@ TFOArbeitseinteilung::TFOArbeitseinteilung(QWidget* owner, const QString& name)
 
     auto* eingabe = new QGridLayout;
     EDBezeichnung = new TZPLookupEdit(work);
-    EDBezeichnung->setObjectName(fs("EDBezeichnung"));
-    EDBezeichnung->setToolTip(fs("Bezeichnung der Tätigkeit"));
-    EDBezeichnung->SetLookupField(fs("WERT"));
+    EDBezeichnung->setObjectName(fa("EDBezeichnung"));
+    EDBezeichnung->setToolTip(fa("Bezeichnung der Tätigkeit"));
+    EDBezeichnung->SetLookupField(fa("WERT"));
     EDBezeichnung->SetLookupSource(SREingabe);
     EDBezeichnung->SetColorOnNew(QColor(Qt::cyan));
     CBBezeichnung = new QCheckBox(work);
-    CBBezeichnung->setObjectName(fs("CBBezeichnung"));
-    CBBezeichnung->setToolTip(fs("Es werden nur Sonderarbeiten mit dieser Bezeichnung angezeigt"));
+    CBBezeichnung->setObjectName(fa("CBBezeichnung"));
+    CBBezeichnung->setToolTip(fa("Es werden nur Sonderarbeiten mit dieser Bezeichnung angezeigt"));
     CBBezeichnung->setChecked(true);
     EDTermintyp = new TZPLookupEdit(work);
-    EDTermintyp->setObjectName(fs("EDTermintyp"));
-    EDTermintyp->SetLookupField(fs("KATEGORIE"));
+    EDTermintyp->setObjectName(fa("EDTermintyp"));
+    EDTermintyp->SetLookupField(fa("KATEGORIE"));
     EDTermintyp->SetLookupSource(SRTermintyp);
     EDTermintyp->SetColorOnNew(QColor(Qt::red));
     CBTermintyp = new QCheckBox(work);
-    CBTermintyp->setObjectName(fs("CBTermintyp"));
-    CBTermintyp->setToolTip(fs("Es werden nur Sonderarbeiten dieser Kategorie angezeigt"));
+    CBTermintyp->setObjectName(fa("CBTermintyp"));
+    CBTermintyp->setToolTip(fa("Es werden nur Sonderarbeiten dieser Kategorie angezeigt"));
     CBTermintyp->setChecked(true);
     EDUhrzeit = new QComboBox(work);
-    EDUhrzeit->setObjectName(fs("EDUhrzeit"));
+    EDUhrzeit->setObjectName(fa("EDUhrzeit"));
     EDUhrzeit->setEditable(true);
     EDUhrzeit->addItems(uhrzeiten());
-    EDUhrzeit->setCurrentText(fs("08:00"));
-    EDUhrzeit->setToolTip(fs("Geplante Uhrzeit der Sonderarbeit"));
-    EDDauer = new QLineEdit(fs("10"), work);
-    EDDauer->setObjectName(fs("EDDauer"));
+    EDUhrzeit->setCurrentText(fa("08:00"));
+    EDUhrzeit->setToolTip(fa("Geplante Uhrzeit der Sonderarbeit"));
+    EDDauer = new QLineEdit(fa("10"), work);
+    EDDauer->setObjectName(fa("EDDauer"));
     EDDauer->setValidator(new QIntValidator(0, 999, EDDauer));
-    EDDauer->setToolTip(fs("Ungefähre Dauer der Arbeit in Minuten"));
+    EDDauer->setToolTip(fa("Ungefähre Dauer der Arbeit in Minuten"));
     EDDauer->setMaximumWidth(50);
     UDDauer = new TUpDown(work);
-    UDDauer->setObjectName(fs("UDDauer"));
+    UDDauer->setObjectName(fa("UDDauer"));
     UDDauer->SetRange(0, 999);
     UDDauer->SetAssociate(EDDauer);
     UDDauer->SetPosition(10);
-    EDPeriode = new QLineEdit(fs("0"), work);
-    EDPeriode->setObjectName(fs("EDPeriode"));
+    EDPeriode = new QLineEdit(fa("0"), work);
+    EDPeriode->setObjectName(fa("EDPeriode"));
     EDPeriode->setValidator(new QIntValidator(0, 9999, EDPeriode));
-    EDPeriode->setToolTip(fs("Sonderarbeit wird periodisch alle xxx Monate durchgeführt"));
+    EDPeriode->setToolTip(fa("Sonderarbeit wird periodisch alle xxx Monate durchgeführt"));
     EDPeriode->setMaximumWidth(50);
     EDText = new QPlainTextEdit(work);
-    EDText->setObjectName(fs("EDText"));
-    EDText->setToolTip(fs("Freier Text für die Sonderarbeit"));
+    EDText->setObjectName(fa("EDText"));
+    EDText->setToolTip(fa("Freier Text für die Sonderarbeit"));
     EDText->setFixedHeight(44);
     eingabe->addWidget(beschriftung(nullptr, "Bezeichn.:", work), 0, 0);
     eingabe->addWidget(EDBezeichnung, 0, 1, 1, 5);
@@ -174,7 +174,7 @@ TFOArbeitseinteilung::TFOArbeitseinteilung(QWidget* owner, const QString& name)
     zeitZeile->addWidget(UDDauer);
     zeitZeile->addSpacing(12);
     QLabel* periode = beschriftung(nullptr, "Periode:", work);
-    periode->setToolTip(fs("Periode in Monaten"));
+    periode->setToolTip(fa("Periode in Monaten"));
     zeitZeile->addWidget(periode);
     zeitZeile->addWidget(EDPeriode);
     zeitZeile->addStretch(1);
@@ -185,28 +185,28 @@ TFOArbeitseinteilung::TFOArbeitseinteilung(QWidget* owner, const QString& name)
     spalte->addLayout(eingabe);
 
     Kalender = new TZPCalendar(work);
-    Kalender->setObjectName(fs("Kalender"));
-    Kalender->setToolTip(fs("Auswahl des Datums für die Sondearbeit"));
+    Kalender->setObjectName(fa("Kalender"));
+    Kalender->setToolTip(fa("Auswahl des Datums für die Sondearbeit"));
     Kalender->setMinimumHeight(150);
     spalte->addWidget(Kalender, 2);
     LBListe = new QListWidget(work);
-    LBListe->setObjectName(fs("LBListe"));
-    LBListe->setToolTip(fs("Bereits geplante Arbeiten für den selektierten Tag und Mitarbeiter"));
+    LBListe->setObjectName(fa("LBListe"));
+    LBListe->setToolTip(fa("Bereits geplante Arbeiten für den selektierten Tag und Mitarbeiter"));
     LBListe->setMinimumHeight(60);
     spalte->addWidget(LBListe, 1);
     GridArbeit = new TZPDBGrid(work);
-    GridArbeit->setObjectName(fs("GridArbeit"));
+    GridArbeit->setObjectName(fa("GridArbeit"));
     GridArbeit->SetDataSource(SRSonderarbeit);
-    GridArbeit->SetLayoutSection(fs("Ruvexa\\EinteilungSonderarbeiten\\Sonderarbeiten"));
+    GridArbeit->SetLayoutSection(fa("Ruvexa\\EinteilungSonderarbeiten\\Sonderarbeiten"));
     GridArbeit->SetMultiSelect(false);
     GridArbeit->setMinimumHeight(90);
     spalte->addWidget(GridArbeit, 2);
     GridArbeit->OnPaintColumnCell = [this](int column, QColor& background, QColor& font) {
         GridArbeitPaintColumnCell(column, background, font);
     };
-    if (auto* hintergrund = findChild<QFrame*>(fs("PAHntgrnd")))
+    if (auto* hintergrund = findChild<QFrame*>(fa("PAHntgrnd")))
         if (auto* back = qobject_cast<QHBoxLayout*>(hintergrund->layout())) back->addWidget(work, 2);
-    if (auto* left = findChild<QFrame*>(fs("PALeft"))) left->setMinimumWidth(480);
+    if (auto* left = findChild<QFrame*>(fa("PALeft"))) left->setMinimumWidth(480);
 
     // The stored choices of the last window.
     SetFormStorageActive(true);
@@ -256,7 +256,7 @@ int TFOArbeitseinteilung::arbeitsjahr() const
 QList<QPair<QString, QString>> TFOArbeitseinteilung::ObjektColumns() const
 {
     QList<QPair<QString, QString>> spalten = TFOBasisLoadDetailObjekte::ObjektColumns();
-    spalten << qMakePair(fs("TERMIN"), fs("Datum")) << qMakePair(fs("StrZeit"), fs("Uhrzeit"));
+    spalten << qMakePair(fa("TERMIN"), fa("Datum")) << qMakePair(fa("StrZeit"), fa("Uhrzeit"));
     return spalten;
 }
 
@@ -267,17 +267,17 @@ void TFOArbeitseinteilung::DataModuleChanged()
     if (!dm) return;
     SREingabe->SetDataSet(dm->TAEingabe);
     SRTermintyp->SetDataSet(dm->TAKategorie);
-    GridArbeit->SetColumns(ListColumns({{fs("OK"), fs("OK")},
-                                        {fs("Tag"), fs("Tag")},
-                                        {fs("Uhrzeit"), fs("Uhrzeit")},
-                                        {fs("BEZEICHNUNG"), fs("Bezeichnung")},
-                                        {fs("MITARBEITER"), fs("Ges")},
-                                        {fs("DURCHGEFUEHRT"), fs("Durchgefuehrt")},
-                                        {fs("DATUMDURCHFUEHRUNG"), fs("DatumDurchf")},
-                                        {fs("STATUS"), fs("Status")},
-                                        {fs("KESSELNR"), fs("KesselNr")},
-                                        {fs("BRENNSTOFF"), fs("Brst.")},
-                                        {fs("KESSELNAME"), fs("Bez.")}},
+    GridArbeit->SetColumns(ListColumns({{fa("OK"), fa("OK")},
+                                        {fa("Tag"), fa("Tag")},
+                                        {fa("Uhrzeit"), fa("Uhrzeit")},
+                                        {fa("BEZEICHNUNG"), fa("Bezeichnung")},
+                                        {fa("MITARBEITER"), fa("Ges")},
+                                        {fa("DURCHGEFUEHRT"), fa("Durchgefuehrt")},
+                                        {fa("DATUMDURCHFUEHRUNG"), fa("DatumDurchf")},
+                                        {fa("STATUS"), fa("Status")},
+                                        {fa("KESSELNR"), fa("KesselNr")},
+                                        {fa("BRENNSTOFF"), fa("Brst.")},
+                                        {fa("KESSELNAME"), fa("Bez.")}},
                                        dm->MAEvidenz));
     GridArbeit->SetEditable(true);
 }
@@ -303,7 +303,7 @@ void TFOArbeitseinteilung::MitarbeiterChanged()
     if (!dm || !dm->TAMitarbeiter->Active()) return;
     // The employee's own year: the days the calendar marks are that employee's.
     QByteArray daten;
-    if (dm->TAMitarbeiter->Locate(fs("BEZEICHNUNG"), dm->Mitarbeiter))
+    if (dm->TAMitarbeiter->Locate(fa("BEZEICHNUNG"), dm->Mitarbeiter))
         daten = NamedValue(dm->TAMitarbeiter, "DATEN").toByteArray();
     const int jahr = Kalender->Year();
     if (daten.isEmpty()) {
@@ -320,15 +320,15 @@ void TFOArbeitseinteilung::SetPlandatum(const QDate& Tag)
 {
     if (!Tag.isValid()) {
         m_planTag = QDate();
-        LblDatum->setText(fs("Kein Tag ausgewählt"));
+        LblDatum->setText(fa("Kein Tag ausgewählt"));
         return;
     }
     if (Tag < Heute()) {
-        LblDatum->setText(fs("Tag liegt in der Vergangenheit"));
+        LblDatum->setText(fa("Tag liegt in der Vergangenheit"));
         return;
     }
     m_planTag = Tag;
-    LblDatum->setText(QLocale(QLocale::German, QLocale::Austria).toString(Tag, fs("dddd, dd.MM.yyyy")));
+    LblDatum->setText(QLocale(QLocale::German, QLocale::Austria).toString(Tag, fa("dddd, dd.MM.yyyy")));
     QStringList zeilen;
     if (TDMArbeitsEinteilung* dm = GetEinteilungModule()) dm->LoadTagesTermine(zeilen, Tag);
     LBListe->clear();
@@ -362,7 +362,7 @@ void TFOArbeitseinteilung::EDTermintypChange()
     if (!dm->TAKategorie->Active() && dm->TAKategorie->Transaction()) dm->TAKategorie->Open();
     const QString text = EDTermintyp->Text();
     const bool gefunden =
-        !text.isEmpty() && dm->TAKategorie->Active() && dm->TAKategorie->Locate(fs("KATEGORIE"), text);
+        !text.isEmpty() && dm->TAKategorie->Active() && dm->TAKategorie->Locate(fa("KATEGORIE"), text);
     EDTermintyp->SetColor(gefunden || text.isEmpty() ? QColor(Qt::white) : QColor(Qt::red));
     dm->SetEinteilTyp(gefunden ? NamedValue(dm->TAKategorie, "ID").toInt() : 0);
 }
@@ -374,7 +374,7 @@ void TFOArbeitseinteilung::EDBezeichnungChange()
     const QString text = EDBezeichnung->Text();
     if (!dm->TAEingabe->Active() && dm->TAEingabe->Transaction()) dm->TAEingabe->Open();
     const bool gefunden =
-        text.isEmpty() || (dm->TAEingabe->Active() && dm->TAEingabe->Locate(fs("WERT"), text));
+        text.isEmpty() || (dm->TAEingabe->Active() && dm->TAEingabe->Locate(fa("WERT"), text));
     EDBezeichnung->SetColor(gefunden ? QColor(Qt::white) : QColor(Qt::cyan));
     dm->SetEinteilBezeichnung(text);
 }
@@ -393,7 +393,7 @@ void TFOArbeitseinteilung::EDPeriodeChange()
 
 QTime TFOArbeitseinteilung::Uhrzeit() const
 {
-    const QTime zeit = QTime::fromString(EDUhrzeit->currentText().trimmed(), fs("hh:mm"));
+    const QTime zeit = QTime::fromString(EDUhrzeit->currentText().trimmed(), fa("hh:mm"));
     return zeit.isValid() ? zeit : QTime(0, 0);
 }
 
@@ -414,7 +414,7 @@ void TFOArbeitseinteilung::CheckEingabe(int Kind)
     const int dauer = EDDauer->text().toInt();
     dm->Einteilen(dauer, EDPeriode->text().toInt(), EDText->toPlainText(), QDateTime(m_planTag, Uhrzeit()));
     // The next object starts where this one ends, whether or not it was planned.
-    EDUhrzeit->setCurrentText(Uhrzeit().addSecs(dauer * 60).toString(fs("hh:mm")));
+    EDUhrzeit->setCurrentText(Uhrzeit().addSecs(dauer * 60).toString(fa("hh:mm")));
 }
 
 void TFOArbeitseinteilung::SRSonderarbeitDataChange()
@@ -457,22 +457,22 @@ void TFOArbeitseinteilung::FormStorageAfterRestorePlacement()
 void TFOArbeitseinteilung::saveStoredValues()
 {
     TZPFormStorage* storage = FormStorage();
-    storage->SetStoredValue(fs("EDBezeichnung.Text"), EDBezeichnung->Text());
-    storage->SetStoredValue(fs("EDUhrzeit.Text"), EDUhrzeit->currentText());
-    storage->SetStoredValue(fs("UDDauer.Position"), UDDauer->Position());
-    storage->SetStoredValue(fs("EDPeriode.Text"), EDPeriode->text());
-    storage->SetStoredValue(fs("GridArbeit.Height"), GridArbeit->height());
-    storage->SetStoredValue(fs("EDTermintyp.Text"), EDTermintyp->Text());
+    storage->SetStoredValue(fa("EDBezeichnung.Text"), EDBezeichnung->Text());
+    storage->SetStoredValue(fa("EDUhrzeit.Text"), EDUhrzeit->currentText());
+    storage->SetStoredValue(fa("UDDauer.Position"), UDDauer->Position());
+    storage->SetStoredValue(fa("EDPeriode.Text"), EDPeriode->text());
+    storage->SetStoredValue(fa("GridArbeit.Height"), GridArbeit->height());
+    storage->SetStoredValue(fa("EDTermintyp.Text"), EDTermintyp->Text());
 }
 
 void RegisterArbeitseinteilungWindow()
 {
-    RegisterWindowClass(fs("TFOArbeitseinteilung"), [](QWidget* owner) -> QWidget* {
+    RegisterWindowClass(fa("TFOArbeitseinteilung"), [](QWidget* owner) -> QWidget* {
         return TFOVater::CreateForm<TFOArbeitseinteilung>(owner);
     });
 }
 
 void UnregisterArbeitseinteilungWindow()
 {
-    UnregisterWindowClass(fs("TFOArbeitseinteilung"));
+    UnregisterWindowClass(fa("TFOArbeitseinteilung"));
 }

@@ -116,7 +116,7 @@ public:
 const char* const kNeuerKessel = "SELECT ID, BRENNSTOFFART || '/' || BRENNSTOFFTYP || '/' || "
                                  "COALESCE(KESSELHERSTELLER, '-') || '/' || W_TYPE "
                                  "FROM FEUERSTAETTE WHERE OBJEKT = 'A1' AND BEZEICHNUNG = 'N1'";
-const char* const kInspektion =
+const char* const kSichtInspektion =
     "SELECT T.TERMINTYP || ' ' || T.BEZEICHNUNG || ' ' || A.PERIODE FROM TERMINERLEDIGT T "
     "JOIN AUFGABEN A ON A.ID = T.AUFGABENID";
 
@@ -142,7 +142,7 @@ TEST_F(FormularSichtpruefung, ANewDesignationCreatesTheApplianceTheDefectsPointT
               QStringLiteral("Anzahl Feuerstätten:\t2\r\n"));
     EXPECT_EQ(seen("SELECT TABELLE, DATENSATZ, NUMMER FROM MANGEL"),
               (QVariantList{100012, kessel.value(0), QStringLiteral("12")}));
-    EXPECT_EQ(seen(kInspektion), QVariantList{QStringLiteral("2 Sichtprüfung 36")});
+    EXPECT_EQ(seen(kSichtInspektion), QVariantList{QStringLiteral("2 Sichtprüfung 36")});
     EXPECT_EQ(seen("SELECT OBJEKTART FROM OBJEKT WHERE NUMMER = 'A1'"), QVariantList{QStringLiteral("M")});
     // Other windows learn of the new appliance; the inspection's own news come from its module.
     EXPECT_EQ(std::count(mangelChanged.begin(), mangelChanged.end(), 3), 1);
@@ -332,7 +332,7 @@ TEST_F(FormularSichtpruefung, TheBurgenlandPageAsksForOtherFuelsAndStoresThePeri
     type("ZPMemo1", QStringLiteral("Dachboden versperrt"));
     type("EDMangelNr1", QStringLiteral("12"));
     ASSERT_TRUE(store()) << boxes.join(u'|').toStdString();
-    EXPECT_EQ(seen(kInspektion), QVariantList{QStringLiteral("4 Feuerstättenbeschau 60")});
+    EXPECT_EQ(seen(kSichtInspektion), QVariantList{QStringLiteral("4 Feuerstättenbeschau 60")});
     EXPECT_EQ(seen("SELECT UTEXT FROM TERMINERLEDIGT"),
               QVariantList{QStringLiteral("Test:\tDachboden versperrt\r\n")});
     // Loaded again, the remark comes back from where it was stored.

@@ -47,7 +47,7 @@ namespace {
 // Property FW1 without parties: a fire inspection carried out (completion 97031, ended 10:30 after 30
 // minutes) with a paper form and a plain archived document filed for its task, and a check not yet carried
 // out; employee "W"; one catalogue entry.
-const char* const kFensterZeilen[] = {
+const char* const kFeuerbeschauZeilen[] = {
     "DELETE FROM BEFUND WHERE OBJEKT = 'FW1'",
     "DELETE FROM MANGEL WHERE OBJEKT = 'FW1'",
     "DELETE FROM TERMINERLEDIGT WHERE OBJEKT = 'FW1'",
@@ -103,7 +103,7 @@ public:
     void SetUp() override
     {
         ModuleDatabaseTest::SetUp();
-        for (const char* sql : kFensterZeilen)
+        for (const char* sql : kFeuerbeschauZeilen)
             execute(sql);
         RegisterInspectionWindowsClasses();
         connection->Transaction().StartTransaction();

@@ -31,7 +31,7 @@
 
 namespace {
 
-QString ws(const char* text)
+QString wl(const char* text)
 {
     return QString::fromUtf8(text);
 }
@@ -64,7 +64,7 @@ public:
     {
         delete window;
         UnregisterLeistungseinteilungWindow();
-        RegisterShellPart<IMitarbeiterFrame>(ws("TFRMitarbeiter"), {});
+        RegisterShellPart<IMitarbeiterFrame>(wl("TFRMitarbeiter"), {});
         UnregisterLoadObjekteGrid();
         ClearReportSelection();
         ModuleDatabaseTest::TearDown();
@@ -79,7 +79,7 @@ public:
     void oeffne()
     {
         window =
-            qobject_cast<TFOLeistungseinteilung*>(CreateWindowOfClass(ws("TFOLeistungseinteilung"), nullptr));
+            qobject_cast<TFOLeistungseinteilung*>(CreateWindowOfClass(wl("TFOLeistungseinteilung"), nullptr));
         ASSERT_NE(window, nullptr);
         window->Heute = [] { return QDate(2026, 6, 1); };
         window->OptionChanged(1, 2026);
@@ -89,20 +89,20 @@ public:
         window->resize(layouttest::kSmallScreen - TFOVater::kFrameReserve);
         window->show();
         layouttest::Settle();
-        dm->SetMasterParam(ws("Listentyp"), 0);
-        window->FRMitarbeiter()->SetMitarbeiter(ws("A"));
+        dm->SetMasterParam(wl("Listentyp"), 0);
+        window->FRMitarbeiter()->SetMitarbeiter(wl("A"));
         window->EDDatum()->SetDate(QDate(2026, 6, 15));
         window->TBDatLaden()->click();
         layouttest::Settle();
         window->KalenderFocusDay(6, 17);
-        window->EDUhrzeit->setEditText(ws("08:00"));
+        window->EDUhrzeit->setEditText(wl("08:00"));
     }
     QVariant of(const char* feld) { return dm->MAObjekt->FieldByName(QString::fromLatin1(feld))->Value(); }
     void gehe(const char* objekt)
     {
-        ASSERT_TRUE(dm->MAObjekt->Locate(ws("OBJEKT"), QString::fromLatin1(objekt))) << objekt;
+        ASSERT_TRUE(dm->MAObjekt->Locate(wl("OBJEKT"), QString::fromLatin1(objekt))) << objekt;
     }
-    QVariantList sql(const char* text) { return committed(ws(text)); }
+    QVariantList sql(const char* text) { return committed(wl(text)); }
 };
 
 TEST_F(LeistungseinteilungModulWindowTest, AssigningTwoObjectsMovesTheTimeOnAndDeletingUnassigns)
@@ -112,13 +112,13 @@ TEST_F(LeistungseinteilungModulWindowTest, AssigningTwoObjectsMovesTheTimeOnAndD
     EXPECT_EQ(window->PlanTag(), QDate(2026, 6, 17));
     EXPECT_EQ(window->EDDatum()->Date(), QDate(2026, 6, 17))
         << "the calendar's day goes to the day-list date";
-    EXPECT_EQ(window->EDMitarbeiter->currentText(), ws("A")) << "the frame's employee goes to the box";
+    EXPECT_EQ(window->EDMitarbeiter->currentText(), wl("A")) << "the frame's employee goes to the box";
     gehe("E1");
     window->BtnOK->click();
-    EXPECT_EQ(window->EDUhrzeit->currentText(), ws("08:23")) << "E1: 5 + 2 + (3 x 2 + 10)";
-    EXPECT_EQ(of("OBJEKT").toString(), ws("E2")) << "the assignment moved the list on";
+    EXPECT_EQ(window->EDUhrzeit->currentText(), wl("08:23")) << "E1: 5 + 2 + (3 x 2 + 10)";
+    EXPECT_EQ(of("OBJEKT").toString(), wl("E2")) << "the assignment moved the list on";
     window->BtnOK->click();
-    EXPECT_EQ(window->EDUhrzeit->currentText(), ws("08:55")) << "E2: 4 + 2 + (3 + 10) x 2";
+    EXPECT_EQ(window->EDUhrzeit->currentText(), wl("08:55")) << "E2: 4 + 2 + (3 + 10) x 2";
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
     gehe("E2");
     EXPECT_EQ(of("TERMIN").toDateTime(), QDateTime(QDate(2026, 6, 17), QTime(8, 23)));
@@ -129,19 +129,19 @@ TEST_F(LeistungseinteilungModulWindowTest, AssigningTwoObjectsMovesTheTimeOnAndD
     gehe("E1");
     EXPECT_TRUE(of("TERMIN").isNull());
     EXPECT_EQ(of("GEKEHRT").toInt(), 2);
-    EXPECT_EQ(window->EDUhrzeit->currentText(), ws("08:55")) << "unassigning keeps the time";
+    EXPECT_EQ(window->EDUhrzeit->currentText(), wl("08:55")) << "unassigning keeps the time";
 
     // The save writes E2's plan day into its June field and gives its appointment of that day the time.
     window->TBSaveClick();
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
-    EXPECT_EQ(sql("SELECT PLANTAG FROM KEHRBUCH WHERE KBID = 9102"), QVariantList{ws("+++++1706+")});
-    EXPECT_EQ(sql("SELECT PLANTAG FROM KEHRBUCH WHERE KBID = 9101"), QVariantList{ws("++++++")})
+    EXPECT_EQ(sql("SELECT PLANTAG FROM KEHRBUCH WHERE KBID = 9102"), QVariantList{wl("+++++1706+")});
+    EXPECT_EQ(sql("SELECT PLANTAG FROM KEHRBUCH WHERE KBID = 9101"), QVariantList{wl("++++++")})
         << "E1 was unassigned again";
     EXPECT_EQ(
         sql("SELECT EXTRACT(HOUR FROM DATUM) || ':' || EXTRACT(MINUTE FROM DATUM) || ' ' || MITARBEITER "
             "FROM TERMIN WHERE OBJEKT = 'E2' AND TERMINTYP = 1 AND DATUM >= '2026-06-17' AND DATUM < "
             "'2026-06-18'"),
-        QVariantList{ws("8:23 A")});
+        QVariantList{wl("8:23 A")});
 }
 
 TEST_F(LeistungseinteilungModulWindowTest, ARunOverSelectedObjectsStopsAtAnObjectAnotherConnectionHolds)
@@ -153,7 +153,7 @@ TEST_F(LeistungseinteilungModulWindowTest, ARunOverSelectedObjectsStopsAtAnObjec
     TZPQuery sperre;
     sperre.SetDatabase(andereDb.get());
     sperre.SetTransaction(&andere);
-    sperre.SetSQL(ws("UPDATE KEHRBUCH SET KBID = KBID WHERE KBID = 9101"));
+    sperre.SetSQL(wl("UPDATE KEHRBUCH SET KBID = KBID WHERE KBID = 9101"));
     sperre.ExecQuery();
     sperre.Close();
 
@@ -166,8 +166,8 @@ TEST_F(LeistungseinteilungModulWindowTest, ARunOverSelectedObjectsStopsAtAnObjec
     window->BtnOK->click();
     ASSERT_EQ(boxes, QStringList{TDMLeistungsEinteilung::kGesperrt});
     EXPECT_TRUE(window->EingabeFehler());
-    EXPECT_EQ(window->EDUhrzeit->currentText(), ws("08:00")) << "nothing was assigned";
-    EXPECT_EQ(of("OBJEKT").toString(), ws("E3")) << "the list returns to the row it stood on";
+    EXPECT_EQ(window->EDUhrzeit->currentText(), wl("08:00")) << "nothing was assigned";
+    EXPECT_EQ(of("OBJEKT").toString(), wl("E3")) << "the list returns to the row it stood on";
     for (const char* nr : {"E1", "E2"}) {
         gehe(nr);
         EXPECT_FALSE(of("INBEARBEITUNG").toBool()) << nr << ": the run stopped at E1";
@@ -181,20 +181,20 @@ TEST_F(LeistungseinteilungModulWindowTest, ARunOverSelectedObjectsStopsAtAnObjec
     window->BtnOK->click();
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
     EXPECT_FALSE(window->EingabeFehler());
-    EXPECT_EQ(window->EDUhrzeit->currentText(), ws("08:55"));
+    EXPECT_EQ(window->EDUhrzeit->currentText(), wl("08:55"));
 }
 
 TEST_F(LeistungseinteilungModulWindowTest, TheBaseButtonsCarryTheAssignmentAndTheLoadedWindowFitsASmallScreen)
 {
     oeffne();
-    EXPECT_TRUE(window->windowTitle().startsWith(ws("Einteilung von Kehrleistungen")))
+    EXPECT_TRUE(window->windowTitle().startsWith(wl("Einteilung von Kehrleistungen")))
         << window->windowTitle().toStdString();
     EXPECT_FALSE(window->BtnVerweigert->isVisible());
-    EXPECT_EQ(window->BtnOK->text(), ws("Einteilen"));
-    EXPECT_EQ(window->BtnCancel->text(), ws("Termin löschen"));
-    EXPECT_TRUE(window->BtnCancel->toolTip().contains(ws("Minus")));
+    EXPECT_EQ(window->BtnOK->text(), wl("Einteilen"));
+    EXPECT_EQ(window->BtnCancel->text(), wl("Termin löschen"));
+    EXPECT_TRUE(window->BtnCancel->toolTip().contains(wl("Minus")));
     ASSERT_EQ(window->CBFilter->count(), 7);
-    EXPECT_EQ(window->CBFilter->itemText(5), ws("Nicht eingeteilt"));
+    EXPECT_EQ(window->CBFilter->itemText(5), wl("Nicht eingeteilt"));
 
     // An assigned object with its service in the grid.
     gehe("E1");
@@ -205,7 +205,7 @@ TEST_F(LeistungseinteilungModulWindowTest, TheBaseButtonsCarryTheAssignmentAndTh
     window->CBFilter->setCurrentIndex(3); // "Jetzt eingeteilt"
     EXPECT_EQ(dm->MAObjekt->RecordCount(), 1);
     layouttest::Settle();
-    EXPECT_TRUE(layouttest::SaveScreenshot(window, ws("FOLeistungseinteilung-modul")));
+    EXPECT_TRUE(layouttest::SaveScreenshot(window, wl("FOLeistungseinteilung-modul")));
     EXPECT_EQ(layouttest::LayoutFaults(window), QStringList());
 }
 

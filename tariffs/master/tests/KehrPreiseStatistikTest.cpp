@@ -38,7 +38,7 @@ namespace {
 
 // Customer K1; tariffs of the categories 1 (KS40 40.00, KZ10 10.00), 2 (KV15 15.00), 3 (KM30 30.00) and
 // 5 (KX7 7.00); the cap allows a rise of 5.00.
-const char* const kStatistikFixture[] = {
+const char* const kKehrStatistikFixture[] = {
     "INSERT INTO PERSON (ID, VORNAME, NAME1) VALUES (8501, 'Hans', 'Huber')",
     "INSERT INTO KUNDE (ID, NUMMER, PERSON, ZAHLUNGSART) VALUES (8511, 'K1', 8501, '0')",
     "EXECUTE BLOCK AS BEGIN "
@@ -110,7 +110,7 @@ public:
     static void SetUpTestSuite()
     {
         ModuleDatabaseTest::SetUpTestSuite();
-        for (const char* sql : kStatistikFixture)
+        for (const char* sql : kKehrStatistikFixture)
             temp->db().executeImmediate(QString::fromUtf8(sql));
         fb::Database& db = temp->db();
         // Every category; 2023 and 2024.
