@@ -399,6 +399,9 @@ void TMF::OeffneFenster(QObject* Sender)
     } else if (window->isHidden()) {
         window->show();
     }
+    // The data window just opened is the tool bar's until another one is activated, also while the
+    // windows that come with it (the object window's form selection) take the focus first.
+    if (TFOBasis* dataWindow = toolBarWindowOf(window)) m_toolBarWindow = dataWindow;
     const QString name = Sender->objectName();
     if (name == QLatin1String("MENObjekt") || name == QLatin1String("SBObjekt")) {
         m_objectWindow = window;
@@ -528,6 +531,7 @@ bool TMF::SetActiveWindow(QWidget* Window)
     // would activate the new window again and ask the old one once more, without end.
     const QPointer<QWidget> previous = m_activeWindow;
     m_activeWindow = Window;
+    if (TFOBasis* dataWindow = toolBarWindowOf(Window)) m_toolBarWindow = dataWindow;
     if (mm) {
         if (previous) {
             try {
@@ -539,7 +543,7 @@ bool TMF::SetActiveWindow(QWidget* Window)
         mm->Send(MSG_WINDOW_REFRESH, 0, Window);
     }
     if (m_sortTable) {
-        auto* basis = qobject_cast<TFOBasis*>(Window);
+        TFOBasis* basis = GetActiveDataWindow();
         TWindowModule* module = basis ? basis->GetDataModule() : nullptr;
         data::DataSet* master = module ? module->GetMasterDataSet() : nullptr;
         m_sortTable->setProperty("MasterDataSet", QVariant::fromValue<QObject*>(master));
@@ -549,12 +553,22 @@ bool TMF::SetActiveWindow(QWidget* Window)
     return true;
 }
 
-TFOBasis* TMF::GetActiveDataWindow() const
+TFOBasis* TMF::toolBarWindowOf(QObject* Window)
 {
-    for (QObject* c = m_activeWindow.data(); c; c = c->parent()) {
+    for (QObject* c = Window; c; c = c->parent()) {
         for (const char* cls : tmf::ToolBarWindowClasses())
             if (c->inherits(cls)) return qobject_cast<TFOBasis*>(c);
     }
+    return nullptr;
+}
+
+TFOBasis* TMF::GetActiveDataWindow() const
+{
+    if (TFOBasis* window = toolBarWindowOf(m_activeWindow.data())) return window;
+    // A window outside the tool-bar classes (the form selection beside the object window, a list)
+    // leaves the tool bar showing the data window before it: its buttons and the menu items that act
+    // on the data window still reach that window while it is open.
+    if (m_toolBarWindow && m_toolBarWindow->isVisible()) return m_toolBarWindow.data();
     return nullptr;
 }
 
