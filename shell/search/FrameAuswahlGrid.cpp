@@ -115,6 +115,8 @@ TFRAuswahlGrid::TFRAuswahlGrid(QWidget* parent)
 
     m_grid = new TZPXDBGrid(this);
     m_grid->setObjectName(QStringLiteral("GridMaster"));
+    // the list shows whole rows of the selection's tables: their columns carry the program's titles
+    m_grid->SetColumnCaptions(true);
     m_grid->SetMultiSelect(true);
     m_grid->SetLocalSorting(true);
     m_grid->SetLayoutSection(QStringLiteral("Ruvexa\\GridAuswahl"));
@@ -525,7 +527,7 @@ void TFRAuswahlGrid::GridTitleDblClick(int Column)
     QList<TZPGridColumn> columns = m_grid->EffectiveColumns();
     for (TZPGridColumn& c : columns) {
         if (c.FieldName.compare(name, Qt::CaseInsensitive) != 0) continue;
-        const QString title = c.Title.isEmpty() ? field->DisplayLabel() : c.Title;
+        const QString title = m_grid->ColumnTitle(c, field);
         if (!title.endsWith(QStringLiteral("(Auf)"))) c.Title = title + QStringLiteral("(Auf)");
     }
     m_grid->SetColumns(columns);
