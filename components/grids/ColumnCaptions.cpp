@@ -3,6 +3,7 @@
 #include "platform/data/Field.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 namespace {
@@ -156,7 +157,7 @@ const QHash<QString, QString>& captions()
             {"OBJEKTMITARBEITER", "Objekt Mitarbeiter"},
             // invoices, orders, bookings
             {"RENR", "Rechnungsnr."},
-            {"RECHNR", "Rechnungsnr."},
+            {"RECHNR", "Lfd. Rechnungsnr."},
             {"RECHNUNG", "Rechnung"},
             {"RECHNUNGART", "Rechnungsart"},
             {"RECHNUNGSDATUM", "Rechnungsdatum"},
@@ -219,6 +220,20 @@ const QHash<QString, QString>& captions()
             {"KONTOART", "Kontoart"},
             {"KONTOBEZ", "Kontobezeichnung"},
             {"KONTOBEZEICHNUNG", "Kontobezeichnung"},
+            {"SOLLNR", "Sollkonto Nr."},
+            {"SOLLBEZ", "Sollkonto Bezeichnung"},
+            {"SOLLKONTOART", "Sollkonto Art"},
+            {"SOLLUVACODE", "Sollkonto UVA-Code"},
+            {"HABENNR", "Habenkonto Nr."},
+            {"HABENBEZ", "Habenkonto Bezeichnung"},
+            {"HABENKONTOART", "Habenkonto Art"},
+            {"HABENUVACODE", "Habenkonto UVA-Code"},
+            {"ISTSOLLHABEN", "Soll/Haben"},
+            {"USTKTO", "USt.-Konto"},
+            {"USTBEZ", "USt.-Bezeichnung"},
+            {"USTNR", "USt.-Nr."},
+            {"USTART", "USt.-Art"},
+            {"ADRESSBUCH", "Adressbuch"},
             // tariffs and plain values
             {"TARIF", "Tarif"},
             {"TARIFNR", "Tarifnr."},
@@ -255,6 +270,9 @@ const QHash<QString, QString>& captions()
             {"BRENNSTOFF", "Brennstoff"},
             {"BRENNSTOFFART", "Brennstoffart"},
             {"NR", "Nr."},
+            // keys, titled for a user who shows them
+            {"ID", "ID"},
+            {"PERSON", "Person"},
             {"LFDNR", "Lfd. Nr."},
         };
         QHash<QString, QString> t;
@@ -279,6 +297,14 @@ QString ColumnCaption(const QString& FieldName)
 {
     const QString name = FieldName.toUpper();
     if (const auto it = captions().constFind(name); it != captions().constEnd()) return *it;
+    // the free fields of properties and appliances: texts, yes/no values and numbers
+    static const QRegularExpression freeField(QStringLiteral("^(FREI|B|Z)0*([1-9][0-9]?)$"));
+    if (const QRegularExpressionMatch m = freeField.match(name); m.hasMatch()) {
+        const QString kind = m.captured(1) == QLatin1String("FREI") ? QStringLiteral("Freitext")
+                             : m.captured(1) == QLatin1String("B") ? QStringLiteral("Ja/Nein")
+                                                                   : QStringLiteral("Zahl");
+        return kind + QLatin1Char(' ') + m.captured(2);
+    }
     // An unknown column reads as a word rather than as a column name.
     QString word = FieldName.toLower().replace(QLatin1Char('_'), QLatin1Char(' '));
     if (!word.isEmpty()) word[0] = word[0].toUpper();
@@ -294,6 +320,6 @@ QString ColumnCaption(const data::Field& Field)
 bool IsKeyColumn(const QString& FieldName)
 {
     const QString name = FieldName.toUpper();
-    if (captions().contains(name)) return false;
-    return plainKeys().contains(name) || name.endsWith(QLatin1String("ID"));
+    if (name == QLatin1String("ID") || plainKeys().contains(name)) return true;
+    return !captions().contains(name) && name.endsWith(QLatin1String("ID"));
 }

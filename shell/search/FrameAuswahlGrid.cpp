@@ -115,8 +115,6 @@ TFRAuswahlGrid::TFRAuswahlGrid(QWidget* parent)
 
     m_grid = new TZPXDBGrid(this);
     m_grid->setObjectName(QStringLiteral("GridMaster"));
-    // the list shows whole rows of the selection's tables: their columns carry the program's titles
-    m_grid->SetColumnCaptions(true);
     m_grid->SetMultiSelect(true);
     m_grid->SetLocalSorting(true);
     m_grid->SetLayoutSection(QStringLiteral("Ruvexa\\GridAuswahl"));
