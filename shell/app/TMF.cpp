@@ -400,8 +400,10 @@ void TMF::OeffneFenster(QObject* Sender)
         window->show();
     }
     // The data window just opened is the tool bar's until another one is activated, also while the
-    // windows that come with it (the object window's form selection) take the focus first.
-    if (TFOBasis* dataWindow = toolBarWindowOf(window)) m_toolBarWindow = dataWindow;
+    // windows that come with it (the object window's form selection) take the focus first. Its side
+    // panels are applied as before, for the window that has reported its activation.
+    TFOBasis* dataWindow = toolBarWindowOf(window);
+    if (dataWindow) m_toolBarWindow.clear();
     const QString name = Sender->objectName();
     if (name == QLatin1String("MENObjekt") || name == QLatin1String("SBObjekt")) {
         m_objectWindow = window;
@@ -415,6 +417,7 @@ void TMF::OeffneFenster(QObject* Sender)
     } else if (name == QLatin1String("MENSmsVersand")) {
         m_smsWindow = window;
     }
+    if (dataWindow) m_toolBarWindow = dataWindow;
 }
 
 QWidget* TMF::CreateMenuWindow(QObject* Sender)
