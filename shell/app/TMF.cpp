@@ -546,7 +546,7 @@ bool TMF::SetActiveWindow(QWidget* Window)
         mm->Send(MSG_WINDOW_REFRESH, 0, Window);
     }
     if (m_sortTable) {
-        TFOBasis* basis = GetActiveDataWindow();
+        auto* basis = qobject_cast<TFOBasis*>(Window);
         TWindowModule* module = basis ? basis->GetDataModule() : nullptr;
         data::DataSet* master = module ? module->GetMasterDataSet() : nullptr;
         m_sortTable->setProperty("MasterDataSet", QVariant::fromValue<QObject*>(master));
