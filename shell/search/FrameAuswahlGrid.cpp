@@ -525,7 +525,7 @@ void TFRAuswahlGrid::GridTitleDblClick(int Column)
     QList<TZPGridColumn> columns = m_grid->EffectiveColumns();
     for (TZPGridColumn& c : columns) {
         if (c.FieldName.compare(name, Qt::CaseInsensitive) != 0) continue;
-        const QString title = c.Title.isEmpty() ? field->DisplayLabel() : c.Title;
+        const QString title = m_grid->ColumnTitle(c, field);
         if (!title.endsWith(QStringLiteral("(Auf)"))) c.Title = title + QStringLiteral("(Auf)");
     }
     m_grid->SetColumns(columns);

@@ -10,15 +10,19 @@ bool ToggleColumnOrder(TZPXDBGrid& Grid, int Column, TZPOrder& Order)
     data::Field* field = Grid.ColumnField(Column);
     if (!field || !Order.DataSet()) return false;
     const QString name = field->FieldName();
+    // a list with the program's column titles marks its title, others the column name
+    TZPGridColumn plain;
+    plain.FieldName = name;
+    const QString base = Grid.ColumnCaptions() ? Grid.ColumnTitle(plain, field) : name;
     QString title;
     Order.BeginUpdate();
     try {
         if (Order.IndexOfOrderField(name) >= 0 && !Order.IsAscending(name)) {
             Order.RemoveOrderField(name);
-            title = name;
+            title = base;
         } else {
             Order.ToggleOrderField(name);
-            title = name + (Order.IsAscending(name) ? QStringLiteral("(Auf)") : QStringLiteral("(Ab)"));
+            title = base + (Order.IsAscending(name) ? QStringLiteral("(Auf)") : QStringLiteral("(Ab)"));
         }
         Order.SetActive(true);
     } catch (...) {
