@@ -180,7 +180,13 @@ void TFRAuswahlGrid::SyncBinding()
 {
     data::DataSet* ds = DataSet();
     if (ds == m_bound) return;
-    // The previous list keeps nothing of the frame's filter and order.
+    // A list taken out of the source without a successor is mostly one being freed (its source hears
+    // of it halfway through its destruction): it is let go untouched. Another list in its place
+    // leaves the previous one with nothing of the frame's filter and order.
+    if (!ds) {
+        m_ordMaster->SetDataSet(nullptr);
+        m_fltMaster->SetDataSet(nullptr);
+    }
     m_fltMaster->SetActive(false);
     m_ordMaster->SetActive(false);
     auto* zp = dynamic_cast<TZPDataSet*>(ds);
