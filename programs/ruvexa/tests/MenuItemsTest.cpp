@@ -13,6 +13,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QTest>
@@ -37,6 +38,16 @@ QStringList columnTitles(QWidget* window, const char* grid)
     for (int c = 0; c < view->model()->columnCount(); ++c)
         titles << view->model()->headerData(c, Qt::Horizontal).toString();
     return titles;
+}
+
+// A double click on the grid's column title, through its header.
+void doubleClickTitle(QTableView* grid, int column)
+{
+    QHeaderView* header = grid->horizontalHeader();
+    const QPoint title(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                       header->height() / 2);
+    clerk::asTheProgram([&] { QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, title); });
+    layouttest::Settle();
 }
 
 // Clicks the menu item as the menu triggers it and lets the windows it opens settle.
@@ -155,6 +166,15 @@ TEST(MenuItems, TheObjectSelectionWizardTitlesItsListAndPickListsInGerman)
             pickTitles << pick->model()->headerData(c, Qt::Horizontal).toString();
         EXPECT_EQ(menuitems::rawTitles(pickTitles), QStringList()) << pickTitles.join(" | ").toStdString();
     }
+
+    // sorted by a title, the list keeps its title with the marker; the program then ends with the
+    // wizard's data set freed under the sorted list
+    const qsizetype number = titles.indexOf(QStringLiteral("Nummer"));
+    ASSERT_GE(number, 0);
+    const qsizetype boxes = program.boxes.size();
+    menuitems::doubleClickTitle(list, int(number));
+    EXPECT_EQ(menuitems::columnTitles(wizard, "GridMaster").value(number), QStringLiteral("Nummer(Auf)"));
+    EXPECT_EQ(program.boxes.mid(boxes), QStringList());
 }
 
 // "Statistik": a query's money column shows its rows with the two decimals of its total below.
