@@ -56,6 +56,7 @@ const QHash<QString, QString>& captions()
             {"NAME3", "Name 3"},
             {"TITELNAME", "Name"},
             {"BEZEICHNUNG", "Bezeichnung"},
+            {"EINTRAGSTYP", "Kategorie"},
             {"ADRESSE", "Adresse"},
             {"STRASSE", "Straße"},
             {"HNR", "Hausnr."},

@@ -13,7 +13,16 @@ bool ToggleColumnOrder(TZPXDBGrid& Grid, int Column, TZPOrder& Order)
     // a list with the program's column titles marks its title, others the column name
     TZPGridColumn plain;
     plain.FieldName = name;
-    const QString base = Grid.ColumnCaptions() ? Grid.ColumnTitle(plain, field) : name;
+    QString base = Grid.ColumnCaptions() ? Grid.ColumnTitle(plain, field) : name;
+    // a title the window gives the column itself goes before the table's
+    if (Grid.ColumnCaptions())
+        for (const TZPGridColumn& c : Grid.Columns()) {
+            if (c.FieldName.compare(name, Qt::CaseInsensitive) != 0 || c.Title.isEmpty()) continue;
+            QString own = c.Title;
+            for (const QLatin1StringView marker : {QLatin1StringView("(Auf)"), QLatin1StringView("(Ab)")})
+                if (own.endsWith(marker)) own.chop(marker.size());
+            base = own;
+        }
     QString title;
     Order.BeginUpdate();
     try {

@@ -37,7 +37,9 @@ TEST(GridColumnOrder, RepeatedClicksCycleAscendingDescendingUnsorted)
         bool captions;
         int column;
         const char* name;
-    } lists[] = {{false, 1, "NAME"}, {true, 0, "Name"}};
+        // the title the window gives the column itself
+        const char* own;
+    } lists[] = {{false, 1, "NAME", nullptr}, {true, 0, "Name", nullptr}, {true, 1, "Kennung", "Kennung"}};
     for (const auto& list : lists) {
         SCOPED_TRACE(list.name);
         fb::Transaction tr(temp.db());
@@ -49,6 +51,13 @@ TEST(GridColumnOrder, RepeatedClicksCycleAscendingDescendingUnsorted)
         source.SetDataSet(&ds);
         TZPXDBGrid grid;
         grid.SetColumnCaptions(list.captions);
+        if (list.own) {
+            TZPGridColumn id, named;
+            id.FieldName = s("ID");
+            named.FieldName = s("NAME");
+            named.Title = s(list.own);
+            grid.SetColumns({id, named});
+        }
         grid.SetDataSource(&source);
         ds.Open();
         TZPOrder order;
