@@ -98,6 +98,18 @@ const QHash<QString, QString>& captions()
             {"KURZBEZEICHNUNG", "Route"},
             {"TOURFOLGE", "Tourfolge"},
             {"KEHRGANG", "Kehrgang"},
+            {"KGNR", "Kehrgang"},
+            {"TOUR", "Tour"},
+            {"EINTEILUNG", "Einteilung"},
+            {"ANZAHLOBJEKTE", "Anzahl Objekte"},
+            {"ANZAHLLEISTUNGEN", "Anzahl Leistungen"},
+            {"ANZAHLKEHRUNGEN", "Anzahl Kehrungen"},
+            {"KEHRZEIT", "Kehrzeit"},
+            {"STRARBEITSSTATUS", "Arbeitsstatus"},
+            {"SUMMEZEIT", "Summe Zeit"},
+            {"SUMMEOBJEKTE", "Summe Objekte"},
+            {"SUMMELEISTUNGEN", "Summe Leistungen"},
+            {"SUMMETAG", "Summe Tag"},
             {"KEHRUNG", "Kehrung"},
             {"SELEKTION", "Selektion"},
             {"BEWOHNER", "Bewohner"},
@@ -305,6 +317,13 @@ QString ColumnCaption(const QString& FieldName)
                              : m.captured(1) == QLatin1String("B") ? QStringLiteral("Ja/Nein")
                                                                    : QStringLiteral("Zahl");
         return kind + QLatin1Char(' ') + m.captured(2);
+    }
+    // the tour and its place in it per sweep pass, this year's and last year's
+    static const QRegularExpression passField(QStringLiteral("^(VJ)?(TOUR|SORT)([1-6])$"));
+    if (const QRegularExpressionMatch m = passField.match(name); m.hasMatch()) {
+        const QString kind = m.captured(2) == QLatin1String("TOUR") ? QStringLiteral("Tour") : QStringLiteral("Reihung");
+        const QString pass = kind + QStringLiteral(" Kehrgang ") + m.captured(3);
+        return m.captured(1).isEmpty() ? pass : pass + QStringLiteral(" Vorjahr");
     }
     // An unknown column reads as a word rather than as a column name.
     QString word = FieldName.toLower().replace(QLatin1Char('_'), QLatin1Char(' '));
