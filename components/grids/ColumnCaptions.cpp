@@ -356,7 +356,8 @@ QString ColumnCaption(const QString& FieldName)
     // the tour and its place in it per sweep pass, this year's and last year's
     static const QRegularExpression passField(QStringLiteral("^(VJ)?(TOUR|SORT)([1-6])$"));
     if (const QRegularExpressionMatch m = passField.match(name); m.hasMatch()) {
-        const QString kind = m.captured(2) == QLatin1String("TOUR") ? QStringLiteral("Tour") : QStringLiteral("Reihung");
+        const QString kind =
+            m.captured(2) == QLatin1String("TOUR") ? QStringLiteral("Tour") : QStringLiteral("Reihung");
         const QString pass = kind + QStringLiteral(" Kehrgang ") + m.captured(3);
         return m.captured(1).isEmpty() ? pass : pass + QStringLiteral(" Vorjahr");
     }

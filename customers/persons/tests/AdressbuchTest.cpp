@@ -14,11 +14,11 @@
 #include "platform/data/Field.h"
 #include "shell/interfaces/WindowFactory.h"
 
-#include <QPushButton>
 #include <QCheckBox>
 #include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -261,8 +261,8 @@ TEST_F(AdressbuchWindowTest, TheListTitlesItsColumnsAsTheWindowNamesThemAndSorts
     for (int c = 0; c < header->columnCount(); ++c)
         titles << header->headerData(c, Qt::Horizontal).toString();
     QStringList expected;
-    for (const char* title : {"Kennung", "Vorname", "Name 1", "Name 2", "Straße", "Hausnr.", "Zusatz", "PLZ", "Ort",
-                              "Name 3", "Telefon 1", "Telefon 2", "Fax", "E-Mail", "Kategorie"})
+    for (const char* title : {"Kennung", "Vorname", "Name 1", "Name 2", "Straße", "Hausnr.", "Zusatz", "PLZ",
+                              "Ort", "Name 3", "Telefon 1", "Telefon 2", "Fax", "E-Mail", "Kategorie"})
         expected << QString::fromUtf8(title);
     EXPECT_EQ(titles, expected);
     window->show();

@@ -311,11 +311,11 @@ TEST_F(TourenplanungFenster, TheWorkListTitlesItsColumnsInGerman)
     QAbstractItemModel* liste = window->FRGrid->GridMaster()->model();
     for (int c = 0; c < liste->columnCount(); ++c)
         titles << liste->headerData(c, Qt::Horizontal).toString();
-    EXPECT_EQ(titles.mid(0, 6), (QStringList{QStringLiteral("Objekt"), QStringLiteral("Kehrbuch"),
-                                             QStringLiteral("Tourfolge"), QStringLiteral("Einteilung"),
-                                             QStringLiteral("Von"), QStringLiteral("Bis")}));
-    for (const char* title : {"Anzahl Kehrungen", "Tour Kehrgang 1", "Reihung Kehrgang 6", "Tour Kehrgang 2 Vorjahr",
-                              "Arbeitsstatus", "Summe Zeit"})
+    EXPECT_EQ(titles.mid(0, 6),
+              (QStringList{QStringLiteral("Objekt"), QStringLiteral("Kehrbuch"), QStringLiteral("Tourfolge"),
+                           QStringLiteral("Einteilung"), QStringLiteral("Von"), QStringLiteral("Bis")}));
+    for (const char* title : {"Anzahl Kehrungen", "Tour Kehrgang 1", "Reihung Kehrgang 6",
+                              "Tour Kehrgang 2 Vorjahr", "Arbeitsstatus", "Summe Zeit"})
         EXPECT_TRUE(titles.contains(QString::fromUtf8(title))) << title;
 }
 

@@ -97,10 +97,10 @@ TEST_F(ArtikelImportWindowTest, TheArticleListTitlesItsColumnsAsTheArticleWindow
     QStringList titles;
     for (int c = 0; c < liste->columnCount(); ++c)
         titles << liste->headerData(c, Qt::Horizontal).toString();
-    EXPECT_EQ(titles.mid(0, 5), (QStringList{s("Tarifnr."), s("Rechnungstext für Sonderpreis"), s("Einheit Haupt"),
-                                             s("Einheit Neben"), s("Bezeichnung")}));
-    for (const char* title : {"Einkaufspreis", "Lagerort", "Artikelkategorie 1", "Artikelbezeichnung 3", "Rabattgruppe",
-                              "Hauptbetrag", "Extratarif", "Interner Text"})
+    EXPECT_EQ(titles.mid(0, 5), (QStringList{s("Tarifnr."), s("Rechnungstext für Sonderpreis"),
+                                             s("Einheit Haupt"), s("Einheit Neben"), s("Bezeichnung")}));
+    for (const char* title : {"Einkaufspreis", "Lagerort", "Artikelkategorie 1", "Artikelbezeichnung 3",
+                              "Rabattgruppe", "Hauptbetrag", "Extratarif", "Interner Text"})
         EXPECT_TRUE(titles.contains(QString::fromUtf8(title))) << title;
     for (const QString& title : titles)
         EXPECT_NE(title, title.toUpper()) << title.toStdString();
