@@ -103,6 +103,8 @@ TWIZJournal::TWIZJournal(QWidget* owner, const QString& name) : TWIZVater(owner,
     auto* liste = new QVBoxLayout(TSListe);
     FRGrid = new TFRAuswahlGrid(TSListe);
     FRGrid->setObjectName(QStringLiteral("FRGrid"));
+    // the journal lists whole booking rows: their columns carry the program's titles
+    FRGrid->GridMaster()->SetColumnCaptions(true);
     liste->addWidget(FRGrid, 1);
     SRMaster = FRGrid->MasterSource();
     FLTMaster = FRGrid->FLTMaster();

@@ -106,6 +106,8 @@ TWIZRechnungErstellen::TWIZRechnungErstellen(QWidget* owner, const QString& name
     notizen->addWidget(LblNotizen);
     FRNotizen = new TZPDBGrid(TSNotizen);
     FRNotizen->setObjectName(QStringLiteral("FRNotizen"));
+    // the notes of the properties, whole rows: their columns carry the program's titles
+    FRNotizen->SetColumnCaptions(true);
     notizen->addWidget(FRNotizen, 1);
     FLTNotiz = new TZPFilter(this);
     FLTNotiz->setObjectName(QStringLiteral("FLTNotiz"));

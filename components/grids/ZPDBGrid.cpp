@@ -1,5 +1,7 @@
 #include "components/grids/ZPDBGrid.h"
 
+#include "components/grids/ColumnCaptions.h"
+
 #include "platform/ini/IniFile.h"
 
 #include "components/controls/ZPControlSupport.h"
@@ -254,7 +256,7 @@ public:
                 if (data::Field* f = ds->FindField(c.FieldName); f && c.Visible) {
                     m_columns.push_back(f);
                     m_colors.push_back(c.FontColor);
-                    m_titles.push_back(c.Title);
+                    m_titles.push_back(m_grid->ColumnTitle(c, f));
                     m_hints.push_back(c.Hint);
                     m_counted.push_back(c.FooterCount);
                 }
@@ -700,6 +702,19 @@ void TZPXDBGrid::UpdateSelectedRows()
 
 // ---------------------------------------------------------------------------------------- column model
 
+void TZPXDBGrid::SetColumnCaptions(bool on)
+{
+    if (m_columnCaptions == on) return;
+    m_columnCaptions = on;
+    if (m_model) m_model->Rebuild();
+}
+
+QString TZPXDBGrid::ColumnTitle(const TZPGridColumn& column, const data::Field* field) const
+{
+    if (!column.Title.isEmpty() || !field) return column.Title;
+    return m_columnCaptions ? ColumnCaption(*field) : field->DisplayLabel();
+}
+
 QList<TZPGridColumn> TZPXDBGrid::EffectiveColumns() const
 {
     if (!m_columns.isEmpty()) return m_columns;
@@ -708,7 +723,7 @@ QList<TZPGridColumn> TZPXDBGrid::EffectiveColumns() const
         for (data::Field* f : ds->Fields()) {
             TZPGridColumn c;
             c.FieldName = f->FieldName();
-            c.Visible = f->Visible();
+            c.Visible = f->Visible() && !(m_columnCaptions && IsKeyColumn(f->FieldName()));
             c.Width = m_userWidths.value(f->FieldName().toUpper());
             columns << c;
         }
@@ -815,10 +830,10 @@ void TZPXDBGrid::ReadLayout(const std::function<QString(const QString&)>& read)
 
 namespace {
 // The chooser of the visible or printed columns; the visible one can move columns.
-bool runColumnsDialog(QWidget* parent, QList<TZPGridColumn>& columns, bool printed, const QString& title,
-                      data::DataSet* ds)
+bool runColumnsDialog(TZPXDBGrid* grid, QList<TZPGridColumn>& columns, bool printed, const QString& title)
 {
-    QDialog dialog(parent);
+    data::DataSet* ds = grid->DataSet();
+    QDialog dialog(grid);
     dialog.setObjectName(printed ? QStringLiteral("PrintColumnsDialog") : QStringLiteral("ColumnsDialog"));
     dialog.setWindowTitle(title);
     auto* layout = new QVBoxLayout(&dialog);
@@ -826,7 +841,7 @@ bool runColumnsDialog(QWidget* parent, QList<TZPGridColumn>& columns, bool print
     list->setObjectName(QStringLiteral("Columns"));
     for (const TZPGridColumn& c : columns) {
         data::Field* f = ds ? ds->FindField(c.FieldName) : nullptr;
-        auto* item = new QListWidgetItem(c.Title.isEmpty() && f ? f->DisplayLabel() : (c.Title.isEmpty() ? c.FieldName : c.Title), list);
+        auto* item = new QListWidgetItem(c.Title.isEmpty() && !f ? c.FieldName : grid->ColumnTitle(c, f), list);
         item->setData(Qt::UserRole, c.FieldName);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState((printed ? c.Printed : c.Visible) ? Qt::Checked : Qt::Unchecked);
@@ -874,13 +889,13 @@ bool runColumnsDialog(QWidget* parent, QList<TZPGridColumn>& columns, bool print
 void TZPXDBGrid::ShowColumnsDialog()
 {
     QList<TZPGridColumn> columns = EffectiveColumns();
-    if (runColumnsDialog(this, columns, false, QStringLiteral("Sichtbare Spalten"), DataSet())) SetColumns(columns);
+    if (runColumnsDialog(this, columns, false, QStringLiteral("Sichtbare Spalten"))) SetColumns(columns);
 }
 
 void TZPXDBGrid::ShowPrintColumnsDialog()
 {
     QList<TZPGridColumn> columns = EffectiveColumns();
-    if (runColumnsDialog(this, columns, true, QStringLiteral("Druckspalten"), DataSet())) SetColumns(columns);
+    if (runColumnsDialog(this, columns, true, QStringLiteral("Druckspalten"))) SetColumns(columns);
 }
 
 void TZPXDBGrid::PaintPrintColumns(QPagedPaintDevice& device)
@@ -892,7 +907,7 @@ void TZPXDBGrid::PaintPrintColumns(QPagedPaintDevice& device)
         for (const TZPGridColumn& c : EffectiveColumns())
             if (data::Field* f = ds->FindField(c.FieldName); f && c.Printed) {
                 fields << f;
-                titles << (c.Title.isEmpty() ? f->DisplayLabel() : c.Title);
+                titles << ColumnTitle(c, f);
             }
     QPainter p(&device);
     const int pageWidth = device.width();

@@ -94,6 +94,14 @@ public:
     void SetColumns(const QList<TZPGridColumn>& columns);
     void ClearColumns() { SetColumns({}); }
 
+    // Lists of whole tables and views (selection lists, drop-down lists) title a column without a title
+    // of its own by the program's German name for it and keep the keys out of sight; off by default,
+    // so that query windows show what the query named.
+    bool ColumnCaptions() const { return m_columnCaptions; }
+    void SetColumnCaptions(bool on);
+    // The title the grid shows over the column: its own title, else the field's caption.
+    QString ColumnTitle(const TZPGridColumn& column, const data::Field* field) const;
+
     // Sorting in memory instead of a new ORDER BY; on by default.
     bool LocalSorting() const { return m_localSorting; }
     void SetLocalSorting(bool on) { m_localSorting = on; }
@@ -214,6 +222,7 @@ private:
 
     std::unique_ptr<TZPXDBGridModel> m_model;
     QList<TZPGridColumn> m_columns;
+    bool m_columnCaptions = false;
     bool m_localSorting = true;
     bool m_syncing = false;
     QString m_keyFields;

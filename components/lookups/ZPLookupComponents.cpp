@@ -178,6 +178,8 @@ QString ValueText(const QVariant& value)
 TZPLookupGrid::TZPLookupGrid(QWidget* parent) : TZPXDBGrid(parent)
 {
     setFocusPolicy(Qt::ClickFocus);
+    // a pick list shows the rows of a table or view: its columns carry the program's titles
+    SetColumnCaptions(true);
 }
 
 TZPLookupGrid::~TZPLookupGrid() = default;

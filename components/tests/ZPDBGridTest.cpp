@@ -2,6 +2,7 @@
 // directions, following inserts and deletes, and the keys and double clicks it hands on.
 #include "ZPControlTestSupport.h"
 
+#include "components/grids/ColumnCaptions.h"
 #include "components/grids/ZPDBGrid.h"
 #include "foundation/data/ZPDataSet.h"
 #include "foundation/data/ZPDataSource.h"
@@ -91,6 +92,52 @@ TEST_F(GridTest, ShowsTheVisibleFieldsOfEveryRecord)
     ds->Close();
     EXPECT_EQ(grid->model()->rowCount(), 0);
     EXPECT_EQ(grid->ColumnCount(), 0);
+}
+
+// A list of whole rows titles the columns without a title of their own by the program's German names
+// and keeps the keys out of sight until the user shows them; other grids show what the query named.
+TEST_F(GridTest, ColumnCaptionsTitleTheDatabaseColumnsAndHideTheKeys)
+{
+    ds->FieldByName(QStringLiteral("ID"))->SetVisible(true);
+    auto titles = [this] {
+        QStringList t;
+        for (int c = 0; c < grid->ColumnCount(); ++c)
+            t << grid->model()->headerData(c, Qt::Horizontal).toString();
+        return t;
+    };
+    EXPECT_EQ(titles(), (QStringList{QStringLiteral("ID"), QStringLiteral("Leistung"), QStringLiteral("BETRAG")}));
+
+    grid->SetColumnCaptions(true);
+    EXPECT_EQ(titles(), (QStringList{QStringLiteral("Leistung"), QStringLiteral("Betrag")}))
+        << "the field's own label stays, the key goes";
+
+    // an explicit column list keeps its titles and shows the key it names
+    TZPGridColumn id;
+    id.FieldName = QStringLiteral("ID");
+    TZPGridColumn betrag;
+    betrag.FieldName = QStringLiteral("BETRAG");
+    betrag.Title = QStringLiteral("Preis");
+    grid->SetColumns({id, betrag});
+    EXPECT_EQ(titles(), (QStringList{QStringLiteral("ID"), QStringLiteral("Preis")}));
+}
+
+// The table's names as the windows label them, and unknown names written as words.
+TEST(ColumnCaptions, NameTheColumnsAsTheWindowsDo)
+{
+    const struct
+    {
+        const char* column;
+        const char* caption;
+    } cases[] = {{"SAMMELNR", "Sammelnummer"}, {"NUMMER", "Nummer"},      {"KUNDE", "Kunde"},
+                 {"ZAHLUNGSART", "Zahlungsart"}, {"KEHRBUCH", "Kehrbuch"}, {"strasse", "Straße"},
+                 {"KEHRKARTE", "Kehrkarte"},     {"EM_ABGASTEMP", "Em abgastemp"},
+                 {"FREI12", "Freitext 12"},      {"B01", "Ja/Nein 1"},        {"Z15", "Zahl 15"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ColumnCaption(QString::fromLatin1(c.column)), QString::fromUtf8(c.caption)) << c.column;
+    for (const char* key : {"ID", "PID", "PERSON", "PARTEIID", "P_ID"})
+        EXPECT_TRUE(IsKeyColumn(QString::fromLatin1(key))) << key;
+    for (const char* shown : {"KUNDE", "CREDITORID", "UIDNR"})
+        EXPECT_FALSE(IsKeyColumn(QString::fromLatin1(shown))) << shown;
 }
 
 TEST_F(GridTest, CurrentRowAndRecordFollowEachOther)

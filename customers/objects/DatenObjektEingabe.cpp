@@ -293,6 +293,16 @@ IBlobdata* TDMObjektEingabe::GetBlobdata()
     return befund ? befund->GetBlobdata() : nullptr;
 }
 
+QString TDMObjektEingabe::WordVersion()
+{
+    try {
+        if (IBlobdata* blob = GetBlobdata()) return blob->GetWordVersion();
+    } catch (const std::exception&) {
+        // a findings module that cannot be made has no word processor to ask
+    }
+    return QStringLiteral("0");
+}
+
 TDMModuleVater* TDMObjektEingabe::GetOLE() { return SubModule(m_ole, "TDMOLE", true); }
 TDMModuleVater* TDMObjektEingabe::GetAnlage() { return SubModule(m_anlage, "TDMAnlage", true); }
 TDMModuleVater* TDMObjektEingabe::GetKontakt()

@@ -82,6 +82,9 @@ public:
     // property, its master link); nullptr while their class is not registered.
     TDMModuleVater* GetBefund();
     IBlobdata* GetBlobdata();
+    // The version of the word processor the property's documents open in ("7,4"), as the main
+    // window's "Word Version" shows it; "0" when none can be read.
+    Q_INVOKABLE QString WordVersion();
     TDMModuleVater* GetOLE();
     TDMModuleVater* GetAnlage();
     TDMModuleVater* GetKontakt();

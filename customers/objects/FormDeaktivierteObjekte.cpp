@@ -1,5 +1,6 @@
 #include "customers/objects/FormDeaktivierteObjekte.h"
 
+#include "components/grids/ZPDBGrid.h"
 #include "customers/objects/DatenDeaktivierteObjekte.h"
 #include "foundation/data/ZPDataSet.h"
 #include "shell/interfaces/WindowFactory.h"
@@ -16,6 +17,8 @@ TFODeaktivierteObjekte::TFODeaktivierteObjekte(QWidget* owner, const QString& na
     auto* layout = new QVBoxLayout(this);
     FRGrid = new TFRAuswahlGrid(this);
     FRGrid->setObjectName(QStringLiteral("FRGrid"));
+    // the list shows the object and occupant columns of its query, which carry no titles of their own
+    FRGrid->GridMaster()->SetColumnCaptions(true);
     layout->addWidget(FRGrid, 1);
     auto* buttons = new QHBoxLayout;
     BtnAktivieren = new QPushButton(QStringLiteral("Objekt wieder aktivieren"), this);

@@ -28,6 +28,9 @@ public:
     virtual void SaveFileToBlob(const QString& FileName) = 0;
     // Makes the store's word-processor interface (the watched folder reports through it).
     virtual void GetWordServer() = 0;
+    // The version of the word processor the store's documents open in, as a number text ("7,4"); "0"
+    // when none can be read.
+    virtual QString GetWordVersion() { return QStringLiteral("0"); }
     // The format of the documents it stores next ("rtf", ".docx"); a store of one format ignores it.
     virtual void SetExtension(const QString& Extension) { (void)Extension; }
     // Fetches document ID (of Kind: a paper form's type, or Null) into a file of Directory and opens it;

@@ -134,10 +134,13 @@ TFOAdressbuch::TFOAdressbuch(QWidget* owner, const QString& name) : TFOBasisBeme
     Grid->setObjectName(QStringLiteral("Grid"));
     Grid->SetMultiSelect(true);
     Grid->SetLocalSorting(false);
+    // the entry's identifier is its "Kennung" here, as the filter names it
+    Grid->SetColumnCaptions(true);
     QList<TZPGridColumn> columns;
     for (const char* field : kAdrBuchColumns) {
         TZPGridColumn column;
         column.FieldName = QString::fromLatin1(field);
+        if (column.FieldName == QLatin1String("BEZEICHNUNG")) column.Title = QStringLiteral("Kennung");
         columns << column;
     }
     Grid->SetColumns(columns);

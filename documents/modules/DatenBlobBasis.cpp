@@ -335,6 +335,12 @@ void TDMBlobBasis::GetWordServer()
     GetBlobdata()->GetWordServer();
 }
 
+QString TDMBlobBasis::GetWordVersion()
+{
+    IWordHandler* handler = GetBlobdata()->GetWordServer();
+    return handler ? handler->GetServerVersionText() : QStringLiteral("0");
+}
+
 void TDMBlobBasis::UpdateDateiname()
 {
     data::Field* dateiname = TAMaster->FindField(QStringLiteral("DATEINAME"));

@@ -79,6 +79,7 @@ public:
     // IBlobdata: the file becomes the content of the current record.
     void SaveFileToBlob(const QString& FileName) override;
     void GetWordServer() override;
+    QString GetWordVersion() override;
     void SetExtension(const QString& Extension) override;
     void OpenDocument(const QString& Directory, const QString& Objekt, QObject* Target, const QVariant& Kind,
                       const QVariant& FileName, const QVariant& ArchivID, int ID) override;

@@ -490,6 +490,8 @@ QWidget* TFOTourenplanung::bauePlanung()
         if (b) b->setVisible(false);
     links->addWidget(FRGrid, 1);
     TZPXDBGrid* grid = FRGrid->GridMaster();
+    // the work list is held in memory: its columns carry only their names
+    grid->SetColumnCaptions(true);
     grid->OnPaintColumnCell = [this](int, QColor& hinten, QColor& schrift) {
         GridMasterPaintColumnCell(hinten, schrift);
     };
@@ -686,6 +688,7 @@ QWidget* TFOTourenplanung::baueTourZuweisen()
     GridObjekte = new TZPXDBGrid(TSTourZuweisen);
     GridObjekte->setObjectName(QStringLiteral("GridObjekte"));
     GridObjekte->SetLayoutSection(QStringLiteral("TourenObjekte"));
+    GridObjekte->SetColumnCaptions(true);
     g->addWidget(GridObjekte, 0, 0, 1, 2);
     g->setRowStretch(0, 1);
 
@@ -1089,6 +1092,7 @@ QWidget* TFOTourenplanung::baueHilfen()
     rv->addWidget(abrufen, 0, Qt::AlignLeft);
     GridKeineTouren = new TZPXDBGrid(rechts);
     GridKeineTouren->setObjectName(QStringLiteral("GridKeineTouren"));
+    GridKeineTouren->SetColumnCaptions(true);
     rv->addWidget(GridKeineTouren, 1);
     h->addWidget(rechts, 1);
     connect(abrufen, &QPushButton::clicked, this, [this] { Schritt([this] { BtnDeleteAllClick('X'); }); });

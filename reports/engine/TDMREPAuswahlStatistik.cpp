@@ -128,7 +128,8 @@ void TDMREPAuswahlStatistik::OpenStatistik(const QString& Name)
     for (data::Field* field : TAMaster->Fields()) {
         if (auto* money = dynamic_cast<TZPCurrencyField*>(field)) {
             money->SetCurrency(false);
-            money->SetDisplayFormat(QStringLiteral("###,##0.0#"));
+            // two decimals, as the column's total under the rows shows them
+            money->SetDisplayFormat(QStringLiteral("###,##0.00"));
         }
         if (field->DisplayWidth() > kMaxDisplayWidth) field->SetDisplayWidth(kMaxDisplayWidth);
     }

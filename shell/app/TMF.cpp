@@ -399,6 +399,11 @@ void TMF::OeffneFenster(QObject* Sender)
     } else if (window->isHidden()) {
         window->show();
     }
+    // The data window just opened is the tool bar's until another one is activated, also while the
+    // windows that come with it (the object window's form selection) take the focus first. Its side
+    // panels are applied as before, for the window that has reported its activation.
+    TFOBasis* dataWindow = toolBarWindowOf(window);
+    if (dataWindow) m_toolBarWindow.clear();
     const QString name = Sender->objectName();
     if (name == QLatin1String("MENObjekt") || name == QLatin1String("SBObjekt")) {
         m_objectWindow = window;
@@ -412,6 +417,7 @@ void TMF::OeffneFenster(QObject* Sender)
     } else if (name == QLatin1String("MENSmsVersand")) {
         m_smsWindow = window;
     }
+    if (dataWindow) m_toolBarWindow = dataWindow;
 }
 
 QWidget* TMF::CreateMenuWindow(QObject* Sender)
@@ -528,6 +534,7 @@ bool TMF::SetActiveWindow(QWidget* Window)
     // would activate the new window again and ask the old one once more, without end.
     const QPointer<QWidget> previous = m_activeWindow;
     m_activeWindow = Window;
+    if (TFOBasis* dataWindow = toolBarWindowOf(Window)) m_toolBarWindow = dataWindow;
     if (mm) {
         if (previous) {
             try {
@@ -549,12 +556,22 @@ bool TMF::SetActiveWindow(QWidget* Window)
     return true;
 }
 
-TFOBasis* TMF::GetActiveDataWindow() const
+TFOBasis* TMF::toolBarWindowOf(QObject* Window)
 {
-    for (QObject* c = m_activeWindow.data(); c; c = c->parent()) {
+    for (QObject* c = Window; c; c = c->parent()) {
         for (const char* cls : tmf::ToolBarWindowClasses())
             if (c->inherits(cls)) return qobject_cast<TFOBasis*>(c);
     }
+    return nullptr;
+}
+
+TFOBasis* TMF::GetActiveDataWindow() const
+{
+    if (TFOBasis* window = toolBarWindowOf(m_activeWindow.data())) return window;
+    // A window outside the tool-bar classes (the form selection beside the object window, a list)
+    // leaves the tool bar showing the data window before it: its buttons and the menu items that act
+    // on the data window still reach that window while it is open.
+    if (m_toolBarWindow && m_toolBarWindow->isVisible()) return m_toolBarWindow.data();
     return nullptr;
 }
 

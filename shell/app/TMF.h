@@ -167,6 +167,8 @@ private:
     QWidget* findOrCreate(const QString& Class);
     QWidget* createUnlessOpen(const QString& Class);
     void bindToModule(QWidget* Window, QObject* Module);
+    // The window of the tool-bar classes that Window is or belongs to; null for others.
+    static TFOBasis* toolBarWindowOf(QObject* Window);
 
     TZPMessageSource* m_zpSource = nullptr;
     QStatusBar* m_statusLine = nullptr;
@@ -175,6 +177,8 @@ private:
     TFOHints* m_tips = nullptr;
     QList<QPointer<QWidget>> m_windows;
     QPointer<QWidget> m_activeWindow;
+    // the last activated window of the tool-bar classes
+    QPointer<TFOBasis> m_toolBarWindow;
     QPointer<QWidget> m_objectWindow;
     QPointer<QWidget> m_smsWindow;
     QPointer<QWidget> m_sortTable;

@@ -180,7 +180,13 @@ void TFRAuswahlGrid::SyncBinding()
 {
     data::DataSet* ds = DataSet();
     if (ds == m_bound) return;
-    // The previous list keeps nothing of the frame's filter and order.
+    // A list taken out of the source without a successor is mostly one being freed (its source hears
+    // of it halfway through its destruction): it is let go untouched. Another list in its place
+    // leaves the previous one with nothing of the frame's filter and order.
+    if (!ds) {
+        m_ordMaster->SetDataSet(nullptr);
+        m_fltMaster->SetDataSet(nullptr);
+    }
     m_fltMaster->SetActive(false);
     m_ordMaster->SetActive(false);
     auto* zp = dynamic_cast<TZPDataSet*>(ds);
@@ -525,7 +531,7 @@ void TFRAuswahlGrid::GridTitleDblClick(int Column)
     QList<TZPGridColumn> columns = m_grid->EffectiveColumns();
     for (TZPGridColumn& c : columns) {
         if (c.FieldName.compare(name, Qt::CaseInsensitive) != 0) continue;
-        const QString title = c.Title.isEmpty() ? field->DisplayLabel() : c.Title;
+        const QString title = m_grid->ColumnTitle(c, field);
         if (!title.endsWith(QStringLiteral("(Auf)"))) c.Title = title + QStringLiteral("(Auf)");
     }
     m_grid->SetColumns(columns);

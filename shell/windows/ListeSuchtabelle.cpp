@@ -1,9 +1,11 @@
 #include "shell/windows/ListeSuchtabelle.h"
 
+#include "components/grids/ZPDBGrid.h"
 #include "foundation/data/ZPFilter.h"
 #include "foundation/errors/MessageIds.h"
 #include "platform/data/DataSet.h"
 #include "shell/core/TMM.h"
+#include "shell/interfaces/ShellParts.h"
 #include "shell/interfaces/WindowFactory.h"
 
 #include <QDynamicPropertyChangeEvent>
@@ -11,6 +13,8 @@
 TLISuchtabelle::TLISuchtabelle(QWidget* owner) : TLIBasis(owner, QStringLiteral("LISuchtabelle"))
 {
     setWindowTitle(QStringLiteral("Sortiertabelle"));
+    // the table shows whole rows of a window's data set: their columns carry the program's titles
+    if (FRGrid() && FRGrid()->GridMaster()) FRGrid()->GridMaster()->SetColumnCaptions(true);
 }
 
 void TLISuchtabelle::ZPFilterActiveChange()

@@ -210,6 +210,8 @@ TWIZAuswahl::TWIZAuswahl(QWidget* owner, const QString& name) : TWIZVater(owner,
     if (!GridFrame) GridFrame = new TWIZListFrame(TSListe);
     FRGrid = GridFrame->FrameWidget();
     FRGrid->setObjectName(QStringLiteral("FRGrid"));
+    // the list shows whole rows of the selection's tables: their columns carry the program's titles
+    if (auto* grid = FRGrid->findChild<TZPXDBGrid*>(QStringLiteral("GridMaster"))) grid->SetColumnCaptions(true);
     liste->addWidget(FRGrid, 1);
     GridFrame->SetSettingsSection(QStringLiteral("Ruvexa\\Auswahl\\") + objectName());
     if (TZPAsciiWriter* frameWriter = GridFrame->FrameAsciiWriter()) {

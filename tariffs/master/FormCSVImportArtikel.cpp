@@ -1,5 +1,6 @@
 #include "tariffs/master/FormCSVImportArtikel.h"
 
+#include "components/grids/ZPDBGrid.h"
 #include "components/lookups/ZPLookupComponents.h"
 #include "foundation/data/ZPDataSet.h"
 #include "foundation/data/ZPDataSource.h"
@@ -24,6 +25,7 @@ const QString kDatumFormat = QStringLiteral("dd.MM.yyyy");
 TFOCSVImportArtikel::TFOCSVImportArtikel(QWidget* owner) : TFOCSVImportBasis(owner, QStringLiteral("FOCSVImportArtikel"))
 {
     setWindowTitle(QStringLiteral("Artikelstamm importieren"));
+    Grid()->SetColumnCaptions(true);
     m_tsArtikel = new QWidget(PageControl());
     m_tsArtikel->setObjectName(QStringLiteral("TSArtikel"));
     auto* form = new QFormLayout(m_tsArtikel);
@@ -63,6 +65,15 @@ void TFOCSVImportArtikel::DataModuleChanged()
     if (m_dm) m_dm->OpenDataSets();
     TFOCSVImportBasis::DataModuleChanged();
     if (!m_dm) return;
+    // an article's name and second name are its designation and special-price text here
+    QList<TZPGridColumn> columns = Grid()->EffectiveColumns();
+    for (TZPGridColumn& c : columns) {
+        if (c.FieldName.compare(QLatin1String("NAME"), Qt::CaseInsensitive) == 0)
+            c.Title = QStringLiteral("Bezeichnung");
+        else if (c.FieldName.compare(QLatin1String("NAME2"), Qt::CaseInsensitive) == 0)
+            c.Title = QStringLiteral("Rechnungstext für Sonderpreis");
+    }
+    if (!columns.isEmpty()) Grid()->SetColumns(columns);
     m_srAdrBuch->SetDataSet(m_dm->TAAdrBuch);
     m_edLieferant->SetLookupSource(m_srAdrBuch);
     m_edLieferant->SetLookupField(QStringLiteral("BEZEICHNUNG"));

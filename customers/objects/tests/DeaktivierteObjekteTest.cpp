@@ -3,6 +3,7 @@
 // factory with its own module.
 #include "customers/persons/tests/CustomerTestDatabase.h"
 
+#include "components/grids/ZPDBGrid.h"
 #include "customers/objects/DatenDeaktivierteObjekte.h"
 #include "customers/objects/FormDeaktivierteObjekte.h"
 #include "customers/objects/ObjectClasses.h"
@@ -12,6 +13,7 @@
 #include "shell/interfaces/WindowFactory.h"
 #include "shell/search/FrameAuswahlGrid.h"
 
+#include <QAbstractItemModel>
 #include <QMap>
 #include <QPushButton>
 #include <QTest>
@@ -158,6 +160,17 @@ TEST_F(DeaktivierteObjekteTest, TheFactoryMakesTheWindowWithItsOwnListAndItsButt
     EXPECT_EQ(window->FRGrid->DataSet(), window->Module()->TAMaster);
     EXPECT_TRUE(window->Module()->TAMaster->Active());
     EXPECT_EQ(window->BtnAktivieren->text(), s("Objekt wieder aktivieren"));
+    QStringList titles;
+    QAbstractItemModel* header = window->FRGrid->GridMaster()->model();
+    for (int c = 0; c < header->columnCount(); ++c)
+        if (!window->FRGrid->GridMaster()->isColumnHidden(c))
+            titles << header->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(titles.mid(0, 8), (QStringList{s("Nummer"), s("Kunde"), s("Bewohner"), s("Preisklasse"),
+                                             s("Firma"), s("Kehrbuch"), s("Mitarbeiter"), s("Suchcode")}));
+    for (const char* title : {"Sammelnummer", "Name", "Kontonr.", "Straße", "Hausnr.", "PLZ", "Ort"})
+        EXPECT_TRUE(titles.contains(QString::fromUtf8(title))) << title;
+    for (const char* raw : {"ID", "NUMMER", "KEHRBUCH", "SAMMELNR", "TITELNAME"})
+        EXPECT_FALSE(titles.contains(QString::fromLatin1(raw))) << raw;
 
     window->Module()->TAMaster->First();
     QTest::mouseClick(window->BtnAktivieren, Qt::LeftButton);

@@ -14,12 +14,15 @@
 #include "platform/data/Field.h"
 #include "shell/interfaces/WindowFactory.h"
 
-#include <QPushButton>
 #include <QCheckBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -250,6 +253,34 @@ public:
         }
     }
 };
+
+TEST_F(AdressbuchWindowTest, TheListTitlesItsColumnsAsTheWindowNamesThemAndSortsByATitle)
+{
+    QAbstractItemModel* header = window->Grid->model();
+    QStringList titles;
+    for (int c = 0; c < header->columnCount(); ++c)
+        titles << header->headerData(c, Qt::Horizontal).toString();
+    QStringList expected;
+    for (const char* title : {"Kennung", "Vorname", "Name 1", "Name 2", "Straße", "Hausnr.", "Zusatz", "PLZ",
+                              "Ort", "Name 3", "Telefon 1", "Telefon 2", "Fax", "E-Mail", "Kategorie"})
+        expected << QString::fromUtf8(title);
+    EXPECT_EQ(titles, expected);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QHeaderView* titleRow = window->Grid->horizontalHeader();
+    const QPoint first(titleRow->sectionViewportPosition(0) + titleRow->sectionSize(0) / 2,
+                       titleRow->height() / 2);
+    QTest::mouseDClick(titleRow->viewport(), Qt::LeftButton, {}, first);
+    EXPECT_EQ(header->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Kennung(Auf)"));
+    QStringList kennungen;
+    data::DataSet* list = window->Module()->TAMaster;
+    for (list->First(); !list->Eof(); list->Next())
+        kennungen << list->FieldByName(QStringLiteral("BEZEICHNUNG"))->AsString();
+    QStringList sorted = kennungen;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_GE(kennungen.size(), 5);
+    EXPECT_EQ(kennungen, sorted);
+}
 
 TEST_F(AdressbuchWindowTest, MergeNeedsTwoMarkedRows)
 {

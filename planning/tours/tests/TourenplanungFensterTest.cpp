@@ -295,6 +295,30 @@ TEST_F(TourenplanungFenster, TheFilterShowsTourZuweisenOnlyForExactlyOnePass)
     }
 }
 
+TEST_F(TourenplanungFenster, TheWorkListTitlesItsColumnsInGerman)
+{
+    window->BtnLaden->click();
+    QTableView* grids[] = {window->FRGrid->GridMaster(), window->GridObjekte, window->GridKeineTouren};
+    for (QTableView* grid : grids) {
+        ASSERT_NE(grid->model(), nullptr);
+        for (int c = 0; c < grid->model()->columnCount(); ++c) {
+            const QString title = grid->model()->headerData(c, Qt::Horizontal).toString();
+            EXPECT_TRUE(title != title.toUpper() || title == QStringLiteral("PLZ"))
+                << grid->objectName().toStdString() << ": " << title.toStdString();
+        }
+    }
+    QStringList titles;
+    QAbstractItemModel* liste = window->FRGrid->GridMaster()->model();
+    for (int c = 0; c < liste->columnCount(); ++c)
+        titles << liste->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(titles.mid(0, 6),
+              (QStringList{QStringLiteral("Objekt"), QStringLiteral("Kehrbuch"), QStringLiteral("Tourfolge"),
+                           QStringLiteral("Einteilung"), QStringLiteral("Von"), QStringLiteral("Bis")}));
+    for (const char* title : {"Anzahl Kehrungen", "Tour Kehrgang 1", "Reihung Kehrgang 6",
+                              "Tour Kehrgang 2 Vorjahr", "Arbeitsstatus", "Summe Zeit"})
+        EXPECT_TRUE(titles.contains(QString::fromUtf8(title))) << title;
+}
+
 TEST_F(TourenplanungFenster, AnObjectWithoutRouteLoadsAndATypedEmployeeFiltersTheList)
 {
     execute("INSERT INTO OBJEKT (ID, NUMMER, JAHR) VALUES (91640, 'TF40', 2024)");

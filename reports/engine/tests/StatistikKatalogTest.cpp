@@ -202,7 +202,7 @@ TEST_F(StatistikKatalogTest, MoneyShowsAsAPlainNumberAndWideColumnsAreCut)
     auto* betrag = dynamic_cast<TZPCurrencyField*>(Katalog()->TAMaster->FieldByName(s("RECHNUNGSBETRAG")));
     ASSERT_TRUE(betrag);
     EXPECT_FALSE(betrag->ShowsCurrency());
-    EXPECT_EQ(betrag->DisplayFormat(), s("###,##0.0#"));
+    EXPECT_EQ(betrag->DisplayFormat(), s("###,##0.00"));
     EXPECT_EQ(Katalog()->TAMaster->FieldByName(s("KUNDESTRASSE"))->DisplayWidth(), 50)
         << "a column of 255 characters";
 }

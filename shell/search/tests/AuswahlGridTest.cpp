@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -385,4 +386,25 @@ TEST_F(AuswahlGridTest, ATitleDoubleClickSortsThroughTheOrder)
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
     EXPECT_TRUE(frame->grab().save(folder + s("/auswahl-grid.png")));
+}
+
+// The program frees a wizard's report data set while the wizard and its list still exist: the sorted
+// list lets go of it without touching what is left of it.
+TEST_F(AuswahlGridTest, ASortedListOutlivesItsFreedDataSet)
+{
+    Objects();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    QHeaderView* header = frame->GridMaster()->horizontalHeader();
+    const QPoint title(header->sectionViewportPosition(0) + header->sectionSize(0) / 2, header->height() / 2);
+    QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, title);
+    ASSERT_TRUE(frame->ORDMaster()->Active());
+    EXPECT_EQ(frame->GridMaster()->EffectiveColumns().at(0).Title, s("OBJEKT(Auf)"));
+    ds.reset();
+    EXPECT_EQ(frame->DataSet(), nullptr);
+    EXPECT_EQ(frame->ORDMaster()->DataSet(), nullptr);
+    EXPECT_EQ(frame->FLTMaster()->DataSet(), nullptr);
+    // the frame takes the next list as before
+    Objects();
+    EXPECT_EQ(frame->ORDMaster()->DataSet(), ds.get());
+    EXPECT_EQ(Listed().size(), 4);
 }

@@ -3,6 +3,7 @@
 // schema brings them back, and the import runs from the window. A screenshot goes to
 // build/screenshots/.
 #include "components/controls/ZPValueListEditor.h"
+#include "components/grids/ZPDBGrid.h"
 #include "database/testing/ModuleDatabaseTest.h"
 #include "foundation/data/ZPDataSet.h"
 #include "platform/core/BuildPaths.h"
@@ -88,6 +89,21 @@ TEST_F(ArtikelImportWindowTest, OpeningAFileAssignsColumnsByName)
     window->AssignColumn(4, s("Name"));
     EXPECT_EQ(zuordnung("NAME"), s("Name"));
     EXPECT_EQ(window->LBSpalten()->item(1)->checkState(), Qt::Checked);
+}
+
+TEST_F(ArtikelImportWindowTest, TheArticleListTitlesItsColumnsAsTheArticleWindowDoes)
+{
+    QAbstractItemModel* liste = window->Grid()->model();
+    QStringList titles;
+    for (int c = 0; c < liste->columnCount(); ++c)
+        titles << liste->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(titles.mid(0, 5), (QStringList{s("Tarifnr."), s("Rechnungstext für Sonderpreis"),
+                                             s("Einheit Haupt"), s("Einheit Neben"), s("Bezeichnung")}));
+    for (const char* title : {"Einkaufspreis", "Lagerort", "Artikelkategorie 1", "Artikelbezeichnung 3",
+                              "Rabattgruppe", "Hauptbetrag", "Extratarif", "Interner Text"})
+        EXPECT_TRUE(titles.contains(QString::fromUtf8(title))) << title;
+    for (const QString& title : titles)
+        EXPECT_NE(title, title.toUpper()) << title.toStdString();
 }
 
 TEST_F(ArtikelImportWindowTest, NoAssignedFieldKeepsTheFirstPage)
