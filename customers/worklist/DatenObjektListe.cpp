@@ -18,6 +18,7 @@
 #include "foundation/modules/TDMLoadDefault.h"
 #include "foundation/texts/Arbeitsdatum.h"
 #include "foundation/texts/ProgramValues.h"
+#include "platform/core/CodePage.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/SqlText.h"
 
@@ -1047,11 +1048,9 @@ constexpr qsizetype kLeseZeilen = 200;
 // walking the text from its start each time (as a UTF-8 text would need).
 bool lstWin1252(const QString& Text)
 {
-    static const QString kSonderzeichen = QString::fromUtf8("€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ");
+    // The five bytes the code page leaves without a character count as none here.
     for (const QChar c : Text)
-        if (!(c.unicode() < 0x80 || (c.unicode() >= 0xA0 && c.unicode() <= 0xFF) ||
-              kSonderzeichen.contains(c)))
-            return false;
+        if (CodePage::windows1252Code(c) < 0 || (c.unicode() >= 0x80 && c.unicode() <= 0x9F)) return false;
     return true;
 }
 

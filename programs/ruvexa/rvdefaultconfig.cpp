@@ -114,22 +114,22 @@ void makeOwnerPassword()
     secrets.UpdateFile();
 }
 
+bool ownerOfItsOwn()
+{
+    return GetOwnerUser().compare(GetServiceUser(), Qt::CaseInsensitive) != 0;
+}
+
 // A new installation keeps the database's owner apart from the service account. One whose databases the
 // service account owns already names no owner and stays so.
 const char kOwnerUser[] = "VEXAOWNER";
 void nameOwner()
 {
-    if (GetOwnerUser().compare(GetServiceUser(), Qt::CaseInsensitive) == 0) {
+    if (!ownerOfItsOwn()) {
         Registry settings(RegistryRoot::LocalMachine);
         if (!settings.OpenKey("\\SOFTWARE\\Ruvexa\\Settings", true)) throw RegistryError("Settings");
         settings.WriteString("OwnerUser", kOwnerUser);
     }
     if (GetOwnerPassword().isEmpty()) makeOwnerPassword();
-}
-
-bool ownerOfItsOwn()
-{
-    return GetOwnerUser().compare(GetServiceUser(), Qt::CaseInsensitive) != 0;
 }
 
 // A server checks the passwords: the server's accounts of the service account and of the database owner
