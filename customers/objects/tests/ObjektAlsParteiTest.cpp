@@ -184,7 +184,7 @@ TEST_F(ObjektAlsParteiTest, MovesEverythingAndRenamesTheCollidingFlueWithTheRunn
     // The source and its year rows are gone, but only in the module's transaction.
     EXPECT_TRUE(rows(s("SELECT NUMMER FROM OBJEKT WHERE NUMMER = 'AP0103'")).isEmpty());
     EXPECT_TRUE(rows(s("SELECT OBJEKT FROM OBJEKT_JAHR WHERE OBJEKT = 'AP0103'")).isEmpty());
-    EXPECT_EQ(committed(s("SELECT COUNT(*) FROM OBJEKT WHERE NUMMER = 'AP0103'")), QVariantList({1}));
+    EXPECT_EQ(committed(s("SELECT COUNT(*) FROM OBJEKT WHERE NUMMER = 'AP0103'")), QVariantList{QVariant(1)});
     EXPECT_TRUE(trans->UpdatesPending());
     // Without the box the invoices keep their number.
     EXPECT_EQ(one(s("SELECT KUNDE FROM RECHNUNG WHERE ID = 9661")), s("APK3"));

@@ -124,7 +124,7 @@ TEST_F(AlsParteiWindowTest, ProposesConvertsAndMovesOnToTheNextProperty)
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
     EXPECT_EQ(fertig, 1);
     EXPECT_EQ(parteien("AW0100"), 2);
-    EXPECT_EQ(committed(s("SELECT COUNT(*) FROM PARTEI WHERE OBJEKT = 'AW0100'")), QVariantList({1}));
+    EXPECT_EQ(committed(s("SELECT COUNT(*) FROM PARTEI WHERE OBJEKT = 'AW0100'")), QVariantList{QVariant(1)});
     // The window stays and proposes the next property at once.
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(proposal(), QStringList({s("8"), s(""), s(""), s("4"), s("4"), s("AW0104")}));
@@ -312,7 +312,7 @@ TEST_F(AlsParteiObjektFensterTest, AfterSuccessThePropertyWindowShowsTheNextProp
     EXPECT_EQ(fenster->findChildren<TFOAlsParteiAnlegen*>().size(), 1);
     // Undo in the property window throws the conversion away.
     objektModul->Undo();
-    EXPECT_EQ(committed(s("SELECT COUNT(*) FROM OBJEKT WHERE NUMMER = 'AX0103'")), QVariantList({1}));
+    EXPECT_EQ(committed(s("SELECT COUNT(*) FROM OBJEKT WHERE NUMMER = 'AX0103'")), QVariantList{QVariant(1)});
 }
 
 } // namespace

@@ -163,7 +163,7 @@ TEST_F(WizardTagesliste, APeriodAcrossNewYearGivesTheMonthAndYearOfTheFromDate)
     EXPECT_EQ(auswahl.Termintyp, 1) << "by date range";
     EXPECT_EQ(auswahl.Termin, DateTimeToDayNumber(QDate(2025, 12, 28).startOfDay()));
     EXPECT_EQ(auswahl.TerminBis, DateTimeToDayNumber(QDate(2026, 1, 3).startOfDay()));
-    EXPECT_EQ(anModul, (QList<QVariant>{QVariantList{s("JAHR"), s("2025")}}))
+    EXPECT_EQ(anModul, (QList<QVariant>{QVariant(QVariantList{s("JAHR"), s("2025")})}))
         << "the report module hears the year of the from-date";
 }
 

@@ -519,7 +519,7 @@ TEST_F(KalenderFenster, F11LocatesTheObjectAndF12GoesToTheChosenAppointmentOfThe
     });
     window->DayPlanner->SelectItem(eintrag(98102));
     window->FormKeyDown(Qt::Key_F11, {});
-    EXPECT_EQ(gesendet, (QVariantList{QVariantList{s("OBJEKT"), s("MK2")}}));
+    EXPECT_EQ(gesendet, (QVariantList{QVariant(QVariantList{s("OBJEKT"), s("MK2")})}));
     window->gesuchtesObjekt = s("MK1");
     window->gewaehltesDatum = QDateTime(QDate(2025, 3, 11), QTime(8, 0));
     window->FormKeyDown(Qt::Key_F12, {});

@@ -57,7 +57,7 @@ TEST_F(ReportModuleTest, ANewModuleHearsEveryOptionOnceThenTheChangesAndTheRunPa
     for (int i = 0; i < 290; ++i)
         ASSERT_EQ(first->options.at(i).first, i + 1);
     EXPECT_EQ(first->options.at(57).second, QVariant(s("06:30")));
-    EXPECT_EQ(first->selections, (QVariantList{QVariantList{s("JAHR"), s("2026")}}))
+    EXPECT_EQ(first->selections, (QVariantList{QVariant(QVariantList{s("JAHR"), s("2026")})}))
         << "its year filters start on the working year";
 
     // a second module's options go to that module only
@@ -314,7 +314,7 @@ TEST_F(ReportModuleTest, CtrlClickOnAShortTextLocatesThatObject)
         located.clear();
         EXPECT_FALSE(module->ObjectClicked(Qt::LeftButton, c.shift, s(c.text), QString(), s("TfrxMemoView")));
         if (c.located)
-            EXPECT_EQ(located, (QVariantList{QVariantList{s("OBJEKT"), s(c.located)}}));
+            EXPECT_EQ(located, (QVariantList{QVariant(QVariantList{s("OBJEKT"), s(c.located)})}));
         else
             EXPECT_TRUE(located.isEmpty());
     }
@@ -322,7 +322,7 @@ TEST_F(ReportModuleTest, CtrlClickOnAShortTextLocatesThatObject)
     bind<TDMFR>();
     located.clear();
     engine->DoClickObject(Qt::LeftButton, Qt::ControlModifier, s("L2"), QString(), QString());
-    EXPECT_EQ(located, (QVariantList{QVariantList{s("OBJEKT"), s("L2")}}));
+    EXPECT_EQ(located, (QVariantList{QVariant(QVariantList{s("OBJEKT"), s("L2")})}));
 }
 
 TEST_F(ReportModuleTest, PrintedFlagGoesWithEveryResetAndTheSignatureStreamsLiveWithTheModule)

@@ -73,7 +73,7 @@ QString xpath(const QString& file, const QString& expr)
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
-class Bankdatei : public ModuleDatabaseTest
+class BankdateiTest : public ModuleDatabaseTest
 {
 public:
     static void SetUpTestSuite()
@@ -270,7 +270,7 @@ QStringList namen(const QList<Segment>& segmente)
 
 } // namespace
 
-TEST_F(Bankdatei, FileNamesAreCutInTheFileNameOnly)
+TEST_F(BankdateiTest, FileNamesAreCutInTheFileNameOnly)
 {
     EXPECT_EQ(TDMExecFRBankdatei::Dateistamm(s("/home/first.last/EZ-1.bez")), s("/home/first.last/EZ-1"));
     EXPECT_EQ(TDMExecFRBankdatei::Dateistamm(s("/tmp/EZ-1.x.bez")), s("/tmp/EZ-1"));
@@ -300,7 +300,7 @@ TEST(SepaText, CharacterTableTrailingBlanksAndCut)
     EXPECT_EQ(TDMExecFRSepaLastschrift::SepaBetrag(Currency::fromDouble(20)), s("20.00"));
 }
 
-TEST_F(Bankdatei, DirectDebitValidatesCountsWrittenTransactionsAndStoresTheRun)
+TEST_F(BankdateiTest, DirectDebitValidatesCountsWrittenTransactionsAndStoresTheRun)
 {
     kunde("SA1", 9201, "Anna Meier", "AT611904300234573201");
     kunde("SA2", 9202, "Hans Huber", "AT611904300234573201", "André's Huber");
@@ -362,7 +362,7 @@ TEST_F(Bankdatei, DirectDebitValidatesCountsWrittenTransactionsAndStoresTheRun)
     EXPECT_EQ(laeufe(11), 0);
 }
 
-TEST_F(Bankdatei, ANegativeAmountAddsTheCreditTransferRunWithTheNextNumberInADottedFolder)
+TEST_F(BankdateiTest, ANegativeAmountAddsTheCreditTransferRunWithTheNextNumberInADottedFolder)
 {
     kunde("SB1", 9211, "Berta Bauer", "AT611904300234573201");
     kunde("SB2", 9212, "Gustav Gut", "AT611904300234573201");
@@ -392,7 +392,7 @@ TEST_F(Bankdatei, ANegativeAmountAddsTheCreditTransferRunWithTheNextNumberInADot
                                 "BERWEISUNG - Firma"));
 }
 
-TEST_F(Bankdatei, TwoInvoicesOfACustomerWhoseFirstAmountCoversBothGiveOneTransaction)
+TEST_F(BankdateiTest, TwoInvoicesOfACustomerWhoseFirstAmountCoversBothGiveOneTransaction)
 {
     kunde("SC1", 9221, "Clara Schön", "AT611904300234573201");
     // the second invoice is due later but dated earlier: the first one's amount to pay includes it
@@ -415,7 +415,7 @@ TEST_F(Bankdatei, TwoInvoicesOfACustomerWhoseFirstAmountCoversBothGiveOneTransac
     EXPECT_EQ(status(9222), s("9/") + run);
 }
 
-TEST_F(Bankdatei, ACustomerWithoutMandateGivesTheErrorListAndChangesNothing)
+TEST_F(BankdateiTest, ACustomerWithoutMandateGivesTheErrorListAndChangesNothing)
 {
     kunde("SD1", 9231, "Dora Da", "AT611904300234573201");
     kunde("SD2", 9232, "Emil Ohne", nullptr);
@@ -439,7 +439,7 @@ TEST_F(Bankdatei, ACustomerWithoutMandateGivesTheErrorListAndChangesNothing)
 
 // The schema asks every direct debit for the day its mandate was signed: a mandate without one is named
 // in the error list and no file is written, instead of a file the bank refuses.
-TEST_F(Bankdatei, AMandateWithoutSigningDateGivesTheErrorListAndNoFile)
+TEST_F(BankdateiTest, AMandateWithoutSigningDateGivesTheErrorListAndNoFile)
 {
     kunde("SU1", 9291, "Gerda Gut", "AT611904300234573201");
     kunde("SU2", 9292, "Hans Ohnedatum", "AT611904300234573201");
@@ -466,7 +466,7 @@ TEST_F(Bankdatei, AMandateWithoutSigningDateGivesTheErrorListAndNoFile)
     EXPECT_TRUE(lies(dir.filePath(s("EZ-41.xml"))).contains("<DtOfSgntr>2025-02-03</DtOfSgntr>"));
 }
 
-TEST_F(Bankdatei, AChangedAccountIsAnAmendmentANameChangeOnlyRenamesTheMandate)
+TEST_F(BankdateiTest, AChangedAccountIsAnAmendmentANameChangeOnlyRenamesTheMandate)
 {
     kunde("SE1", 9241, "Gerda Neu", "AT611904300234573201", nullptr, "at48 3200 0000 1234 5864", "J");
     kunde("SE2", 9242, "Heinz Neuname", "AT611904300234573201", "André's Altname");
@@ -491,7 +491,7 @@ TEST_F(Bankdatei, AChangedAccountIsAnAmendmentANameChangeOnlyRenamesTheMandate)
     EXPECT_TRUE(lies(xml).contains("<Nm>Heinz Neuname</Nm>"));
 }
 
-TEST_F(Bankdatei, PrintingAListAgainWritesTheStoredFilesByteForByte)
+TEST_F(BankdateiTest, PrintingAListAgainWritesTheStoredFilesByteForByte)
 {
     kunde("SF1", 9251, "André's Läden", "AT611904300234573201");
     rechnung(9251, "SF1", "André's Läden", 12.3);
@@ -538,7 +538,7 @@ TEST(EdifactText, ReleaseCharactersCodePageAndCut)
     EXPECT_EQ(TDMExecFRBankeinzug::EdifactBetrag(Currency::fromDouble(1234.5)), s("1234,50"));
 }
 
-TEST_F(Bankdatei, EdifactFileReadsBackInTheOrderOfItsSegmentsWithUntCountingThem)
+TEST_F(BankdateiTest, EdifactFileReadsBackInTheOrderOfItsSegmentsWithUntCountingThem)
 {
     kunde("EA1", 9301, "Meier: Anna", nullptr);
     kunde("EA2", 9302, "Bürger", nullptr);
@@ -604,7 +604,7 @@ TEST_F(Bankdatei, EdifactFileReadsBackInTheOrderOfItsSegmentsWithUntCountingThem
     EXPECT_EQ(namen(ohne).count(s("DTM")), 1);
 }
 
-TEST_F(Bankdatei, EdifactAccountErrorsGiveTheirListLinesAndNoRun)
+TEST_F(BankdateiTest, EdifactAccountErrorsGiveTheirListLinesAndNoRun)
 {
     kunde("EB1", 9311, "Konto Lang", nullptr);
     kunde("EB2", 9312, "Blz Lang", nullptr);
@@ -622,7 +622,7 @@ TEST_F(Bankdatei, EdifactAccountErrorsGiveTheirListLinesAndNoRun)
     EXPECT_EQ(status(9311), s("1/0"));
 }
 
-TEST_F(Bankdatei, EdifactReceiptLinesServiceLinesThatDoNotFitAndTheAlternativeText)
+TEST_F(BankdateiTest, EdifactReceiptLinesServiceLinesThatDoNotFitAndTheAlternativeText)
 {
     kunde("EC1", 9321, "Viele Posten", nullptr);
     rechnung(9321, "EC1", "Viele Posten", 140);
@@ -684,7 +684,7 @@ TEST_F(Bankdatei, EdifactReceiptLinesServiceLinesThatDoNotFitAndTheAlternativeTe
     EXPECT_EQ(ftx.at(1).at(3), QString(6, u'c'));
 }
 
-TEST_F(Bankdatei, RebuildingAListEditsItsRowAndTheNumbersOfAYearAreShared)
+TEST_F(BankdateiTest, RebuildingAListEditsItsRowAndTheNumbersOfAYearAreShared)
 {
     SetOption(1, s("2031"));
     auto* leer = sepa();
@@ -717,7 +717,7 @@ TEST_F(Bankdatei, RebuildingAListEditsItsRowAndTheNumbersOfAYearAreShared)
               lies(dir.filePath(s("EZ-100.xml"))));
 }
 
-TEST_F(Bankdatei, EdifactReceiptShowsTheInstallationsVatRateAndTheCreditTransferRunFollows)
+TEST_F(BankdateiTest, EdifactReceiptShowsTheInstallationsVatRateAndTheCreditTransferRunFollows)
 {
     kunde("EH1", 9331, "Haben Gut", nullptr);
     kunde("EH2", 9332, "Soll Gut", nullptr);
@@ -742,7 +742,7 @@ TEST_F(Bankdatei, EdifactReceiptShowsTheInstallationsVatRateAndTheCreditTransfer
     EXPECT_TRUE(QFile::exists(dir.filePath(s("EZ-110UW.txt"))));
 }
 
-TEST_F(Bankdatei, ARunCancelledFromOutsideChangesNothing)
+TEST_F(BankdateiTest, ARunCancelledFromOutsideChangesNothing)
 {
     kunde("SK1", 9271, "Karl Abbruch", "AT611904300234573201");
     rechnung(9271, "SK1", "Karl Abbruch", 30);
@@ -755,7 +755,7 @@ TEST_F(Bankdatei, ARunCancelledFromOutsideChangesNothing)
     EXPECT_EQ(status(9271), s("1/0"));
 }
 
-TEST_F(Bankdatei, AMandateGoneBeforeTheWritingPassEndsTheRunLikeACheckError)
+TEST_F(BankdateiTest, AMandateGoneBeforeTheWritingPassEndsTheRunLikeACheckError)
 {
     kunde("SL1", 9281, "Lena Weg", "AT611904300234573201");
     rechnung(9281, "SL1", "Lena Weg", 30);
@@ -782,7 +782,7 @@ TEST_F(Bankdatei, AMandateGoneBeforeTheWritingPassEndsTheRunLikeACheckError)
 // The balance before an invoice counts into the amount of the customer's transaction. Read once per
 // invoice while nothing in the run moves it; the variant that dates the invoices anew moves the balances
 // of the customer's other invoices as it marks them, and the file takes the amounts as they are then.
-TEST_F(Bankdatei, TheBalanceBeforeAnInvoiceIsTheOneOfTheMomentTheRunReadsIt)
+TEST_F(BankdateiTest, TheBalanceBeforeAnInvoiceIsTheOneOfTheMomentTheRunReadsIt)
 {
     const struct
     {
@@ -826,7 +826,7 @@ TEST_F(Bankdatei, TheBalanceBeforeAnInvoiceIsTheOneOfTheMomentTheRunReadsIt)
 
 // The passes of a run compute only the amounts of the list's rows: the files are those of passes that
 // compute every field of the printed list, and the list shows every field again after the run.
-TEST_F(Bankdatei, ARunComputingOnlyItsAmountsWritesTheFilesOfARunComputingEveryField)
+TEST_F(BankdateiTest, ARunComputingOnlyItsAmountsWritesTheFilesOfARunComputingEveryField)
 {
     kunde("SV1", 9601, "Vera Voll", "AT611904300234573201");
     kunde("SV2", 9602, "Neu Name", "AT611904300234573201", "Alter Name");
