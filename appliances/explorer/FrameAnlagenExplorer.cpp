@@ -176,11 +176,10 @@ TFRAnlagenexplorer::TFRAnlagenexplorer(QWidget* owner) : TFRBasisTree(owner, QSt
     connect(BtnCopyTool, &QPushButton::clicked, this, [this] { SendProgramMessage(MSG_OPEN_COPYTOOL, QVariant(), this); });
     const std::pair<TZPBitBtn*, int> neu[] = {{TBFang, 2}, {TBVerbStk, 7}, {TBFeuer, 3},
                                               {TBEmission, 4}, {TBMangel, 5}, {TBSonderarb, 6}};
-    for (const auto& [button, art] : neu) {
-        // clang 14 lets no lambda capture a structured binding (C++20 allows it); it captures a copy.
-        const int kind = art;
-        connect(button, &QPushButton::clicked, this, [this, kind] { guarded([this, kind] { TBAnlageNeuClick(kind); }); });
-    }
+    // clang 14 lets no lambda capture a structured binding (C++20 allows it), so the kind is copied in.
+    for (const auto& [button, kind] : neu)
+        connect(button, &QPushButton::clicked, this,
+                [this, kind = kind] { guarded([this, kind] { TBAnlageNeuClick(kind); }); });
     connect(BtnAladin, &QPushButton::clicked, this, [this] { BtnAladinClick(); });
     connect(TBPdf, &QPushButton::clicked, this, [this] { TBPdfClick(); });
 
