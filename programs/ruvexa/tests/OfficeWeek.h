@@ -96,6 +96,8 @@ void fireInspection(OfficeWeek& week);      // a fire inspection with one defect
 void letter(OfficeWeek& week);              // a letter from a shipped RTF template for a customer
 void serialLetter(OfficeWeek& week);        // a serial letter to two properties from a shipped template
 void reportGenerator(OfficeWeek& week);     // the report generator from the main program, a report's preview
+
+// The money paths beside the week's walk, each in a file OfficeWeekPaths*.cpp of its own.
 } // namespace officeweek
 
 // A test on the week's installation: the program started on a new database and the working year read.

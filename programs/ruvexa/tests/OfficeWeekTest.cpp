@@ -208,6 +208,20 @@ TEST_F(OfficeWeekTest, MoneyWorkOfAWeek)
                    });
 }
 
+// The money work again through the windows and with the data beside the week's own walk: each step
+// takes another way to the same job, on the installation the week's first steps made.
+TEST_F(OfficeWeekTest, MoneyPathsBesideTheWalk)
+{
+    walkWeek(week, {
+                       {"Firmenstamm", officeweek::firm},
+                       {"Mitarbeiter", officeweek::employee},
+                       {"Tarif", officeweek::tariff},
+                       {"Kunden", officeweek::customers},
+                       {"Objekte", officeweek::properties},
+                       {"Rechnungslauf", officeweek::invoiceRun},
+                   });
+}
+
 TEST_F(OfficeWeekTest, FieldWorkOfAWeek)
 {
     walkWeek(week, throughTheCalendarThen({
