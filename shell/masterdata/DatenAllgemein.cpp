@@ -10,10 +10,13 @@
 #include "foundation/errors/MessageDlg.h"
 #include "foundation/modules/ModuleRegistry.h"
 #include "foundation/prices/TariffVocabulary.h"
+#include "foundation/texts/BusinessCodes.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/FbError.h"
 #include "shell/core/ApplicationPaths.h"
 #include "shell/core/OptionsRegistry.h"
+
+#include <QSet>
 
 #include <algorithm>
 
@@ -26,6 +29,10 @@ constexpr int kLandKaernten = 8;
 constexpr int kMaskZuschlagBetrag = 0x40;
 constexpr int kMaskGeschosse = 0x80;
 constexpr int kEingabeGebiet = 52;
+// "Eingang (Bank)": the booking account a bank account's receipts are posted to.
+constexpr int kKontoartBank = 6;
+// The first number of the bank booking accounts when no bank or cash account has a number yet.
+constexpr int kErsteBankKontoNummer = 2800;
 
 const QString kKontoSelect = QStringLiteral(
     "SELECT KN.ID, KN.BEZEICHNUNG, KN.NUMMER, KN.KONTOART, KN.UST_PROZ, KN.AKTIV, KN.SICHTBAR, KN.USTKONTO, "
@@ -217,8 +224,24 @@ TDMAllgemein::TDMAllgemein(QObject* owner) : TDMVaterMaster(owner)
         nummer->SetLookupKeyFields(QStringLiteral("ID"));
         nummer->SetLookupResultField(QStringLiteral("NUMMER"));
     }
-    TABankkonto->AfterOpen = [](data::DataSet& ds) { allgemeinHide(ds, {"ID", "KONTO"}); };
+    TABankkonto->AfterOpen = [](data::DataSet& ds) {
+        allgemeinLabels(ds, {{"BLZ", "BLZ"}, {"KTONR", "Kontonummer"}, {"IBAN", "IBAN"}, {"SENDER", "Sender"},
+                             {"EMPFAENGER", "Empfänger"}, {"AKTIV", "Aktiv"},
+                             {"EMPFAENGERZEILE1", "Empfängerzeile 1"}, {"EMPFAENGERZEILE2", "Empfängerzeile 2"},
+                             {"Bezeichnung", "Buchhaltungskonto"}, {"Kontonummer", "Konto-Nr."}});
+        allgemeinHide(ds, {"ID", "KONTO"});
+        // A typed IBAN is refused in its cell already, before the row is posted.
+        if (data::Field* iban = ds.FindField(QStringLiteral("IBAN")))
+            iban->OnValidate = [](data::Field& f) { TDMAllgemein::CheckBankkontoIban(f); };
+    };
     TABankkonto->BeforePost = [this](data::DataSet& ds) { bankkontoBeforePost(ds); };
+    TABankkonto->AfterPost = [this](data::DataSet&) { bankkontoAfterPost(); };
+
+    // The booking accounts a bank account may post its receipts to.
+    TABankBuchkonto = allgemeinDataSet(this, "TABankBuchkonto");
+    TABankBuchkonto->SetSelectSQL(QStringLiteral(
+        "SELECT ID, NUMMER, BEZEICHNUNG, NUMMER || ' ' || BEZEICHNUNG AS KONTOTEXT FROM KONTONAME "
+        "WHERE KONTOART = 6 ORDER BY NUMMER"));
 
     // ---- price classes: the module gives out the keys
     TAPreisklasse = allgemeinDataSet(this, "TAPreisklasse");
@@ -835,8 +858,92 @@ void TDMAllgemein::strasseAfterPost(data::DataSet& DataSet)
     TAEingabe->Post();
 }
 
+void TDMAllgemein::CheckBankkontoIban(data::Field& Iban)
+{
+    const QString text = Iban.AsString().trimmed();
+    if (text.isEmpty() || CheckIban(text)) return;
+    throw ERVFieldError(
+        QStringLiteral("%1: \"%2\" ist keine gültige IBAN: die Prüfziffern oder die Länge stimmen nicht.\r\n"
+                       "Bitte geben Sie die IBAN des Kontos vollständig ein.")
+            .arg(Iban.DisplayLabel(), text));
+}
+
+QString TDMAllgemein::BankkontoName(data::DataSet& DataSet)
+{
+    const QString iban = allgemeinText(DataSet, "IBAN").trimmed();
+    QString name;
+    m_query->Close();
+    m_query->SetSQL(QStringLiteral("SELECT BANKNAME FROM BANK WHERE BLZ = :BLZ"));
+    m_query->Prepare();
+    m_query->ParamByName(QStringLiteral("BLZ")).SetValue(allgemeinField(DataSet, "BLZ")->Value());
+    m_query->ExecQuery();
+    if (!m_query->Eof()) name = m_query->FieldByName(QStringLiteral("BANKNAME")).AsString().trimmed();
+    m_query->Close();
+    const QString konto = iban.isEmpty() ? allgemeinText(DataSet, "KTONR").trimmed() : FormatIban(iban, true);
+    return (name.isEmpty() ? QStringLiteral("Bank") : name) + QStringLiteral(" ") + konto;
+}
+
+QVariant TDMAllgemein::CreateBankBuchkonto(data::DataSet& DataSet)
+{
+    // The next number after the bank and cash accounts, skipping numbers some other account took.
+    QSet<QString> vergeben;
+    int hoechste = 0;
+    m_query->Close();
+    m_query->SetSQL(QStringLiteral("SELECT NUMMER, KONTOART FROM KONTONAME"));
+    m_query->ExecQuery();
+    while (!m_query->Eof()) {
+        const QString nummer = m_query->FieldByName(QStringLiteral("NUMMER")).AsString().trimmed();
+        vergeben.insert(nummer);
+        const int art = m_query->FieldByName(QStringLiteral("KONTOART")).AsInteger();
+        bool zahl = false;
+        const int n = nummer.toInt(&zahl);
+        if (zahl && (art == kKontoartBank || art == 7)) hoechste = std::max(hoechste, n);
+        m_query->Next();
+    }
+    m_query->Close();
+    int nummer = hoechste > 0 ? hoechste + 1 : kErsteBankKontoNummer;
+    while (vergeben.contains(QString::number(nummer)))
+        ++nummer;
+    const int id = NewID();
+    const QString name = BankkontoName(DataSet).left(80);
+    m_query->SetSQL(QStringLiteral(
+        "INSERT INTO KONTONAME (ID, BEZEICHNUNG, NUMMER, KONTOART, UST_PROZ, AKTIV, SICHTBAR) "
+        "VALUES (:ID, :BEZEICHNUNG, :NUMMER, :KONTOART, 0, 'J', 'J')"));
+    m_query->Prepare();
+    m_query->ParamByName(QStringLiteral("ID")).SetValue(id);
+    m_query->ParamByName(QStringLiteral("BEZEICHNUNG")).SetValue(name);
+    m_query->ParamByName(QStringLiteral("NUMMER")).SetValue(QString::number(nummer));
+    m_query->ParamByName(QStringLiteral("KONTOART")).SetValue(kKontoartBank);
+    m_query->ExecQuery();
+    m_query->Close();
+    return id;
+}
+
+void TDMAllgemein::bankkontoAfterPost()
+{
+    if (!m_buchkontoAngelegt) return;
+    m_buchkontoAngelegt = false;
+    // The new booking account's name and number show in the row and in the account choice.
+    for (data::DataSet* ds : {static_cast<data::DataSet*>(TAMaster), static_cast<data::DataSet*>(TABankBuchkonto)})
+        if (ds->Active()) {
+            ds->Close();
+            ds->Open();
+        }
+    TABankkonto->Refresh();
+}
+
 void TDMAllgemein::bankkontoBeforePost(data::DataSet& DataSet)
 {
+    CheckBankkontoIban(*allgemeinField(DataSet, "IBAN"));
+    // A new bank account without a booking account could be chosen for paying-in forms and direct
+    // debits, yet no payment to it could be posted: it gets one of its own.
+    data::Field* konto = allgemeinField(DataSet, "KONTO");
+    if (DataSet.State() == data::DataSetState::Insert && allgemeinText(DataSet, "AKTIV") != QLatin1String("N") &&
+        (konto->IsNull() || konto->AsInteger() == 0)) {
+        konto->SetValue(CreateBankBuchkonto(DataSet));
+        m_buchkontoAngelegt = true;
+        SetModified(true);
+    }
     data::Field* aktiv = allgemeinField(DataSet, "AKTIV");
     if (DataSet.State() != data::DataSetState::Edit) return;
     if (aktiv->OldValue().toString() != QLatin1String("J") || aktiv->AsString() != QLatin1String("N")) return;

@@ -43,6 +43,8 @@ public:
     TZPDataSet* TARouten = nullptr;
     TZPDataSet* TAAdrBuch = nullptr;
     TZPDataSet* TAAnwender = nullptr;
+    // The booking accounts of kind "Eingang (Bank)", the choice of a bank account's booking account.
+    TZPDataSet* TABankBuchkonto = nullptr;
 
     TZPFilter* FLTStrassen = nullptr;
     TZPFilter* FLTOrte = nullptr;
@@ -88,6 +90,13 @@ public:
     void DeleteUnusedGemeinden();
     void ChangeGemeinde(const QVariant& Alt, const QVariant& Neu, const QString& Name, const QVariant& PersonID);
 
+    // A bank account's IBAN: empty, or one whose check digits and length are right; otherwise the error
+    // names the field by its label.
+    static void CheckBankkontoIban(data::Field& Iban);
+    // A new booking account of kind "Eingang (Bank)" for the bank account row, named after its bank and
+    // IBAN, numbered after the highest bank or cash account; its ID.
+    QVariant CreateBankBuchkonto(data::DataSet& DataSet);
+
     // The next keys of the tables whose keys the module gives out.
     int NextPreisklasseID();
     int NextBearbStatusID();
@@ -105,6 +114,8 @@ private:
     void strasseBeforePost(data::DataSet& DataSet);
     void strasseAfterPost(data::DataSet& DataSet);
     void bankkontoBeforePost(data::DataSet& DataSet);
+    void bankkontoAfterPost();
+    QString BankkontoName(data::DataSet& DataSet);
     void kontaktartBeforePost(data::DataSet& DataSet);
     void anwenderBeforePost(data::DataSet& DataSet);
     void setFilter(TZPFilter* Filter, bool Active, const QString& FieldName, const QString& Value,
@@ -112,6 +123,7 @@ private:
 
     TZPQuery* m_query = nullptr;
     bool m_accountFilter = false;
+    bool m_buchkontoAngelegt = false;
     int m_land = 0;
     QVariant m_inputType;
 };

@@ -87,6 +87,9 @@ TFOAllgemein::TFOAllgemein(QWidget* owner, const QString& name) : TFOBasisMain(o
     m_srPruefer = new TZPDataSource(this);
     m_srPruefer->setObjectName(QStringLiteral("SRPruefer"));
     m_srPruefer->SetAutoOpen(false);
+    m_srBankBuchkonto = new TZPDataSource(this);
+    m_srBankBuchkonto->setObjectName(QStringLiteral("SRBankBuchkonto"));
+    m_srBankBuchkonto->SetAutoOpen(false);
 
     for (int i = 0; i < PgAnzahl; ++i) {
         const TAllgemeinPage& def = kAllgemeinPages[i];
@@ -152,6 +155,25 @@ TFOAllgemein::TFOAllgemein(QWidget* owner, const QString& name) : TFOBasisMain(o
             bar->layout()->addWidget(m_cbEingabefeld);
             connect(m_cbEingabefeld, &QComboBox::currentIndexChanged, this, [this] { CBEingabefeldChange(); });
             pageLayout->addWidget(bar);
+            break;
+        }
+        case PgBankkonten: {
+            // The booking account the receipts of the account are posted to, chosen here; a new bank
+            // account left without one gets its own when it is stored.
+            auto* panel = new QWidget(page);
+            panel->setObjectName(QStringLiteral("PanelBankBuchkonto"));
+            auto* form = new QFormLayout(panel);
+            auto* combo = new TZPDBLookupCombo(panel);
+            combo->setObjectName(QStringLiteral("EDBankBuchkonto"));
+            combo->setToolTip(QStringLiteral("Buchhaltungskonto, auf das die Zahlungseingänge dieses Bankkontos "
+                                             "gebucht werden"));
+            combo->SetLookupSource(m_srBankBuchkonto);
+            combo->SetLookupField(QStringLiteral("KONTOTEXT"));
+            combo->SetKeyField(QStringLiteral("ID"));
+            combo->SetDataSource(source);
+            combo->SetDataField(QStringLiteral("KONTO"));
+            form->addRow(QStringLiteral("Buchhaltungskonto:"), combo);
+            pageLayout->addWidget(panel);
             break;
         }
         case PgKontaktart:
@@ -303,6 +325,7 @@ void TFOAllgemein::DataModuleChanged()
     if (!m_module) return;
     for (int i = 0; i < PgAnzahl; ++i) m_sources[i]->SetDataSet(pageDataSet(TPage(i)));
     m_srPruefer->SetDataSet(m_module->TAAdrBuch);
+    m_srBankBuchkonto->SetDataSet(m_module->TABankBuchkonto);
     ActivatePageData();
 }
 
@@ -352,6 +375,8 @@ void TFOAllgemein::ActivatePageData()
     for (int i = 0; i < PgAnzahl; ++i) m_sources[i]->SetEnabled(i == page);
     if (data::DataSet* ds = pageDataSet(page)) m_module->OpenPageData(ds);
     if (page == PgBankkonten || page == PgAnwender) m_module->OpenPageData(m_module->TAMaster);
+    m_srBankBuchkonto->SetEnabled(page == PgBankkonten);
+    if (page == PgBankkonten) m_module->OpenPageData(m_module->TABankBuchkonto);
     m_srPruefer->SetEnabled(page == PgMessgeraete);
     if (page == PgMessgeraete) m_module->OpenPageData(m_module->TAAdrBuch);
     if (page == PgAnwender && m_cbMitRech) {

@@ -85,6 +85,7 @@ private:
     QList<TZPDBGrid*> m_grids;
     QList<TZPDataSource*> m_sources;
     TZPDataSource* m_srPruefer = nullptr;
+    TZPDataSource* m_srBankBuchkonto = nullptr;
     QComboBox* m_cbEingabefeld = nullptr;
     QCheckBox* m_cbMitRech = nullptr;
     TDMAllgemein* m_module = nullptr;

@@ -5,6 +5,7 @@
 #include "foundation/data/TDMDBConnect.h"
 #include "foundation/data/ZPDataSet.h"
 #include "foundation/data/ZPFields.h"
+#include "foundation/errors/ERuVexaError.h"
 #include "foundation/errors/MessageDlg.h"
 #include "foundation/errors/ProgramMessages.h"
 #include "foundation/errors/TZPMessageHandler.h"
@@ -253,6 +254,95 @@ TEST_F(AllgemeinTest, DeactivatingABankAccountResetsItsCustomersOnlyAfterYes)
             EXPECT_EQ(committed("SELECT BANK FROM KUNDE WHERE ID = 9501"), QVariantList{QVariant()});
         }
     }
+}
+
+TEST_F(AllgemeinTest, ANewBankAccountGetsABookingAccountOfItsOwnUnlessOneIsChosen)
+{
+    execAll({"INSERT INTO BANK (BLZ, BANKNAME) VALUES (20111, 'Erste')",
+             "INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART) VALUES (9301, '2701', 'Raiffeisen', 6)",
+             // a number after the bank accounts that another account took already
+             "INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART) VALUES (9302, '2702', 'Belegt', 10)"});
+    auto dm = module();
+    ASSERT_TRUE(dm->OpenPageData(dm->TAMaster));
+    ASSERT_TRUE(dm->OpenPageData(dm->TABankkonto));
+    ASSERT_TRUE(dm->OpenPageData(dm->TABankBuchkonto));
+    dm->TABankkonto->Append();
+    f(dm->TABankkonto, "BLZ")->SetAsInteger(20111);
+    f(dm->TABankkonto, "KTONR")->SetAsString(QStringLiteral("40012345678"));
+    f(dm->TABankkonto, "IBAN")->SetAsString(QStringLiteral("AT252011140012345678"));
+    dm->TABankkonto->Post();
+    // the row shows its new account at once, and the choice offers it
+    EXPECT_EQ(f(dm->TABankkonto, "Kontonummer")->AsString(), QStringLiteral("2703"));
+    EXPECT_TRUE(dm->TABankBuchkonto->Locate(QStringLiteral("NUMMER"), QStringLiteral("2703")));
+    dm->Save();
+    EXPECT_EQ(committed("SELECT K.NUMMER || '|' || K.KONTOART || '|' || K.BEZEICHNUNG || '|' || K.AKTIV FROM "
+                        "BANKKONTO B JOIN KONTONAME K ON K.ID = B.KONTO WHERE B.KTONR = '40012345678'"),
+              QVariantList{QStringLiteral("2703|6|Erste AT25 2011 1400 1234 5678|J")});
+
+    // an account chosen by the clerk is kept, and no other is made
+    dm->TABankkonto->Append();
+    f(dm->TABankkonto, "BLZ")->SetAsInteger(20111);
+    f(dm->TABankkonto, "KTONR")->SetAsString(QStringLiteral("123"));
+    f(dm->TABankkonto, "KONTO")->SetAsInteger(9301);
+    dm->TABankkonto->Post();
+    dm->Save();
+    EXPECT_EQ(committed("SELECT KONTO FROM BANKKONTO WHERE KTONR = '123'"), QVariantList{9301});
+    EXPECT_EQ(committed("SELECT COUNT(*) FROM KONTONAME WHERE KONTOART = 6"), QVariantList{2});
+}
+
+TEST_F(AllgemeinTest, ABankAccountsWrongIbanIsRefusedNamingTheFieldAndNothingIsStored)
+{
+    execAll({"INSERT INTO BANK (BLZ, BANKNAME) VALUES (20111, 'Erste')"});
+    const char* const falsche[] = {
+        "AT252011140012345679", // a wrong check digit
+        "AT25201114001234567",  // a digit short
+        "AT2520111400123456789", // a digit too many
+        "252011140012345678",   // no country
+    };
+    auto dm = module();
+    ASSERT_TRUE(dm->OpenPageData(dm->TABankkonto));
+    for (const char* iban : falsche) {
+        SCOPED_TRACE(iban);
+        dm->TABankkonto->Append();
+        f(dm->TABankkonto, "BLZ")->SetAsInteger(20111);
+        f(dm->TABankkonto, "KTONR")->SetAsString(QStringLiteral("40012345678"));
+        try {
+            f(dm->TABankkonto, "IBAN")->SetAsString(QString::fromLatin1(iban));
+            ADD_FAILURE() << "taken";
+        } catch (const ERVFieldError& e) {
+            const QString text = QString::fromUtf8(e.what());
+            EXPECT_TRUE(text.startsWith(QStringLiteral("IBAN: \"") + QString::fromLatin1(iban) +
+                                        QStringLiteral("\" ist keine gültige IBAN")))
+                << text.toStdString();
+        }
+        EXPECT_TRUE(f(dm->TABankkonto, "IBAN")->IsNull());
+        dm->TABankkonto->Cancel();
+    }
+    dm->Save();
+    EXPECT_EQ(committed("SELECT COUNT(*) FROM BANKKONTO"), QVariantList{0});
+    EXPECT_EQ(committed("SELECT COUNT(*) FROM KONTONAME WHERE KONTOART = 6"), QVariantList{0});
+
+    // a wrong IBAN that reached the row by another way is refused when the row is stored
+    dm->TABankkonto->Append();
+    f(dm->TABankkonto, "BLZ")->SetAsInteger(20111);
+    f(dm->TABankkonto, "KTONR")->SetAsString(QStringLiteral("40012345678"));
+    f(dm->TABankkonto, "IBAN")->OnValidate = nullptr;
+    f(dm->TABankkonto, "IBAN")->SetAsString(QStringLiteral("AT252011140012345679"));
+    EXPECT_THROW(dm->TABankkonto->Post(), ERVFieldError);
+    dm->TABankkonto->Cancel();
+    dm->Save();
+    EXPECT_EQ(committed("SELECT COUNT(*) FROM BANKKONTO"), QVariantList{0});
+}
+
+TEST_F(AllgemeinTest, BankAccountColumnsCarryGermanCaptions)
+{
+    auto dm = module();
+    ASSERT_TRUE(dm->OpenPageData(dm->TABankkonto));
+    QStringList shown;
+    for (data::Field* field : dm->TABankkonto->Fields())
+        if (field->Visible()) shown << field->DisplayLabel();
+    EXPECT_EQ(shown, (QStringList{"BLZ", "Kontonummer", "IBAN", "Sender", "Empfänger", "Aktiv", "Empfängerzeile 1",
+                                  "Empfängerzeile 2", "Buchhaltungskonto", "Konto-Nr."}));
 }
 
 TEST_F(AllgemeinTest, AnEmptiedContactNameClearsTheContactPerson)
