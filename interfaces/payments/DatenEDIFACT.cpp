@@ -88,6 +88,8 @@ void TDMEdifact::DefineFields()
     defs.Add(QStringLiteral("Nachrichtenreferenz"), FieldType::String, 30);
     defs.Add(QStringLiteral("Erstellungsdatum"), FieldType::String, 25);
     defs.Add(QStringLiteral("Referenzdatum"), FieldType::String, 25);
+    // A returned direct debit: the booking leaves it to the clerk.
+    defs.Add(QStringLiteral("Ruecklastschrift"), FieldType::Boolean);
     MemTab->CreateFieldsForDefs();
     const std::pair<const char*, int> widths[] = {{"Jahr", 5},        {"Firma", 5},      {"RechNr", 7},
                                                   {"FehlerText", 30}, {"Referenz", 25},  {"KundeName", 20},
@@ -264,6 +266,15 @@ void TDMEdifact::clearPayment()
     // A payer's account belongs to its payment only: kept, it would drop a later credit without
     // debtor account as the firm's own transfer, or show up on the next payer's row.
     Rec.KundeIBAN.clear();
+    Rec.Ruecklastschrift = false;
+    Rec.RueckgabeGrund.clear();
+}
+
+QString TDMEdifact::RuecklastschriftText(const QString& Grund)
+{
+    return (Grund.isEmpty() ? QStringLiteral("Rücklastschrift")
+                            : QStringLiteral("Rücklastschrift (Grund %1)").arg(Grund)) +
+           QStringLiteral(": nicht gebucht, bitte von Hand buchen");
 }
 
 void TDMEdifact::EmitPayment()
@@ -301,6 +312,11 @@ void TDMEdifact::EmitPayment()
         fehler = true;
         fehlerText = QStringLiteral("Falsches Zahlungsdatum");
     }
+    if (Rec.Ruecklastschrift) {
+        // Whatever else is wrong with it, a return is never posted as a payment.
+        fehler = true;
+        fehlerText = RuecklastschriftText(Rec.RueckgabeGrund.left(10));
+    }
     Currency euro = Rec.Betrag;
     if (Rec.Waehrung == QLatin1String("ATS")) euro = Rec.Betrag.divided(Currency::fromRaw(137603)).round(4);
     const QDate linDatum = readDate(Rec.LINDatum);
@@ -335,7 +351,9 @@ void TDMEdifact::EmitPayment()
         text("KundeName", Rec.KundeName, 255);
         text("Text", Rec.Text, 4096);
         text("KundenAngabe", Rec.KundenAngabe, 4096);
-        set("Ueberweisung", Rec.Ueberweisung);
+        // A return is shown with the payments, not hidden among the firm's own transfers.
+        set("Ueberweisung", Rec.Ueberweisung && !Rec.Ruecklastschrift);
+        set("Ruecklastschrift", Rec.Ruecklastschrift);
         set("Gebucht", false);
         set("EDIError", fehler);
         set("BuchError", false);

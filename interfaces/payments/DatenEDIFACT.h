@@ -41,6 +41,9 @@ struct TEdifactRec
     QString Text;        // free text
     QString MessageType; // UNH ("DIRDEB", "PAYMUL", "CREMUL") or the XML root element's name
     bool Ueberweisung = false;
+    // A returned direct debit (the bank's return information): no payment, the clerk posts it by hand.
+    bool Ruecklastschrift = false;
+    QString RueckgabeGrund; // the return reason code, as the bank gives it
 };
 
 // Reads a bank's EDIFACT payment file (payment advices, credit notifications) or the firm's own
@@ -100,6 +103,8 @@ public:
     bool FindCustomerNumber();
 
     const TEdifactRec& Record() const { return Rec; }
+    // The error text of a returned direct debit's row, with the bank's reason code when it gives one.
+    static QString RuecklastschriftText(const QString& Grund);
 
 protected:
     // Empties the table, clears the message state and reads every segment.

@@ -409,6 +409,15 @@ void TDMEdifactXML::HandleNode(const TXmlNode& Node)
             Rec.AEF = value.trimmed();
         } else if (is("RmtInf") || is("DbtrAcct") || is("Dbtr") || is("Cdtr")) {
             SubContext = Node.Name;
+        } else if (is("RtrInf")) {
+            // The bank returned a direct debit: the transaction is no payment of the invoice.
+            SubContext = Node.Name;
+            Rec.Ruecklastschrift = true;
+        } else if (is("Rsn") && in(SubContext, "RtrInf")) {
+            // Only the reason's code: the return information names bank transaction codes before it.
+            SubContext = QStringLiteral("RtrInf/Rsn");
+        } else if ((is("Cd") || is("Prtry")) && in(SubContext, "RtrInf/Rsn")) {
+            if (Rec.RueckgabeGrund.isEmpty()) Rec.RueckgabeGrund = value.trimmed();
         } else if (is("Ref") && in(SubContext, "RmtInf")) {
             Rec.AEF = value.trimmed();
             Rec.KundenAngabe = value.trimmed();

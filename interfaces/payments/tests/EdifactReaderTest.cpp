@@ -75,6 +75,7 @@ TEST_F(EdifactReader, CreditAdviceRowsCarryEveryField)
         {"Nachrichtenreferenz", ""},
         {"Erstellungsdatum", "15.01.2024"},
         {"Referenzdatum", ""},
+        {"Ruecklastschrift", false},
     };
     for (auto it = first.begin(); it != first.end(); ++it) {
         SCOPED_TRACE(it.key().toStdString());

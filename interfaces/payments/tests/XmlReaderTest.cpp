@@ -174,6 +174,27 @@ TEST_F(XmlReader, NotificationOfACredit)
     EXPECT_EQ(rows[0]["KundeName"].toString(), "Anna Gruber");
 }
 
+TEST_F(XmlReader, AReturnedDirectDebitIsAnErroneousRowShownWithThePaymentsNotAPayment)
+{
+    const auto rows = load("camt054-ruecklastschrift.xml");
+    ASSERT_EQ(rows.size(), 2u);
+    // the credit before it is an ordinary payment
+    EXPECT_EQ(invoice(rows[0]), "2024/2/778");
+    EXPECT_FALSE(rows[0]["Ruecklastschrift"].toBool());
+    EXPECT_FALSE(rows[0]["EDIError"].toBool());
+    EXPECT_TRUE(rows[0]["FehlerText"].toString().isEmpty());
+    // the return names its invoice and the bank's reason (not a bank transaction code before it)
+    EXPECT_EQ(invoice(rows[1]), "2024/2/777");
+    EXPECT_EQ(rows[1]["Betrag"].value<Currency>(), A("-99,90"));
+    EXPECT_TRUE(rows[1]["Ruecklastschrift"].toBool());
+    EXPECT_TRUE(rows[1]["EDIError"].toBool());
+    EXPECT_FALSE(rows[1]["Ueberweisung"].toBool());
+    EXPECT_EQ(rows[1]["FehlerText"].toString(),
+              QStringLiteral("Rücklastschrift (Grund MD06): nicht gebucht, bitte von Hand buchen"));
+    // seen without the transfers switched on
+    EXPECT_EQ(VisibleRows(module).size(), 2u);
+}
+
 TEST_F(XmlReader, ArchiveOfTwoStatementsFillsOneTableAndLeavesNoFile)
 {
     const auto rows = load("statements.zip");
@@ -281,6 +302,7 @@ TEST(PaymentFixtures, XmlFilesAreWellFormedAndPainFilesValid)
                                                          {"pain001.xml", "pain.001.001.03.xsd"},
                                                          {"camt053.xml", nullptr},
                                                          {"camt054.xml", nullptr},
+                                                         {"camt054-ruecklastschrift.xml", nullptr},
                                                          {"camt053-valdt.xml", nullptr}};
     for (const auto& [file, schema] : files) {
         SCOPED_TRACE(file);
