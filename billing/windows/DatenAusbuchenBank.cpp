@@ -214,6 +214,12 @@ void TDMAusbuchenBank::BucheZeile()
     data::DataSet* z = DMEdifact->MemTab;
     if (!z->Active() || z->IsEmpty()) return;
     Buchungstext.clear();
+    if (bankZeilenFeld(z, "Ruecklastschrift") && NamedValue(z, "Ruecklastschrift").toBool()) {
+        // The money went back to the payer: posting it against the invoice would book a shortfall.
+        const QString text = NamedText(z, "FehlerText").trimmed();
+        ReportFehler(text.isEmpty() ? TDMEdifact::RuecklastschriftText(QString()) : text);
+        return;
+    }
     if (!SucheRechnungZuZeile()) {
         ReportFehler(QStringLiteral("Rechnung nicht gefunden"));
         return;
@@ -234,6 +240,12 @@ void TDMAusbuchenBank::BucheZeile()
         ReportFehler(QStringLiteral("Empfängerbank ist nicht definiert"));
         return;
     }
+    if (m_automatik && TABankkonto->Locate(QStringLiteral("ID"), konto) &&
+        NamedValue(TABankkonto, "KONTO").toInt() == 0) {
+        // Said once in the line instead of a message box for every line of the file.
+        ReportFehler(QStringLiteral("Bankkonto ohne Buchhaltungskonto (Allgemeine Daten, Bankkonten)"));
+        return;
+    }
     SetBuchungstext(NamedText(z, "Referenz"));
     Buchungstext = NamedText(z, "KundeIBAN");
     const data::Field* datum = bankZeilenFeld(z, "Datum");
@@ -252,6 +264,9 @@ bool TDMAusbuchenBank::BucheAlle()
         ~Automatik() { flag = false; }
     };
     bool vollstaendig = true;
+    GebuchteZeilen = 0;
+    Ruecklastschriften = 0;
+    Fehlergruende.clear();
     {
         const Automatik lauf(m_automatik);
         // The lines shown when the run starts; a posted line that the switches hide then is not missed.
@@ -267,7 +282,12 @@ bool TDMAusbuchenBank::BucheAlle()
             }
             if (z->BookmarkValid(zeile)) {
                 z->GotoBookmark(zeile);
+                const bool vorher = NamedValue(z, "Gebucht").toBool();
                 BucheZeile();
+                if (!vorher && NamedValue(z, "Gebucht").toBool()) ++GebuchteZeilen;
+                else if (NamedValue(z, "Ruecklastschrift").toBool()) ++Ruecklastschriften;
+                else if (const QString grund = NamedText(z, "FehlerText").trimmed(); !grund.isEmpty())
+                    ++Fehlergruende[grund];
             }
             ++erledigt;
         }
@@ -277,8 +297,33 @@ bool TDMAusbuchenBank::BucheAlle()
     static const QStringList eigene = {QStringLiteral("DIRDEB"), QStringLiteral("PAYMUL"),
                                        QStringLiteral("CstmrDrctDbtInitn"), QStringLiteral("CstmrCdtTrfInitn")};
     if (eigene.contains(DMEdifact->GetMessageType())) MarkiereBankeinzug();
-    if (!Datei.isEmpty()) MarkiereDatei(Datei);
+    // A file of which nothing was posted stays as it is, to be read again once the reasons are mended.
+    if (!Datei.isEmpty() && GebuchteZeilen > 0) MarkiereDatei(Datei);
     return true;
+}
+
+QString TDMAusbuchenBank::Ergebnishinweis() const
+{
+    QStringList teile;
+    if (GebuchteZeilen == 0) {
+        QString text = QStringLiteral("Aus der Datei wurde keine Zahlung gebucht.");
+        for (auto it = Fehlergruende.cbegin(); it != Fehlergruende.cend(); ++it)
+            text += QStringLiteral("\r\n- %1 (%2 %3)")
+                        .arg(it.key())
+                        .arg(it.value())
+                        .arg(it.value() == 1 ? QStringLiteral("Zeile") : QStringLiteral("Zeilen"));
+        if (!Datei.isEmpty())
+            text += QStringLiteral("\r\nDie Datei behält ihren Namen und kann nach der Korrektur erneut eingelesen "
+                                   "werden.");
+        teile << text;
+    }
+    if (Ruecklastschriften > 0)
+        teile << QStringLiteral("Die Datei enthält %1 Rücklastschrift%2. Rücklastschriften werden nicht "
+                                "automatisch gebucht: bitte buchen Sie sie von Hand (die Zeilen sind mit "
+                                "\"Rücklastschrift\" gekennzeichnet).")
+                     .arg(Ruecklastschriften)
+                     .arg(Ruecklastschriften == 1 ? QString() : QStringLiteral("en"));
+    return teile.join(QStringLiteral("\r\n\r\n"));
 }
 
 bool TDMAusbuchenBank::MarkiereBankeinzug()

@@ -2,6 +2,8 @@
 
 #include "billing/core/DatenAusbuchen.h"
 
+#include <QMap>
+#include <QString>
 #include <functional>
 
 class TDMEdifactXML;
@@ -32,13 +34,21 @@ public:
     std::function<bool(int Erledigt, int Gesamt)> OnFortschritt;
     // The file name BucheAlle renames after a run over a return file; empty for a stored collection run.
     QString Datei;
+    // What the last BucheAlle did: lines posted, returned direct debits left to the clerk, and the
+    // error texts of the other lines not posted with their counts.
+    int GebuchteZeilen = 0;
+    int Ruecklastschriften = 0;
+    QMap<QString, int> Fehlergruende;
+    // What the clerk must be told after BucheAlle (nothing posted and why, returns to post by hand);
+    // empty when all went its way.
+    QString Ergebnishinweis() const;
 
     // The reader's customer lookup: Nummer is the number when a customer with exactly that number exists.
     void CheckKundenNr(const QString& Text, QString& Nummer);
     // Posts the current payment line.
     void BucheZeile();
-    // Posts every line, then marks a returning collection run and renames the return file. False when the
-    // run was stopped between lines.
+    // Posts every line, then marks a returning collection run and renames the return file when a line of it
+    // was posted. False when the run was stopped between lines.
     bool BucheAlle();
     // The id of the active bank account with that IBAN, or with that bank code and account number by their
     // significant digits; the current row wins when it matches and no IBAN is given. 0 when none.

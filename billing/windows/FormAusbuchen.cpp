@@ -671,6 +671,9 @@ void TFOAusbuchenBasis::ZPSourceMessage(TZPMessage& Mess)
 {
     TFOBasis::ZPSourceMessage(Mess);
     if (Mess.Msg == MSG_SEARCH_PANEL && Mess.Target == this) SucheNachBetrag();
+    // Bank accounts stored elsewhere (the general data, the firm) are offered at once.
+    if (Mess.Msg == MSG_AFTER_SAVE && Mess.Value.toInt() == 1 && Module() && Mess.Sender != Module())
+        RefreshBankkonten();
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -322,6 +322,8 @@ void TFOAusbuchenBank::AlleBuchen()
     FREdifact->CBB1->setChecked(false);
     FREdifact->EDFilterClick();
     zeigeBelege(true);
+    if (const QString hinweis = fertig ? dm->Ergebnishinweis() : QString(); !hinweis.isEmpty())
+        ShowMessageDlg(hinweis, TMsgDlgType::Warning, mbOK);
 }
 
 void TFOAusbuchenBank::zeigeBelege(bool Neuladen)

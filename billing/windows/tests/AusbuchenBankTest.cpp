@@ -302,6 +302,28 @@ TEST_F(AusbuchenBankTest, TheReceivingBankAccount)
     EXPECT_TRUE(buchungen(9801).isEmpty());
 }
 
+// A bank account without booking account says so in each line of the run, without a box per line.
+TEST_F(AusbuchenBankTest, ABankAccountWithoutBookingAccountIsALineErrorOfTheRun)
+{
+    sql("UPDATE BANKKONTO SET KONTO = NULL WHERE ID = 9401");
+    dm.reset(CreateDataModule<TDMAusbuchenBank>());
+    kunde(9701, QStringLiteral("K1"));
+    rechnung(9801, 2024, 1, 7, QStringLiteral("K1"), 100);
+    rechnung(9802, 2024, 1, 8, QStringLiteral("K1"), 50);
+    zeile({{"Jahr", 2024}, {"Firma", 1}, {"RechNr", 7}, {"Betrag", 100.0}});
+    zeile({{"Jahr", 2024}, {"Firma", 1}, {"RechNr", 8}, {"Betrag", 50.0}});
+    ASSERT_TRUE(dm->BucheAlle());
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(dm->GebuchteZeilen, 0);
+    const QString grund = QStringLiteral("Bankkonto ohne Buchhaltungskonto (Allgemeine Daten, Bankkonten)");
+    EXPECT_EQ(dm->Fehlergruende, (QMap<QString, int>{{grund, 2}}));
+    EXPECT_TRUE(dm->Ergebnishinweis().startsWith(QStringLiteral("Aus der Datei wurde keine Zahlung gebucht.\r\n- ") +
+                                                 grund + QStringLiteral(" (2 Zeilen)")))
+        << dm->Ergebnishinweis().toStdString();
+    for (int id : {9801, 9802})
+        EXPECT_TRUE(buchungen(id).isEmpty());
+}
+
 // The reader's customer lookup answers only numbers of existing customers.
 TEST_F(AusbuchenBankTest, TheCustomerLookupOfTheReader)
 {
@@ -439,6 +461,44 @@ TEST_F(AusbuchenBankFensterTest, ACamtNotificationIsPostedAndSaved)
     EXPECT_EQ(committed(QStringLiteral("SELECT BUCHUNGSTEXT") + zahlung).value(0).toString(),
               QStringLiteral("AT483200000012345864"));
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("xcamt054.xml"))));
+}
+
+// A notification with a credit and a returned direct debit: the return is never posted against its
+// invoice, and the clerk is told to post it by hand. A file of which nothing was posted keeps its name and
+// the clerk learns why; once its credit can be posted, the file is marked as read.
+TEST_F(AusbuchenBankFensterTest, AReturnIsLeftToTheClerkAndAFileThatPostedNothingKeepsItsName)
+{
+    kunde(9701, QStringLiteral("K13"));
+    rechnung(9904, 2024, 2, 777, QStringLiteral("K13"), 99.90, QStringLiteral("01.03.2024"));
+    const QString datei = kopie(QStringLiteral("camt054-ruecklastschrift.xml"));
+    fenster->EDDatei->setText(datei);
+    ASSERT_TRUE(fenster->Einlesen());
+    EXPECT_EQ(sichtbar(), 2);
+    fenster->AlleBuchen();
+    EXPECT_TRUE(buchungen(9904).isEmpty()) << "the return is no payment";
+    EXPECT_TRUE(QFile::exists(datei));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes.first(),
+              QStringLiteral("Aus der Datei wurde keine Zahlung gebucht.\r\n- Rechnung nicht gefunden (1 Zeile)\r\n"
+                             "Die Datei behält ihren Namen und kann nach der Korrektur erneut eingelesen werden."
+                             "\r\n\r\nDie Datei enthält 1 Rücklastschrift. Rücklastschriften werden nicht "
+                             "automatisch gebucht: bitte buchen Sie sie von Hand (die Zeilen sind mit "
+                             "\"Rücklastschrift\" gekennzeichnet)."));
+    boxes.clear();
+
+    // the invoice of the credit exists now: the credit is posted, the file is marked
+    answer = mrOk;
+    fenster->CancelChanges();
+    boxes.clear();
+    rechnung(9905, 2024, 2, 778, QStringLiteral("K13"), 45, QStringLiteral("01.03.2024"));
+    ASSERT_TRUE(fenster->Einlesen());
+    fenster->AlleBuchen();
+    EXPECT_EQ(buchungen(9905), (QVariantList{"zz", 9322, 159, 45.0}));
+    EXPECT_TRUE(buchungen(9904).isEmpty());
+    EXPECT_FALSE(QFile::exists(datei));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("xcamt054-ruecklastschrift.xml"))));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.first().startsWith(QStringLiteral("Die Datei enthält 1 Rücklastschrift."))) << boxes.first().toStdString();
 }
 
 // The firm's own direct debit file stored as a collection run: loaded from the run, its lines posted, and
