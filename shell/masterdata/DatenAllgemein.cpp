@@ -228,7 +228,7 @@ TDMAllgemein::TDMAllgemein(QObject* owner) : TDMVaterMaster(owner)
         allgemeinLabels(ds, {{"BLZ", "BLZ"}, {"KTONR", "Kontonummer"}, {"IBAN", "IBAN"}, {"SENDER", "Sender"},
                              {"EMPFAENGER", "Empfänger"}, {"AKTIV", "Aktiv"},
                              {"EMPFAENGERZEILE1", "Empfängerzeile 1"}, {"EMPFAENGERZEILE2", "Empfängerzeile 2"},
-                             {"Bezeichnung", "Buchhaltungskonto"}, {"Kontonummer", "Konto-Nr."}});
+                             {"Kontonummer", "Buchhaltungskonto"}});
         allgemeinHide(ds, {"ID", "KONTO"});
         // A typed IBAN is refused in its cell already, before the row is posted.
         if (data::Field* iban = ds.FindField(QStringLiteral("IBAN")))

@@ -342,7 +342,7 @@ TEST_F(AllgemeinTest, BankAccountColumnsCarryGermanCaptions)
     for (data::Field* field : dm->TABankkonto->Fields())
         if (field->Visible()) shown << field->DisplayLabel();
     EXPECT_EQ(shown, (QStringList{"BLZ", "Kontonummer", "IBAN", "Sender", "Empfänger", "Aktiv", "Empfängerzeile 1",
-                                  "Empfängerzeile 2", "Buchhaltungskonto", "Konto-Nr."}));
+                                  "Empfängerzeile 2", "Bezeichnung", "Buchhaltungskonto"}));
 }
 
 TEST_F(AllgemeinTest, AnEmptiedContactNameClearsTheContactPerson)

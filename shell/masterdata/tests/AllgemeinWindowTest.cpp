@@ -2,6 +2,7 @@
 // users page filters the accounts to cash accounts, the buttons follow the page, "Löschen" leaves
 // streets and contact kinds alone, and "Ersetzen" checks the new number. Screenshots of three pages go
 // to build/screenshots/.
+#include "components/lookups/ZPLookupComponents.h"
 #include "foundation/data/ZPDataSet.h"
 #include "foundation/data/ZPDataSource.h"
 #include "platform/core/BuildPaths.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTest>
 #include <QWidget>
 
 namespace {
@@ -85,6 +87,34 @@ TEST_F(AllgemeinWindowTest, TheUsersPageFiltersTheAccountsToCashAccountsWhileSho
         EXPECT_EQ(dm->TAMaster->FieldByName(QStringLiteral("KONTOART"))->AsInteger(), 7);
     window->ShowPage(TFOAllgemein::PgKonten);
     EXPECT_FALSE(dm->AccountFilterActive());
+}
+
+// The bank account's booking account is chosen in the lookup below the list, among the bank accounts of
+// the bookkeeping only, and the choice is stored with the account.
+TEST_F(AllgemeinWindowTest, TheBookingAccountOfABankAccountIsChosenInItsLookup)
+{
+    execAll({"INSERT INTO BANK (BLZ, BANKNAME) VALUES (20111, 'Erste')",
+             "INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART) VALUES (9301, '2801', 'Erste Giro', 6)",
+             "INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART) VALUES (9302, '2802', 'Sparbuch', 6)",
+             "INSERT INTO BANKKONTO (ID, BLZ, KTONR, KONTO, AKTIV) VALUES (9401, 20111, '1', 9301, 'J')"});
+    window->show();
+    window->ShowPage(TFOAllgemein::PgBankkonten);
+    TDMAllgemein* dm = window->Module();
+    auto* wahl = window->findChild<TZPDBLookupCombo*>(QStringLiteral("EDBankBuchkonto"));
+    ASSERT_TRUE(wahl);
+    EXPECT_TRUE(wahl->isVisible());
+    EXPECT_EQ(wahl->Text(), QStringLiteral("2801 Erste Giro"));
+    QStringList angeboten;
+    for (dm->TABankBuchkonto->First(); !dm->TABankBuchkonto->Eof(); dm->TABankBuchkonto->Next())
+        angeboten << dm->TABankBuchkonto->FieldByName(QStringLiteral("KONTOTEXT"))->AsString();
+    EXPECT_EQ(angeboten, (QStringList{"2801 Erste Giro", "2802 Sparbuch"})) << "bank accounts only";
+    wahl->InnerEdit()->setFocus(Qt::TabFocusReason);
+    wahl->InnerEdit()->selectAll();
+    QTest::keyClicks(wahl->InnerEdit(), QStringLiteral("2802"));
+    EXPECT_EQ(dm->TABankkonto->FieldByName(QStringLiteral("KONTO"))->AsInteger(), 9302);
+    dm->TABankkonto->Post();
+    dm->Save();
+    EXPECT_EQ(committed("SELECT KONTO FROM BANKKONTO WHERE ID = 9401"), QVariantList{9302});
 }
 
 TEST_F(AllgemeinWindowTest, PageButtonsFollowThePage)
