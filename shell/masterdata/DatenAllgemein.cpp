@@ -525,6 +525,12 @@ TDMAllgemein::TDMAllgemein(QObject* owner) : TDMVaterMaster(owner)
         BindErrorEvents(ds);
         BindStateChange(ds);
     }
+    // A booking account made for a new bank account that the database then refused goes with it.
+    TABankkonto->OnPostError = [this, postError = TABankkonto->OnPostError](
+                                   data::DataSet& ds, const std::exception& e, data::DataAction& a) {
+        dropBankBuchkonto(ds);
+        if (postError) postError(ds, e, a);
+    };
 
     FLTStrassen = new TZPFilter(this);
     FLTStrassen->setObjectName(QStringLiteral("FLTStrassen"));
@@ -919,6 +925,20 @@ QVariant TDMAllgemein::CreateBankBuchkonto(data::DataSet& DataSet)
     return id;
 }
 
+void TDMAllgemein::dropBankBuchkonto(data::DataSet& DataSet)
+{
+    if (!m_buchkontoAngelegt) return;
+    m_buchkontoAngelegt = false;
+    data::Field* konto = allgemeinField(DataSet, "KONTO");
+    m_query->Close();
+    m_query->SetSQL(QStringLiteral("DELETE FROM KONTONAME WHERE ID = :ID"));
+    m_query->Prepare();
+    m_query->ParamByName(QStringLiteral("ID")).SetValue(konto->Value());
+    m_query->ExecQuery();
+    m_query->Close();
+    konto->Clear();
+}
+
 void TDMAllgemein::bankkontoAfterPost()
 {
     if (!m_buchkontoAngelegt) return;
@@ -934,7 +954,10 @@ void TDMAllgemein::bankkontoAfterPost()
 
 void TDMAllgemein::bankkontoBeforePost(data::DataSet& DataSet)
 {
-    CheckBankkontoIban(*allgemeinField(DataSet, "IBAN"));
+    // An IBAN stored before it was checked does not keep the row from other changes.
+    data::Field* iban = allgemeinField(DataSet, "IBAN");
+    if (DataSet.State() == data::DataSetState::Insert || iban->AsString() != iban->OldValue().toString())
+        CheckBankkontoIban(*iban);
     // A new bank account without a booking account could be chosen for paying-in forms and direct
     // debits, yet no payment to it could be posted: it gets one of its own.
     data::Field* konto = allgemeinField(DataSet, "KONTO");

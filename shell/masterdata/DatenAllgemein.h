@@ -115,6 +115,7 @@ private:
     void strasseAfterPost(data::DataSet& DataSet);
     void bankkontoBeforePost(data::DataSet& DataSet);
     void bankkontoAfterPost();
+    void dropBankBuchkonto(data::DataSet& DataSet);
     QString BankkontoName(data::DataSet& DataSet);
     void kontaktartBeforePost(data::DataSet& DataSet);
     void anwenderBeforePost(data::DataSet& DataSet);

@@ -288,6 +288,31 @@ TEST_F(AllgemeinTest, ANewBankAccountGetsABookingAccountOfItsOwnUnlessOneIsChose
     dm->Save();
     EXPECT_EQ(committed("SELECT KONTO FROM BANKKONTO WHERE KTONR = '123'"), QVariantList{9301});
     EXPECT_EQ(committed("SELECT COUNT(*) FROM KONTONAME WHERE KONTOART = 6"), QVariantList{2});
+
+    // an account the database refuses (its bank is unknown) leaves no booking account behind
+    dm->TABankkonto->Append();
+    f(dm->TABankkonto, "BLZ")->SetAsInteger(99999);
+    f(dm->TABankkonto, "KTONR")->SetAsString(QStringLiteral("555"));
+    EXPECT_ANY_THROW(dm->TABankkonto->Post());
+    dm->TABankkonto->Cancel();
+    dm->Save();
+    EXPECT_EQ(committed("SELECT COUNT(*) FROM KONTONAME WHERE KONTOART = 6"), QVariantList{2});
+    EXPECT_EQ(committed("SELECT COUNT(*) FROM BANKKONTO"), QVariantList{2});
+}
+
+TEST_F(AllgemeinTest, AnIbanStoredBeforeItWasCheckedDoesNotBlockOtherChanges)
+{
+    execAll({"INSERT INTO BANK (BLZ, BANKNAME) VALUES (20111, 'Erste')",
+             "INSERT INTO BANKKONTO (ID, BLZ, KTONR, IBAN, AKTIV) VALUES (9401, 20111, '1', "
+             "'AT252011140012345679', 'J')"});
+    auto dm = module();
+    ASSERT_TRUE(dm->OpenPageData(dm->TABankkonto));
+    ASSERT_TRUE(dm->TABankkonto->Locate(QStringLiteral("ID"), 9401));
+    dm->TABankkonto->Edit();
+    f(dm->TABankkonto, "EMPFAENGER")->SetAsString(QStringLiteral("Gruber"));
+    dm->TABankkonto->Post();
+    dm->Save();
+    EXPECT_EQ(committed("SELECT EMPFAENGER FROM BANKKONTO WHERE ID = 9401"), QVariantList{"Gruber"});
 }
 
 TEST_F(AllgemeinTest, ABankAccountsWrongIbanIsRefusedNamingTheFieldAndNothingIsStored)
