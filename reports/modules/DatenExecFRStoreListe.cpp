@@ -120,8 +120,7 @@ bool TDMExecFRStoreMahnung::StoreRow(data::DataSet* DataSet, int Kind)
         const data::Field* offen = DataSet->FindField(QStringLiteral("RK_OFFEN"));
         if (!offen) offen = DataSet->FieldByName(QStringLiteral("RK_SALDO"));
         if (!Mahnung()->CreateMahnung(rowInteger(DataSet, "ID"), rowInteger(DataSet, "FIRMA"), false, false,
-                                      offen->AsCurrency(),
-                                      rowText(DataSet, "RECHNUNGART"),
+                                      offen->AsCurrency(), rowText(DataSet, "RECHNUNGART"),
                                       DataSet->FieldByName(QStringLiteral("FAELLIG"))->AsDateTime().date())) {
             // A refused or cancelled question ends the run quietly; a dunning the database refused after
             // the question was answered is a failure of the run, which says so with its own text.

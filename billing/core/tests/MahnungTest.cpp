@@ -241,9 +241,10 @@ TEST_F(Mahnung, TheNextLevelCarriesTheUnbookedFeesOfThePreviousDunning)
     gedruckt(9451);
     mahnen(9451, QStringLiteral("NULL"), 10, 2);
     EXPECT_EQ(zeile(9451), (QVariantList{"2", 100.0, 15.0, 2.0}));
-    EXPECT_EQ(eins(QStringLiteral("SELECT GESAMTSPESEN FROM MAHNUNG WHERE ID = (SELECT MAHNUNGID FROM RECHNUNG "
-                                  "WHERE ID = 9451)")),
-              15.0);
+    EXPECT_EQ(
+        eins(QStringLiteral("SELECT GESAMTSPESEN FROM MAHNUNG WHERE ID = (SELECT MAHNUNGID FROM RECHNUNG "
+                            "WHERE ID = 9451)")),
+        15.0);
     gedruckt(9451);
     mahnen(9451, QStringLiteral("NULL"), 20, 3);
     EXPECT_EQ(zeile(9451), (QVariantList{"3", 100.0, 35.0, 3.0}));

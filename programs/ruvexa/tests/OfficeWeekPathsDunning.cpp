@@ -132,6 +132,15 @@ Question dun(OfficeWeek& week, TWIZFROP* wizard, int rechId)
     return seen;
 }
 
+// The dialog came up and showed what was expected.
+void expectAsked(OfficeWeek& week, const Question& seen, const Question& expected)
+{
+    EXPECT_TRUE(seen.asked) << week.takeBoxes().join(u'\n').toStdString();
+    EXPECT_EQ(seen.stufe, expected.stufe) << "Derzeitige Mahnstufe:";
+    EXPECT_EQ(seen.offen, expected.offen) << "Offener Betrag:";
+    EXPECT_EQ(seen.spesen, expected.spesen) << "Spesen:";
+}
+
 // The dunning letters not printed yet, as PDF: their text.
 QString letters(OfficeWeek& week, const QString& name)
 {
@@ -157,13 +166,14 @@ void makeDue(OfficeWeek& week, const QString& rechnr, const QDate& faellig)
     closeWindow(window);
     week.program.answer = mrNo;
     const QStringList boxes = week.takeBoxes();
-    EXPECT_EQ(week.stored(QStringLiteral("SELECT CAST(FAELLIG AS DATE) FROM RECHNUNG WHERE JAHR = %1 AND FIRMA "
-                                         "= %2 AND RECHNR = %3")
-                              .arg(week.year)
-                              .arg(week.firm)
-                              .arg(rechnr))
-                  .toDate(),
-              faellig)
+    EXPECT_EQ(
+        week.stored(QStringLiteral("SELECT CAST(FAELLIG AS DATE) FROM RECHNUNG WHERE JAHR = %1 AND FIRMA "
+                                   "= %2 AND RECHNR = %3")
+                        .arg(week.year)
+                        .arg(week.firm)
+                        .arg(rechnr))
+            .toDate(),
+        faellig)
         << boxes.join(u'\n').toStdString();
 }
 
@@ -213,8 +223,21 @@ void dunningPaths(OfficeWeek& week)
     const QString rechnr = week.stored(QStringLiteral("SELECT RECHNR") + faellig).toString();
     makeDue(week, rechnr, heute.addDays(-21));
     if (::testing::Test::HasFatalFailure()) return;
-    makeDue(week, week.stored(QStringLiteral("SELECT RECHNR") + offen).toString(), heute.addDays(14));
+    const QString spaeter = week.stored(QStringLiteral("SELECT RECHNR") + offen).toString();
+    makeDue(week, spaeter, heute.addDays(14));
     if (::testing::Test::HasFatalFailure()) return;
+    // "Rechnung mahnen" of the invoice window refuses the one falling due later as well
+    {
+        TFORechnung* window = officeweekcash::invoiceWindowOn(week, spaeter);
+        ASSERT_NE(window, nullptr);
+        week.takeBoxes();
+        ASSERT_TRUE(window->BtnMahnen->isVisible() && window->BtnMahnen->isEnabled());
+        click(window->BtnMahnen);
+        const QStringList boxes = week.takeBoxes();
+        EXPECT_EQ(boxes, QStringList{QStringLiteral("Rechnung ist noch nicht fällig !")});
+        closeWindow(window);
+        week.takeBoxes();
+    }
 
     // 10,00 of it came in: entered in "Zahlungseingang", the rest stays open
     {
@@ -263,11 +286,8 @@ void dunningPaths(OfficeWeek& week)
         EXPECT_FALSE(alle.contains(QStringLiteral("(Memo)")) || alle.contains(QStringLiteral("(MEMO)")));
 
         // level 1: the dialog asks for the 52,40 open with the first level's fee
-        const Question erste = dun(week, wizard, faelligId);
-        EXPECT_TRUE(erste.asked) << week.takeBoxes().join(u'\n').toStdString();
-        EXPECT_EQ(erste.stufe, QStringLiteral("Rechnung"));
-        EXPECT_EQ(erste.offen, QStringLiteral("52,40 €"));
-        EXPECT_EQ(erste.spesen, QStringLiteral("5,00 €"));
+        expectAsked(week, dun(week, wizard, faelligId),
+                    {true, QStringLiteral("Rechnung"), QStringLiteral("52,40 €"), QStringLiteral("5,00 €")});
         asTheProgram([&] { wizard->close(); });
         week.takeBoxes();
     }
@@ -290,7 +310,8 @@ void dunningPaths(OfficeWeek& week)
         EXPECT_TRUE(text.contains(QStringLiteral("1. Mahnung"))) << text.toStdString();
         EXPECT_TRUE(text.contains(renr)) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("52,40"))) << "the open rest\n" << text.toStdString();
-        EXPECT_FALSE(text.contains(QStringLiteral("62,40"))) << "not the whole amount\n" << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("62,40"))) << "not the whole amount\n"
+                                                             << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("57,40"))) << "rest and fee\n" << text.toStdString();
     }
     EXPECT_EQ(week.stored(QStringLiteral("SELECT COUNT(*) FROM MAHNUNG WHERE GEDRUCKT = 'N'")).toInt(), 0);
@@ -301,11 +322,9 @@ void dunningPaths(OfficeWeek& week)
         TWIZFROP* wizard = proposal(week);
         ASSERT_NE(wizard, nullptr) << week.takeBoxes().join(u'\n').toStdString();
         ASSERT_TRUE(listed(wizard).contains(faelligId));
-        const Question zweite = dun(week, wizard, faelligId);
-        EXPECT_TRUE(zweite.asked) << week.takeBoxes().join(u'\n').toStdString();
-        EXPECT_EQ(zweite.stufe, QStringLiteral("1. Mahnung"));
-        EXPECT_EQ(zweite.offen, QStringLiteral("52,40 €"));
-        EXPECT_EQ(zweite.spesen, QStringLiteral("7,50 €"));
+        expectAsked(
+            week, dun(week, wizard, faelligId),
+            {true, QStringLiteral("1. Mahnung"), QStringLiteral("52,40 €"), QStringLiteral("7,50 €")});
         asTheProgram([&] { wizard->close(); });
         week.takeBoxes();
     }

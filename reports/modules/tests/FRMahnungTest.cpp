@@ -63,6 +63,14 @@ public:
     Currency Zinsen() const override { return Currency(); }
 };
 
+// An invoice and an amount of it in cents.
+struct Betrag
+{
+    int id;
+    int cent;
+    Currency betrag() const { return Currency::fromRaw(qint64(cent) * 100); }
+};
+
 const QString kIbanFirma = BuildIbanAT(QStringLiteral("12345678901"), 20111);
 
 class FRMahnung : public ModuleDatabaseTest
@@ -199,26 +207,23 @@ TEST_F(FRMahnung, TheDunningIsAskedForWhatIsOpenOfTheInvoice)
 {
     // 7101 part paid: 110,00 of 150,00 open; 7108 not taken over yet, without an account row
     execute("UPDATE RECHNUNGSKONTO SET HABEN = 40, SALDO = 110, OFFEN = 110 WHERE ID = 7101");
-    execute("INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, DATUM, FAELLIG, RECHNUNGSBETRAG, "
-            "STATUS, KUNDENAME1) VALUES (7108, 2026, 1, 7108, '2026/1/7108', 'D0', '01.01.2026', '15.01.2026', "
-            "80, '1', 'Dunn')");
+    execute(
+        "INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, DATUM, FAELLIG, RECHNUNGSBETRAG, "
+        "STATUS, KUNDENAME1) VALUES (7108, 2026, 1, 7108, '2026/1/7108', 'D0', '01.01.2026', '15.01.2026', "
+        "80, '1', 'Dunn')");
     liste();
-    struct Fall
-    {
-        int id;
-        int cent;
-    };
-    for (const Fall f : {Fall{7101, 11000}, Fall{7108, 8000}}) {
+    for (const Betrag f : {Betrag{7101, 11000}, Betrag{7108, 8000}}) {
         SCOPED_TRACE(f.id);
         ASSERT_TRUE(vorschlag->TAMaster->Locate(s("ID"), f.id));
         MahnDialog::offen = Currency();
         EXPECT_TRUE(vorschlag->Mahnen());
-        EXPECT_EQ(MahnDialog::offen, Currency::fromRaw(qint64(f.cent) * 100));
-        EXPECT_EQ(committed(QStringLiteral("SELECT ROUND(SALDO * 100) FROM MAHNUNG_RECHNUNG WHERE RECHNUNGID = %1")
-                                .arg(f.id))
-                      .value(0)
-                      .toInt(),
-                  f.cent);
+        EXPECT_EQ(MahnDialog::offen, f.betrag());
+        EXPECT_EQ(
+            committed(QStringLiteral("SELECT ROUND(SALDO * 100) FROM MAHNUNG_RECHNUNG WHERE RECHNUNGID = %1")
+                          .arg(f.id))
+                .value(0)
+                .toInt(),
+            f.cent);
     }
 }
 
@@ -226,21 +231,17 @@ TEST_F(FRMahnung, ADunnedInvoicePartPaidAsksForWhatIsOpenPlusTheFeesNotBooked)
 {
     // 7102 at level "1", 60,00: 20,00 paid, 4,00 fees charged of which 1,50 booked (in the 41,50 open)
     execute("UPDATE RECHNUNG SET MAHNSPESEN = 4 WHERE ID = 7102");
-    execute("UPDATE RECHNUNGSKONTO SET SOLL = 61.5, HABEN = 20, SALDO = 41.5, OFFEN = 41.5, RK_MAHNSPESEN = 1.5 "
-            "WHERE ID = 7102");
+    execute(
+        "UPDATE RECHNUNGSKONTO SET SOLL = 61.5, HABEN = 20, SALDO = 41.5, OFFEN = 41.5, RK_MAHNSPESEN = 1.5 "
+        "WHERE ID = 7102");
     // 7103 at level "2", 30,00, nothing paid: the whole amount and its fee
     execute("UPDATE RECHNUNG SET MAHNSPESEN = 5 WHERE ID = 7103");
     liste();
-    struct Fall
-    {
-        int id;
-        int cent;
-    };
-    for (const Fall f : {Fall{7102, 4400}, Fall{7103, 3500}}) {
+    for (const Betrag f : {Betrag{7102, 4400}, Betrag{7103, 3500}}) {
         SCOPED_TRACE(f.id);
         ASSERT_TRUE(vorschlag->TAMaster->Locate(s("ID"), f.id));
-        EXPECT_EQ(vorschlag->TAMaster->FieldByName(s("Mahnbetrag"))->AsCurrency(), Currency::fromRaw(qint64(f.cent) * 100));
-        EXPECT_EQ(vorschlag->TAMaster->FieldByName(s("Zahlbetrag"))->AsCurrency(), Currency::fromRaw(qint64(f.cent) * 100));
+        EXPECT_EQ(vorschlag->TAMaster->FieldByName(s("Mahnbetrag"))->AsCurrency(), f.betrag());
+        EXPECT_EQ(vorschlag->TAMaster->FieldByName(s("Zahlbetrag"))->AsCurrency(), f.betrag());
     }
 }
 
