@@ -4,6 +4,7 @@
 // the dunning letters' PDFs.
 #include "programs/ruvexa/tests/OfficeWeek.h"
 
+#include "billing/printwizards/WizardRechnungBankdatei.h"
 #include "billing/windows/FormAusbuchen.h"
 #include "billing/windows/FormRechnung.h"
 #include "billing/windows/FrameRechNr.h"
@@ -22,7 +23,10 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDate>
+#include <QFile>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -139,6 +143,37 @@ void expectAsked(OfficeWeek& week, const Question& seen, const Question& expecte
     EXPECT_EQ(seen.stufe, expected.stufe) << "Derzeitige Mahnstufe:";
     EXPECT_EQ(seen.offen, expected.offen) << "Offener Betrag:";
     EXPECT_EQ(seen.spesen, expected.spesen) << "Spesen:";
+}
+
+// A SEPA direct-debit file of every open invoice, as "Lastschrift" writes it: its text.
+QString directDebit(OfficeWeek& week, const QString& name)
+{
+    auto* wizard = qobject_cast<TWIZRechnungLastschrift*>(
+        week.openFromMenu("MENLastschrift", "TWIZRechnungLastschrift"));
+    if (!wizard) return {};
+    QRadioButton* alle = nullptr;
+    for (QRadioButton* button : wizard->RGAuswahl->findChildren<QRadioButton*>())
+        if (button->text() == u"Alle Rechnungen") alle = button;
+    if (!alle) return {};
+    click(alle, QPoint(20, alle->height() / 2));
+    for (int page = 0; page < 5 && wizard->PM->ActivePage() != wizard->TSListe; ++page)
+        clickButton(wizard, "Weiter >");
+    if (wizard->PM->ActivePage() != wizard->TSListe) return {};
+    const QString file = OfficeWeek::outputDir() + u'/' + name;
+    QFile::remove(file);
+    ModalAnswer saveAs([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog) return;
+        if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+            retype(edit, file);
+            press(Qt::Key_Return);
+        }
+    });
+    click(wizard->BtnErstellen);
+    closeWindow(wizard);
+    week.takeBoxes();
+    QFile sepa(file);
+    return sepa.open(QIODevice::ReadOnly) ? QString::fromUtf8(sepa.readAll()) : QString();
 }
 
 // The dunning letters not printed yet, as PDF: their text.
@@ -339,6 +374,23 @@ void dunningPaths(OfficeWeek& week)
         EXPECT_TRUE(text.contains(QStringLiteral("2. Mahnung"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("12,50"))) << "both fees\n" << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("64,90"))) << "rest and both fees\n" << text.toStdString();
+    }
+
+    // collected by direct debit after the dunning: the open rest of the part-paid invoice, not its whole
+    // amount again
+    {
+        const QString xml = directDebit(week, QStringLiteral("sepa-mahnung.xml"));
+        ASSERT_FALSE(xml.isEmpty()) << week.takeBoxes().join(u'\n').toStdString();
+        EXPECT_EQ(xml.count(QStringLiteral("<InstdAmt Ccy=\"EUR\">52.40<")), 1) << xml.toStdString();
+        EXPECT_FALSE(xml.contains(QStringLiteral("62.40"))) << xml.toStdString();
+        const QString iban =
+            week.stored(QStringLiteral("SELECT M.IBAN FROM SEPAMANDAT M JOIN KUNDE K ON K.MANDATID = M.ID "
+                                       "WHERE K.NUMMER = '%1'")
+                            .arg(week.customers.value(0)))
+                .toString();
+        ASSERT_FALSE(iban.isEmpty()) << "the first customer's mandate";
+        EXPECT_TRUE(xml.contains(QStringLiteral("<IBAN>") + iban)) << "from the first customer's account\n"
+                                                                   << xml.toStdString();
     }
 }
 
