@@ -1,17 +1,14 @@
-// Dunning beside the week's walk: only what is due is proposed, a part-paid invoice is dunned with what its
-// account shows open, the dunning dialog names the level an invoice stands at, and the next level asks
-// again for the fee of the first one; each through the windows a clerk uses, checked in the database and in
-// the dunning letters' PDFs.
+// Dunning beside the week's walk: only what is due is proposed or dunned, a part-paid invoice is dunned
+// and later collected by direct debit with what its account shows open, the dunning dialog names the level
+// an invoice stands at, and the next level asks again for the fee of the first one; each through the
+// windows a clerk uses, checked in the database, the dunning letters' PDFs and the SEPA file.
 #include "programs/ruvexa/tests/OfficeWeek.h"
 
 #include "billing/printwizards/WizardRechnungBankdatei.h"
 #include "billing/windows/FormAusbuchen.h"
 #include "billing/windows/FormRechnung.h"
-#include "billing/windows/FrameRechNr.h"
 #include "components/controls/ZPButton.h"
 #include "components/controls/ZPPageControl.h"
-#include "components/edits/ZPEditComponents.h"
-#include "components/lookups/ZPLookupComponents.h"
 #include "foundation/data/ZPDataSet.h"
 #include "foundation/errors/MessageDlg.h"
 #include "platform/data/Field.h"
