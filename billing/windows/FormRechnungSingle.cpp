@@ -560,6 +560,8 @@ void TFORechnungSingle::SollGeaendert()
     for (QWidget* w : sollGesperrt())
         w->setEnabled(offen && rechnungDa());
     BtnAusbuchen->setEnabled(!offen);
+    // Dunning asks the module, which refuses an invoice not due yet or without a balance.
+    BtnMahnen->setEnabled(rechnungDa());
     SetTextRed(DBReNr, offen);
     // The line buttons also follow the page.
     UpdatePage();

@@ -115,9 +115,12 @@ bool TDMExecFRStoreMahnung::StoreRow(data::DataSet* DataSet, int Kind)
         }
     }
     if (Kind & 16) {
+        // What is open of the invoice: its account's balance, or the whole amount while nothing is booked
+        // on it yet (the account's balance of an invoice not taken over reads 0).
+        const data::Field* offen = DataSet->FindField(QStringLiteral("RK_OFFEN"));
+        if (!offen) offen = DataSet->FieldByName(QStringLiteral("RK_SALDO"));
         if (!Mahnung()->CreateMahnung(rowInteger(DataSet, "ID"), rowInteger(DataSet, "FIRMA"), false, false,
-                                      DataSet->FieldByName(QStringLiteral("RK_SALDO"))->AsCurrency(),
-                                      rowText(DataSet, "RECHNUNGART"),
+                                      offen->AsCurrency(), rowText(DataSet, "RECHNUNGART"),
                                       DataSet->FieldByName(QStringLiteral("FAELLIG"))->AsDateTime().date())) {
             // A refused or cancelled question ends the run quietly; a dunning the database refused after
             // the question was answered is a failure of the run, which says so with its own text.

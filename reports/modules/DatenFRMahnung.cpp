@@ -57,6 +57,33 @@ template <class F> void mh_rechenfeld(data::DataSet& ds, const char* name, int s
     if (size > 0) f->SetSize(size);
 }
 
+// The lists show the payment type by its name and a memo by its text, as the invoice window does; the
+// stored value stays what a template or an export reads.
+void mh_listentexte(data::DataSet& ds)
+{
+    if (data::Field* art = ds.FindField(QStringLiteral("ZAHLUNGSART")))
+        art->OnGetText = [](data::Field& f, QString& text, bool displayText) {
+            text = f.AsString();
+            if (!displayText || f.IsNull()) return;
+            static const char* const namen[] = {"Erlagschein", "Bankeinzug", "Bar", "EZ Bezahlt"};
+            bool zahl = false;
+            const int code = text.trimmed().toInt(&zahl);
+            if (zahl && code >= 0 && code < 4) text = QString::fromLatin1(namen[code]);
+        };
+    for (data::Field* f : ds.Fields())
+        if (f->DataType() == data::FieldType::Memo)
+            f->OnGetText = [](data::Field& memo, QString& text, bool) { text = memo.AsString(); };
+}
+
+void mh_listentexteNachDemOeffnen(data::DataSet& ds)
+{
+    auto vorher = ds.AfterOpen;
+    ds.AfterOpen = [vorher](data::DataSet& offen) {
+        if (vorher) vorher(offen);
+        mh_listentexte(offen);
+    };
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -79,6 +106,7 @@ TDMFRErstelleMahnung::TDMFRErstelleMahnung(QObject* owner) : TDMFRRechnungKonto(
         if (auto* p = TAMaster->FindParam(QStringLiteral("FAELLIGKEITSDATUM")))
             p->SetValue(m_faelligkeitsdatum.isNull() ? QVariant(QDate(2100, 1, 1)) : m_faelligkeitsdatum);
     };
+    mh_listentexteNachDemOeffnen(*TAMaster);
 }
 
 TDMFRErstelleMahnung::~TDMFRErstelleMahnung() = default;
@@ -204,6 +232,7 @@ TDMFRMahnungBasis::TDMFRMahnungBasis(QObject* owner) : TDMFRKundeVorlage(owner)
         "F.NAME AS ERTRAGSGRUPPE FROM MAHNUNG_RECHNUNG MR JOIN RECHNUNG R ON MR.RECHNUNGID = R.ID "
         "JOIN RECHNUNGSKONTO RK ON R.ID = RK.ID LEFT JOIN BANKEINZUG B ON R.BANKEINZUG = B.ID "
         "LEFT JOIN FIXWERTE F ON R.ERTRAGSGRUPPE = F.TYPWERT WHERE MR.MAHNUNGID = :MID ORDER BY R.ID DESC"));
+    mh_listentexteNachDemOeffnen(*TAMaster);
 }
 
 TDMFRMahnungBasis::~TDMFRMahnungBasis() = default;

@@ -873,7 +873,14 @@ void TDMFRRechnung::TAMasterCalcFields(data::DataSet& DataSet)
     re_setzeGeld(DataSet, "Endbetrag", endbetrag);
     re_setzeGeld(DataSet, "Spesen", spesen);
     re_setzeGeld(DataSet, "Offen", spesen + endbetrag);
-    const Currency mahnbetrag = spesen + rechnungsbetrag;
+    // A dunned invoice already part paid asks for what its account shows open, not for the whole amount
+    // again (as the payment window's open amount does); fees charged on it and not yet booked come on top.
+    Currency mahnbetrag = spesen + rechnungsbetrag;
+    if (!re_geld(DataSet, "RK_HABEN").isZero()) {
+        const Currency ungebucht =
+            spesen - re_geld(DataSet, "RK_MAHNSPESEN") - re_geld(DataSet, "RK_VERZUGSZINSEN");
+        mahnbetrag = re_geld(DataSet, "RK_OFFEN") + (ungebucht > Currency() ? ungebucht : Currency());
+    }
     re_setzeGeld(DataSet, "Mahnbetrag", mahnbetrag);
 
     // 3. the mandate's IBAN with its middle hidden

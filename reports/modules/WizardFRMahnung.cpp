@@ -254,9 +254,11 @@ void TWIZFROP::BuildFilter()
     PNLMahnsperre->setVisible(sperre);
 
     FLTMaster->AddNamedCondition(QStringLiteral("R.Offen"), QStringLiteral("R.Offen>0.2"));
-    if (EDFaellig->value() > 0)
-        FLTMaster->AddNamedCondition(QStringLiteral("FAELLIGKEIT"),
-                                     QStringLiteral("R.Faellig<\"") + wm_datum(EDFaellig->value()) + u'"');
+    // Only what is due is dunned: with no days overdue asked for, whatever falls due by today (as the
+    // invoice window duns an invoice from its due day on), never one falling due later.
+    const int tage = EDFaellig->value();
+    FLTMaster->AddNamedCondition(QStringLiteral("FAELLIGKEIT"),
+                                 QStringLiteral("R.Faellig<\"") + wm_datum(tage > 0 ? tage : -1) + u'"');
     if (EDLetzteMahnung->value() > 0)
         FLTMaster->AddNamedCondition(QStringLiteral("K.Mahnung"),
                                      QStringLiteral("(K.Mahnung IS NULL OR K.Mahnung<\"") +

@@ -219,6 +219,51 @@ TEST_F(Mahnung, BookingAtOnceBooksFeeAndInterestOn155)
     EXPECT_EQ(eins(QStringLiteral("SELECT COUNT(*) FROM BUCHUNG WHERE RECHNUNG = 9443")), 0);
 }
 
+// The next level asks again for the fees of the previous dunning that are not booked on the invoice (those
+// booked stand in its open amount already); the interest counts from the due date each time and is not
+// carried.
+TEST_F(Mahnung, TheNextLevelCarriesTheUnbookedFeesOfThePreviousDunning)
+{
+    const auto gedruckt = [this](int id) {
+        im(QStringLiteral("UPDATE MAHNUNG SET GEDRUCKT = 'J' WHERE ID = (SELECT MAHNUNGID FROM RECHNUNG "
+                          "WHERE ID = %1)")
+               .arg(id));
+    };
+    const auto zeile = [this](int id) {
+        return im(QStringLiteral("SELECT MR.MAHNSTUFE, MR.SALDO, MR.MAHNSPESEN, MR.VERZUGSZINSEN FROM "
+                                 "MAHNUNG_RECHNUNG MR JOIN RECHNUNG R ON R.MAHNUNGID = MR.MAHNUNGID AND "
+                                 "R.ID = MR.RECHNUNGID WHERE R.ID = %1")
+                      .arg(id));
+    };
+    rechnung(9451, "M7", 100);
+    mahnen(9451, QStringLiteral("NULL"), 5, 1.2);
+    EXPECT_EQ(zeile(9451), (QVariantList{"1", 100.0, 5.0, 1.2}));
+    gedruckt(9451);
+    mahnen(9451, QStringLiteral("NULL"), 10, 2);
+    EXPECT_EQ(zeile(9451), (QVariantList{"2", 100.0, 15.0, 2.0}));
+    EXPECT_EQ(
+        eins(QStringLiteral("SELECT GESAMTSPESEN FROM MAHNUNG WHERE ID = (SELECT MAHNUNGID FROM RECHNUNG "
+                            "WHERE ID = 9451)")),
+        15.0);
+    gedruckt(9451);
+    mahnen(9451, QStringLiteral("NULL"), 20, 3);
+    EXPECT_EQ(zeile(9451), (QVariantList{"3", 100.0, 35.0, 3.0}));
+    EXPECT_EQ(eins(QStringLiteral("SELECT COUNT(*) FROM BUCHUNG WHERE RECHNUNG = 9451")), 0);
+
+    // the first level's fee booked at once: the second dunning asks for its own fee only
+    rechnung(9452, "M8", 100);
+    mahnen(9452, QStringLiteral("NULL"), 5, 0, 1);
+    gedruckt(9452);
+    mahnen(9452, QStringLiteral("NULL"), 10, 0, 0);
+    EXPECT_EQ(zeile(9452).value(2), 10.0);
+    // a dunning cancelled leaves nothing to carry: the level before counts again
+    rechnung(9453, "M9", 100);
+    mahnen(9453, QStringLiteral("NULL"), 5);
+    im(QStringLiteral("DELETE FROM MAHNUNG_RECHNUNG WHERE RECHNUNGID = 9453"));
+    mahnen(9453, QStringLiteral("'1'"), 5);
+    EXPECT_EQ(zeile(9453).value(2), 5.0);
+}
+
 // Interest = rate / 100 * days / 365 * open amount, to the cent; a dunning date before the due date counts
 // no days, so no negative interest lowers the debt.
 TEST_F(Mahnung, InterestCountsWholeDaysAfterTheDueDateOnly)

@@ -125,6 +125,18 @@ TEST_F(RechnungSingle, NothingDebitedIsEditedButNotPaidAndADebitedInvoiceTheOthe
     }
 }
 
+TEST_F(RechnungSingle, RechnungMahnenIsOfferedAndRefusesAnInvoiceNotDueYet)
+{
+    TFORechnungSingle& w = oeffnen(7004);
+    ASSERT_TRUE(w.BtnMahnen->isEnabled());
+    // due on 20.03.2025, asked the day before
+    SetProgramClock([] { return QDateTime(QDate(2025, 3, 19), QTime(10, 0)); });
+    boxes.clear();
+    w.BtnMahnen->click();
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Rechnung ist noch nicht fällig !")});
+    EXPECT_EQ(seenOne("SELECT COUNT(*) FROM MAHNUNG_RECHNUNG WHERE RECHNUNGID = 7004").toInt(), 0);
+}
+
 TEST_F(RechnungSingle, ThePrintCounterStaysBetweenNoughtAndTen)
 {
     struct Fall

@@ -99,6 +99,7 @@ void reportGenerator(OfficeWeek& week);     // the report generator from the mai
 
 // The money paths beside the week's walk, each in a file OfficeWeekPaths*.cpp of its own.
 void secondBankAccount(OfficeWeek& week); // a second bank account of the firm, a bank file booked on it
+void dunningPaths(OfficeWeek& week); // only what is due dunned, a part-paid invoice, the fee carried on
 } // namespace officeweek
 
 // A test on the week's installation: the program started on a new database and the working year read.

@@ -220,6 +220,7 @@ TEST_F(OfficeWeekTest, MoneyPathsBesideTheWalk)
                        {"Objekte", officeweek::properties},
                        {"Rechnungslauf", officeweek::invoiceRun},
                        {"Zweites Bankkonto", officeweek::secondBankAccount},
+                       {"Mahnwege", officeweek::dunningPaths},
                    });
 }
 

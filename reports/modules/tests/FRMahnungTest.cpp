@@ -47,10 +47,11 @@ class MahnDialog : public QWidget, public IMahnungDialog
 {
 public:
     static inline int gezeigt = 0;
+    static inline Currency offen;
     void BindModule(TDMMahnung*) override {}
     void SetFirma(data::DataSet*) override {}
     void SetSpesenEditable(bool) override {}
-    void Init(const QString&, Currency, const QDate&) override {}
+    void Init(const QString&, Currency Offen, const QDate&) override { offen = Offen; }
     int ShowModal() override
     {
         ++gezeigt;
@@ -60,6 +61,14 @@ public:
     QVariant MahnstufeParam() const override { return QVariant(); }
     Currency Spesen() const override { return Currency::fromInt(5); }
     Currency Zinsen() const override { return Currency(); }
+};
+
+// An invoice and an amount of it in cents.
+struct Betrag
+{
+    int id;
+    int cent;
+    Currency betrag() const { return Currency::fromRaw(qint64(cent) * 100); }
 };
 
 const QString kIbanFirma = BuildIbanAT(QStringLiteral("12345678901"), 20111);
@@ -192,6 +201,67 @@ TEST_F(FRMahnung, MahnenDunsTheCurrentInvoiceCommitsItAndRefreshesTheRow)
     EXPECT_TRUE(vorschlag->Mahnen());
     EXPECT_EQ(MahnDialog::gezeigt, 1);
     EXPECT_EQ(committed(s("SELECT RECHNUNGART FROM RECHNUNG WHERE ID = 7101")), QVariantList{s("1")});
+}
+
+TEST_F(FRMahnung, TheDunningIsAskedForWhatIsOpenOfTheInvoice)
+{
+    // 7101 part paid: 110,00 of 150,00 open; 7108 not taken over yet, without an account row
+    execute("UPDATE RECHNUNGSKONTO SET HABEN = 40, SALDO = 110, OFFEN = 110 WHERE ID = 7101");
+    execute(
+        "INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, DATUM, FAELLIG, RECHNUNGSBETRAG, "
+        "STATUS, KUNDENAME1) VALUES (7108, 2026, 1, 7108, '2026/1/7108', 'D0', '01.01.2026', '15.01.2026', "
+        "80, '1', 'Dunn')");
+    liste();
+    for (const Betrag f : {Betrag{7101, 11000}, Betrag{7108, 8000}}) {
+        SCOPED_TRACE(f.id);
+        ASSERT_TRUE(vorschlag->TAMaster->Locate(s("ID"), f.id));
+        MahnDialog::offen = Currency();
+        EXPECT_TRUE(vorschlag->Mahnen());
+        EXPECT_EQ(MahnDialog::offen, f.betrag());
+        EXPECT_EQ(
+            committed(QStringLiteral("SELECT ROUND(SALDO * 100) FROM MAHNUNG_RECHNUNG WHERE RECHNUNGID = %1")
+                          .arg(f.id))
+                .value(0)
+                .toInt(),
+            f.cent);
+    }
+}
+
+TEST_F(FRMahnung, ADunnedInvoicePartPaidAsksForWhatIsOpenPlusTheFeesNotBooked)
+{
+    // 7102 at level "1", 60,00: 20,00 paid, 4,00 fees charged of which 1,50 booked (in the 41,50 open)
+    execute("UPDATE RECHNUNG SET MAHNSPESEN = 4 WHERE ID = 7102");
+    execute(
+        "UPDATE RECHNUNGSKONTO SET SOLL = 61.5, HABEN = 20, SALDO = 41.5, OFFEN = 41.5, RK_MAHNSPESEN = 1.5 "
+        "WHERE ID = 7102");
+    // 7103 at level "2", 30,00, nothing paid: the whole amount and its fee
+    execute("UPDATE RECHNUNG SET MAHNSPESEN = 5 WHERE ID = 7103");
+    liste();
+    for (const Betrag f : {Betrag{7102, 4400}, Betrag{7103, 3500}}) {
+        SCOPED_TRACE(f.id);
+        ASSERT_TRUE(vorschlag->TAMaster->Locate(s("ID"), f.id));
+        EXPECT_EQ(vorschlag->TAMaster->FieldByName(s("Mahnbetrag"))->AsCurrency(), f.betrag());
+        EXPECT_EQ(vorschlag->TAMaster->FieldByName(s("Zahlbetrag"))->AsCurrency(), f.betrag());
+    }
+}
+
+TEST_F(FRMahnung, TheListsShowThePaymentTypeByNameAndAMemoByItsText)
+{
+    execute("UPDATE RECHNUNG SET ZAHLUNGSART = 1, TEXT = 'Kehrung 2026' WHERE ID = 7101");
+    execute("UPDATE RECHNUNG SET ZAHLUNGSART = 3 WHERE ID = 7102");
+    liste();
+    struct Fall
+    {
+        int id;
+        const char* art;
+    };
+    for (const Fall f : {Fall{7101, "Bankeinzug"}, Fall{7102, "EZ Bezahlt"}, Fall{7103, "Erlagschein"}}) {
+        ASSERT_TRUE(vorschlag->TAMaster->Locate(s("ID"), f.id));
+        EXPECT_EQ(vorschlag->TAMaster->FieldByName(s("ZAHLUNGSART"))->DisplayText(), s(f.art)) << f.id;
+    }
+    ASSERT_TRUE(vorschlag->TAMaster->Locate(s("ID"), 7101));
+    EXPECT_EQ(vorschlag->TAMaster->FieldByName(s("ZAHLUNGSART"))->AsInteger(), 1) << "the stored code stays";
+    EXPECT_EQ(vorschlag->TAMaster->FieldByName(s("TEXT"))->DisplayText(), s("Kehrung 2026"));
 }
 
 TEST_F(FRMahnung, AlleMahnenStopsAtAFailingInvoiceAndTheOnesBeforeStayDunned)
@@ -473,7 +543,15 @@ TEST_F(FRMahnungWizard, DunningBlockOverdueDaysLastDunningAndLastInvoice)
     EXPECT_EQ(auswahl(), d0);
     EXPECT_TRUE(w->PNLMahnsperre->isHidden());
 
-    // due on 15.01.2026; on 25.01.2026 ten days are passed
+    // due on 15.01.2026: with no days overdue asked for, listed from its due day on, never before
+    SetProgramClock([] { return QDateTime(QDate(2026, 1, 10), QTime(9, 0)); });
+    EXPECT_TRUE(auswahl().isEmpty()) << "not due yet";
+    SetProgramClock([] { return QDateTime(QDate(2026, 1, 14), QTime(23, 0)); });
+    EXPECT_TRUE(auswahl().isEmpty()) << "due tomorrow";
+    SetProgramClock([] { return QDateTime(QDate(2026, 1, 15), QTime(9, 0)); });
+    EXPECT_EQ(auswahl(), d0) << "due today";
+
+    // on 25.01.2026 ten days are passed
     SetProgramClock([] { return QDateTime(QDate(2026, 1, 25), QTime(9, 0)); });
     w->EDFaellig->setValue(10);
     EXPECT_TRUE(auswahl().isEmpty()) << "10 days passed, not more";

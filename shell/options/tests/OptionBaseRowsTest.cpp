@@ -81,6 +81,31 @@ TEST(OptionBaseRows, ANewDatabaseShowsEveryTableOfThePropertyWindow)
     ClearOptions();
 }
 
+TEST(OptionBaseRows, TheDunningLevelsAreNamedFromTheStartAndAnEmptyNameIsCompleted)
+{
+    schema::testing::SchemaTestDatabase temp(QStringLiteral("mahnstufen.fdb"));
+    ClearOptions();
+    LoadOptionsFromDatabase(temp.db(), true, true);
+    // "Derzeitige Mahnstufe" of the dunning dialog shows these
+    const QStringList namen{QStringLiteral("1. Mahnung"), QStringLiteral("2. Mahnung"),
+                            QStringLiteral("3. Mahnung"), QStringLiteral("Inkasso")};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(GetOptionStr(205 + i), namen[i]) << 205 + i;
+    ClearOptions();
+
+    // an older database: one name missing, one saved empty, one of the firm's own
+    temp.db().executeImmediate(QStringLiteral("DELETE FROM OPTIONS WHERE NAME = 'RD_MAHNUNG1'"));
+    temp.db().executeImmediate(QStringLiteral("UPDATE OPTIONS SET WERT = '' WHERE NAME = 'RD_MAHNUNG2'"));
+    temp.db().executeImmediate(
+        QStringLiteral("UPDATE OPTIONS SET WERT = 'Letzte Mahnung' WHERE NAME = 'RD_MAHNUNG3'"));
+    RunScript(temp.db());
+    RunScript(temp.db());
+    EXPECT_EQ(Wert(temp.db(), "RD_MAHNUNG1"), namen[0]);
+    EXPECT_EQ(Wert(temp.db(), "RD_MAHNUNG2"), namen[1]);
+    EXPECT_EQ(Wert(temp.db(), "RD_MAHNUNG3"), QStringLiteral("Letzte Mahnung")) << "a name set stays";
+    EXPECT_EQ(Wert(temp.db(), "RD_MAHNUNG4"), namen[3]);
+}
+
 TEST(OptionBaseRows, TheScriptCompletesAnOlderDatabaseAndKeepsItsValues)
 {
     schema::testing::SchemaTestDatabase temp(QStringLiteral("aelter.fdb"));
