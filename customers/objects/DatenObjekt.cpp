@@ -672,6 +672,9 @@ void TDMObjekt::TAObjektPreparePost(data::DataSet& DataSet)
         DataSet.Cancel();
         return;
     }
+    // The number is the customer's too and is printed on every invoice: one with "?" is never stored.
+    if (NummerHatFragezeichen(NamedText(&DataSet, "NUMMER")))
+        throw ERVFieldError(FragezeichenText(QStringLiteral("Objektnummer")));
     if (DataSet.State() == data::DataSetState::Insert) {
         if (CreateKunde(NamedValue(&DataSet, "PID"), NamedText(&DataSet, "NUMMER")))
             SetNamed(&DataSet, "KUNDE", NamedValue(&DataSet, "NUMMER"));

@@ -19,6 +19,7 @@
 
 #include <QDateTime>
 #include <QMap>
+#include <QSet>
 #include <gtest/gtest.h>
 
 namespace {
@@ -133,6 +134,9 @@ TEST_F(ObjektModuleTest, NumberProposals)
         // is proposed after again.
         {"the proposal after a number without digits is a customer's", {"a"}, {"1", "2"}, "a", false, "1a"},
         {"the next number sorts before the proposal", {"1", "1a", "10a", "2"}, {}, "1", false, "1aa"},
+        // Where no number is left between the two, the numbers are counted on from the current one.
+        {"no room for another \"a\"", {"1aaaaaaaaa"}, {"1", "2"}, "1aaaaaaaaa", false, "3"},
+        {"a proposal that would end in \"?\"", {"abcdefghij", "abcdefghik"}, {}, "abcdefghij", false, "abcdefghi1"},
     };
     for (const Case& c : cases) {
         TearDown();
@@ -147,6 +151,49 @@ TEST_F(ObjektModuleTest, NumberProposals)
         dm->GetNewNummer(nummer);
         EXPECT_EQ(nummer.toString(), QString::fromLatin1(c.erwartet)) << c.what;
     }
+}
+
+// A new installation with two customers: the proposals start at "a" and run on as long as properties are
+// made, each a number of its own that the property and its customer keep.
+TEST_F(ObjektModuleTest, ProposalsRunOnBeyondTwentyProperties)
+{
+    for (const char* k : {"1", "2"})
+        execute(QStringLiteral("INSERT INTO KUNDE (ID, NUMMER) VALUES (GEN_ID(G$ID, 1), '%1')").arg(QLatin1String(k)));
+    options[26] = QStringLiteral("N");
+    open();
+    QStringList made;
+    for (int i = 0; i < 30; ++i) {
+        dm->NewRecord();
+        made << objekt("NUMMER")->AsString();
+        dm->Save();
+    }
+    EXPECT_EQ(made.first(), QStringLiteral("a"));
+    EXPECT_EQ(QSet<QString>(made.begin(), made.end()).size(), made.size()) << made.join(u' ').toStdString();
+    for (const QString& n : made) {
+        EXPECT_FALSE(n.contains(u'?')) << n.toStdString();
+        EXPECT_LE(n.size(), 10) << n.toStdString();
+    }
+    EXPECT_EQ(text(QStringLiteral("SELECT COUNT(*) FROM OBJEKT O JOIN KUNDE K ON K.NUMMER = O.NUMMER AND K.PERSON = "
+                                  "O.BEWOHNER WHERE O.NUMMER <> '_Vorlage'")),
+              QStringLiteral("30"));
+}
+
+TEST_F(ObjektModuleTest, ANumberWithAQuestionMarkIsNeverStored)
+{
+    property(QStringLiteral("4000"), QStringLiteral("4000"));
+    open();
+    gotoObjekt("4000");
+    dm->TAObjekt->Edit();
+    objekt("NUMMER")->SetAsString(QStringLiteral("400000000?"));
+    try {
+        dm->TAObjekt->Post();
+        ADD_FAILURE() << "posted";
+    } catch (const ERVFieldError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("\"?\" ist als Objektnummer nicht erlaubt!\r\nBitte geben Sie eine Nummer ein"));
+    }
+    dm->CancelEdits();
+    EXPECT_EQ(text(QStringLiteral("SELECT COUNT(*) FROM OBJEKT WHERE NUMMER CONTAINING '?'")), QStringLiteral("0"));
+    EXPECT_EQ(text(QStringLiteral("SELECT COUNT(*) FROM KUNDE WHERE NUMMER CONTAINING '?'")), QStringLiteral("0"));
 }
 
 TEST_F(ObjektModuleTest, NewPropertyKeepsTheCurrentOnesFieldsButStartsWithTheFixedDefaults)
