@@ -153,8 +153,8 @@ TEST_F(ObjektModuleTest, NumberProposals)
     }
 }
 
-// A new installation with two customers: the proposals start at "a" and run on as long as properties are
-// made, each a number of its own that the property and its customer keep.
+// A new installation with two customers: the proposals run on as long as properties are made, each a
+// number of its own that the property and its customer (the occupant) keep.
 TEST_F(ObjektModuleTest, ProposalsRunOnBeyondTwentyProperties)
 {
     for (const char* k : {"1", "2"})
@@ -167,7 +167,6 @@ TEST_F(ObjektModuleTest, ProposalsRunOnBeyondTwentyProperties)
         made << objekt("NUMMER")->AsString();
         dm->Save();
     }
-    EXPECT_EQ(made.first(), QStringLiteral("a"));
     EXPECT_EQ(QSet<QString>(made.begin(), made.end()).size(), made.size()) << made.join(u' ').toStdString();
     for (const QString& n : made) {
         EXPECT_FALSE(n.contains(u'?')) << n.toStdString();

@@ -219,6 +219,8 @@ TEST_F(OfficeWeekTest, MoneyPathsBesideTheWalk)
                        {"Kunden", officeweek::customers},
                        {"Objekte", officeweek::properties},
                        {"Rechnungslauf", officeweek::invoiceRun},
+                       {"Objektnummern", officeweek::propertyNumbers},
+                       {"Firmennummern", officeweek::firmNumbers},
                    });
 }
 
