@@ -132,10 +132,13 @@ bool FirmaGewaehlt(TZPDataSource* Firmen, const TZPLookupEdit* Feld, QVariant& F
 {
     data::DataSet* ds = Firmen->DataSet();
     if (!ds || !ds->Active() || ds->IsEmpty()) return false;
-    data::Field* name = ds->FindField(QStringLiteral("BEZEICHNUNG"));
-    // Only a text that names a firm of the list chooses it.
-    if (!name || name->AsString() != Feld->Text()) return false;
-    Firma = name->Value();
+    // Only a text that names a firm of the list chooses it. The text is looked up itself: the change is
+    // reported before the look-up moves to the firm typed, and a firm number is typed in one key.
+    const QString text = Feld->Text().trimmed();
+    if (text.isEmpty() || !ds->FindField(QStringLiteral("BEZEICHNUNG")) ||
+        !ds->Locate(QStringLiteral("BEZEICHNUNG"), text))
+        return false;
+    Firma = ds->FieldByName(QStringLiteral("BEZEICHNUNG"))->Value();
     return true;
 }
 
