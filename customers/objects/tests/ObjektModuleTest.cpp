@@ -177,6 +177,20 @@ TEST_F(ObjektModuleTest, ProposalsRunOnBeyondTwentyProperties)
               QStringLiteral("30"));
 }
 
+// The offers and orders of a property take its firm from the list row: a new firm reaches it at once.
+TEST_F(ObjektModuleTest, TheListRowTakesTheFirmOfThePropertyRow)
+{
+    property(QStringLiteral("4100"), QStringLiteral("4100"));
+    open();
+    gotoObjekt("4100");
+    dm->TAObjekt->Edit();
+    objekt("FIRMA")->SetAsInteger(2);
+    dm->TAObjekt->Post();
+    EXPECT_EQ(dm->TAMaster->FieldByName(QStringLiteral("FIRMA"))->AsInteger(), 2);
+    dm->Save();
+    EXPECT_EQ(text(QStringLiteral("SELECT FIRMA FROM OBJEKT WHERE NUMMER = '4100'")), QStringLiteral("2"));
+}
+
 TEST_F(ObjektModuleTest, ANumberWithAQuestionMarkIsNeverStored)
 {
     property(QStringLiteral("4000"), QStringLiteral("4000"));

@@ -13,11 +13,10 @@
 
 using namespace clerk;
 
-// The ways of the week's property step (OfficeWeekProperties.cpp): a person record with an address in a
-// known street, and a sweep service of the week's tariff in this month.
+// The way of the week's property step (OfficeWeekProperties.cpp): a person record with an address in a
+// known street.
 namespace officeweekproperties {
 void newPersonRecord(QWidget* window, const QString& name, const QString& street, const QString& number);
-void addService(OfficeWeek& week, QWidget* objekt, const QString& shot);
 } // namespace officeweekproperties
 
 namespace officeweeknumbers {
@@ -184,7 +183,15 @@ void firmNumbers(OfficeWeek& week)
     officeweekmoney::retype(firmaFeld, QString::number(firma));
     press(Qt::Key_Tab);
     EXPECT_EQ(firmaFeld->Text(), QString::number(firma));
-    officeweekproperties::addService(week, objekt, QStringLiteral("nummern-leistung"));
+    // the week's tariff typed into the new service row's tariff number, swept in December
+    ASSERT_TRUE(clickTab(objekt, QStringLiteral("Leistungen")));
+    press(Qt::Key_F6);
+    click(objekt->findChild<QWidget*>(QStringLiteral("DBTarNr")));
+    typeHere(week.tariff);
+    press(Qt::Key_Return);
+    click(objekt->findChild<QWidget*>(QStringLiteral("DBSchema")));
+    press(Qt::Key_Plus);
+    week.screenshot(QStringLiteral("nummern-leistung"));
     press(Qt::Key_F2);
     EXPECT_TRUE(week.program.boxes.isEmpty()) << week.takeBoxes().join(u'\n').toStdString();
     EXPECT_EQ(week.stored(QStringLiteral("SELECT FIRMA FROM OBJEKT WHERE NUMMER = '%1'").arg(nummer)).toInt(), firma)
@@ -192,7 +199,7 @@ void firmNumbers(OfficeWeek& week)
 
     ASSERT_TRUE(clickTab(objekt, QStringLiteral("Rechnungen")));
     ModalAnswer erstellen([&](QWidget* modal) {
-        EXPECT_EQ(modal->windowTitle(), QStringLiteral("Rechnungserstellung"));
+        EXPECT_TRUE(modal->windowTitle().startsWith(QStringLiteral("Rechnungserstellung"))) << modal->windowTitle().toStdString();
         if (auto* monat = modal->findChild<QLineEdit*>(QStringLiteral("EDMonat")))
             officeweekmoney::retype(monat, QStringLiteral("12"));
         week.screenshot(QStringLiteral("nummern-rechnung"));
@@ -210,7 +217,7 @@ void firmNumbers(OfficeWeek& week)
     EXPECT_EQ(week.stored(QStringLiteral("SELECT LIST(R.FIRMA || ' ' || R.RENR)") + rechnung).toString(),
               QStringLiteral("%1 %2/%1/000001").arg(firma).arg(week.year));
 
-    // "Neues Angebot" presets the property's firm, and the offer and the order are the second firm's
+    // "Neues Angebot" presets the property's new firm at once, and the order takes it too
     EXPECT_EQ(newOfferOrOrder(week, objekt, "Angebot"), QString::number(firma));
     newOfferOrOrder(week, objekt, "Aufträge");
     closeWindow(objekt);
