@@ -3,9 +3,13 @@
 // invoice, an offer ("Neues Angebot") and an order, each numbered in the firm's number.
 #include "programs/ruvexa/tests/OfficeWeek.h"
 
+#include "billing/wizards/WizzardRechnungsErstellung.h"
+#include "components/controls/ZPPageControl.h"
+#include "components/edits/ZPEditComponents.h"
 #include "components/lookups/ZPLookupComponents.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -196,6 +200,37 @@ void firmNumbers(OfficeWeek& week)
     EXPECT_TRUE(week.program.boxes.isEmpty()) << week.takeBoxes().join(u'\n').toStdString();
     EXPECT_EQ(week.stored(QStringLiteral("SELECT FIRMA FROM OBJEKT WHERE NUMMER = '%1'").arg(nummer)).toInt(), firma)
         << "the property keeps the firm's number";
+
+    // the invoice run's property selection finds the property under the firm's number, and its list shows
+    // that number as the property's firm
+    {
+        auto* wizard = qobject_cast<TWIZRechnungErstellen*>(
+            week.openFromMenu("MENRechErstellen", "TWIZRechnungErstellen"));
+        ASSERT_NE(wizard, nullptr);
+        for (int page = 0; page < 6 && wizard->PM->ActivePage() != wizard->TSFilter; ++page)
+            clickButton(wizard, "Weiter >");
+        ASSERT_EQ(wizard->PM->ActivePage(), wizard->TSFilter) << week.takeBoxes().join(u'\n').toStdString();
+        officeweekmoney::retype(wizard->EDFirma, QString::number(firma));
+        press(Qt::Key_Tab);
+        for (int page = 0; page < 6 && wizard->PM->ActivePage() != wizard->TSListe; ++page) {
+            if (wizard->PM->ActivePage() == wizard->TSRech) officeweekmoney::retype(wizard->EDBisMon, QStringLiteral("12"));
+            clickButton(wizard, "Weiter >");
+        }
+        ASSERT_EQ(wizard->PM->ActivePage(), wizard->TSListe) << week.takeBoxes().join(u'\n').toStdString();
+        week.screenshot(QStringLiteral("nummern-rechnungslauf"));
+        auto* liste = wizard->FRGrid ? wizard->FRGrid->findChild<QAbstractItemView*>() : nullptr;
+        ASSERT_NE(liste, nullptr);
+        QAbstractItemModel* zeilen = liste->model();
+        EXPECT_EQ(zeilen->rowCount(), 1) << "the second firm's property alone";
+        QStringList gezeigt;
+        for (int c = 0; c < zeilen->columnCount(); ++c)
+            gezeigt << zeilen->headerData(c, Qt::Horizontal).toString() + u'=' +
+                           zeilen->index(0, c).data().toString().trimmed();
+        EXPECT_TRUE(gezeigt.contains(QStringLiteral("Objekt=") + nummer)) << gezeigt.join(u' ').toStdString();
+        EXPECT_TRUE(gezeigt.contains(QStringLiteral("Firma=%1").arg(firma))) << gezeigt.join(u' ').toStdString();
+        closeWindow(wizard);
+        bringToFront(objekt);
+    }
 
     ASSERT_TRUE(clickTab(objekt, QStringLiteral("Rechnungen")));
     ModalAnswer erstellen([&](QWidget* modal) {
