@@ -14,10 +14,10 @@ class FirmennummernUpdate : public UpdateScriptTest
 protected:
     QString firmen(const char* table, const char* key)
     {
-        return fb::testing::firstColumn(old.db(),
-                                        QStringLiteral("SELECT LIST(%2 || ':' || COALESCE(FIRMA, -1), ' ') FROM "
-                                                       "(SELECT %2, FIRMA FROM %1 ORDER BY %2)")
-                                            .arg(QLatin1String(table), QLatin1String(key)))
+        return fb::testing::firstColumn(
+                   old.db(), QStringLiteral("SELECT LIST(%2 || ':' || COALESCE(FIRMA, -1), ' ') FROM "
+                                            "(SELECT %2, FIRMA FROM %1 ORDER BY %2)")
+                                 .arg(QLatin1String(table), QLatin1String(key)))
             .value(0)
             .toString();
     }
@@ -29,7 +29,8 @@ protected:
 // (2, which is also a key) or no firm, or a value that is no key, keeps it.
 TEST_F(FirmennummernUpdate, AFirmsKeyBecomesItsNumberAndFirmNumbersStay)
 {
-    makeOld({"INSERT INTO FIRMA (ID, BEZEICHNUNG) VALUES (1151, 1)", "INSERT INTO FIRMA (ID, BEZEICHNUNG) VALUES (2, 2)",
+    makeOld({"INSERT INTO FIRMA (ID, BEZEICHNUNG) VALUES (1151, 1)",
+             "INSERT INTO FIRMA (ID, BEZEICHNUNG) VALUES (2, 2)",
              "INSERT INTO OBJEKT (ID, NUMMER, FIRMA) VALUES (91001, 'F1', 1151)",
              "INSERT INTO OBJEKT (ID, NUMMER, FIRMA) VALUES (91002, 'F2', 2)",
              "INSERT INTO OBJEKT (ID, NUMMER, FIRMA) VALUES (91003, 'F3', NULL)",
@@ -43,8 +44,10 @@ TEST_F(FirmennummernUpdate, AFirmsKeyBecomesItsNumberAndFirmNumbersStay)
         SCOPED_TRACE(run);
         ASSERT_TRUE(runScript("updates/firmennummern.sql")) << shown.join(u'|').toStdString();
         EXPECT_TRUE(shown.isEmpty()) << shown.join(u'|').toStdString();
-        EXPECT_EQ(firmen("OBJEKT WHERE NUMMER STARTING WITH 'F'", "NUMMER"), QStringLiteral("F1:1 F2:2 F3:-1 F4:7"));
-        EXPECT_EQ(firmen("OBJEKT_JAHR WHERE OBJEKT STARTING WITH 'F'", "OBJEKT"), QStringLiteral("F1:1 F2:2"));
+        EXPECT_EQ(firmen("OBJEKT WHERE NUMMER STARTING WITH 'F'", "NUMMER"),
+                  QStringLiteral("F1:1 F2:2 F3:-1 F4:7"));
+        EXPECT_EQ(firmen("OBJEKT_JAHR WHERE OBJEKT STARTING WITH 'F'", "OBJEKT"),
+                  QStringLiteral("F1:1 F2:2"));
         EXPECT_EQ(firmen("OBJEKT_JAHR_ALT WHERE OBJEKT STARTING WITH 'F'", "OBJEKT"), QStringLiteral("F1:1"));
         EXPECT_EQ(firmen("TARIF WHERE TARIFNR STARTING WITH 'FT'", "TARIFNR"), QStringLiteral("FT1:1 FT2:2"));
     }

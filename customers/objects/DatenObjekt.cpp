@@ -723,8 +723,8 @@ void TDMObjekt::TAObjektAfterPost(data::DataSet& DataSet)
         return;
     TAMaster->Edit();
     // The firm too: offers and orders of the property take it from the list row.
-    for (const char* name :
-         {"TITELNAME", "SUCHNAME", "SAMMELNR", "PID", "BESITZER", "NAME1", "NAME2", "NAME3", "PLZ", "ORT", "FIRMA"})
+    for (const char* name : {"TITELNAME", "SUCHNAME", "SAMMELNR", "PID", "BESITZER", "NAME1", "NAME2",
+                             "NAME3", "PLZ", "ORT", "FIRMA"})
         SetNamed(TAMaster, name, NamedValue(&DataSet, name));
     SetNamed(TAMaster, "BEWOHNER", NamedValue(&DataSet, "PID"));
     SetNamed(TAMaster, "ADRESSE", NamedValue(&DataSet, "SUCHADRESSE"));

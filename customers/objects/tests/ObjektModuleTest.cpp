@@ -136,7 +136,7 @@ TEST_F(ObjektModuleTest, NumberProposals)
         {"the next number sorts before the proposal", {"1", "1a", "10a", "2"}, {}, "1", false, "1aa"},
         // Where no number is left between the two, the numbers are counted on from the current one.
         {"no room for another \"a\"", {"1aaaaaaaaa"}, {"1", "2"}, "1aaaaaaaaa", false, "3"},
-        {"a proposal that would end in \"?\"", {"abcdefghij", "abcdefghik"}, {}, "abcdefghij", false, "abcdefghi1"},
+        {"a proposal ending in \"?\"", {"abcdefghij", "abcdefghik"}, {}, "abcdefghij", false, "abcdefghi1"},
     };
     for (const Case& c : cases) {
         TearDown();

@@ -99,7 +99,7 @@ void reportGenerator(OfficeWeek& week);     // the report generator from the mai
 
 // The money paths beside the week's walk, each in a file OfficeWeekPaths*.cpp of its own.
 void propertyNumbers(OfficeWeek& week); // more than twenty properties numbered by the window's proposal
-void firmNumbers(OfficeWeek& week); // a second firm, key not its number: invoice, offer and order in its number
+void firmNumbers(OfficeWeek& week);     // a second firm (key not its number): invoice, offer, order
 } // namespace officeweek
 
 // A test on the week's installation: the program started on a new database and the working year read.

@@ -36,9 +36,10 @@ QString probeName(int i)
 QString probeProperty(OfficeWeek& week, int i)
 {
     return week
-        .stored(QStringLiteral("SELECT O.NUMMER FROM OBJEKT O JOIN PERSON P ON P.ID = O.BEWOHNER WHERE P.NAME1 = "
-                               "'%1'")
-                    .arg(probeName(i)))
+        .stored(
+            QStringLiteral("SELECT O.NUMMER FROM OBJEKT O JOIN PERSON P ON P.ID = O.BEWOHNER WHERE P.NAME1 = "
+                           "'%1'")
+                .arg(probeName(i)))
         .toString();
 }
 
@@ -53,7 +54,8 @@ QStringList pressAnswering(OfficeWeek& week, QAbstractButton* button, QString& f
     answer.setInterval(10);
     QObject::connect(&answer, &QTimer::timeout, [&] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible() || (!asked.isEmpty() && asked.last() == modal->objectName())) return;
+        if (!modal || !modal->isVisible() || (!asked.isEmpty() && asked.last() == modal->objectName()))
+            return;
         asked << modal->objectName();
         bringToFront(modal);
         if (modal->objectName() == u"DlgAngebot") {
@@ -122,18 +124,22 @@ void propertyNumbers(OfficeWeek& week)
 
     // each a number of its own, none with "?", each the number of its own customer, whose person is the
     // occupant's
-    EXPECT_EQ(QSet<QString>(numbers.begin(), numbers.end()).size(), kProposed) << numbers.join(u' ').toStdString();
+    EXPECT_EQ(QSet<QString>(numbers.begin(), numbers.end()).size(), kProposed)
+        << numbers.join(u' ').toStdString();
     for (const QString& nummer : numbers) {
         EXPECT_FALSE(nummer.contains(u'?')) << nummer.toStdString();
         EXPECT_LE(nummer.size(), 10) << nummer.toStdString();
     }
-    EXPECT_EQ(week.stored(QStringLiteral("SELECT COUNT(*) FROM OBJEKT WHERE NUMMER CONTAINING '?'")).toInt(), 0);
-    EXPECT_EQ(week.stored(QStringLiteral("SELECT COUNT(*) FROM KUNDE WHERE NUMMER CONTAINING '?'")).toInt(), 0);
-    EXPECT_EQ(week.stored(QStringLiteral("SELECT COUNT(*) FROM OBJEKT O JOIN PERSON P ON P.ID = O.BEWOHNER JOIN "
-                                         "KUNDE K ON K.NUMMER = O.KUNDE AND K.NUMMER = O.NUMMER AND K.PERSON = "
-                                         "P.ID WHERE P.NAME1 STARTING WITH 'Nummernprobe'"))
-                  .toInt(),
-              kProposed);
+    EXPECT_EQ(week.stored(QStringLiteral("SELECT COUNT(*) FROM OBJEKT WHERE NUMMER CONTAINING '?'")).toInt(),
+              0);
+    EXPECT_EQ(week.stored(QStringLiteral("SELECT COUNT(*) FROM KUNDE WHERE NUMMER CONTAINING '?'")).toInt(),
+              0);
+    EXPECT_EQ(
+        week.stored(QStringLiteral("SELECT COUNT(*) FROM OBJEKT O JOIN PERSON P ON P.ID = O.BEWOHNER JOIN "
+                                   "KUNDE K ON K.NUMMER = O.KUNDE AND K.NUMMER = O.NUMMER AND K.PERSON = "
+                                   "P.ID WHERE P.NAME1 STARTING WITH 'Nummernprobe'"))
+            .toInt(),
+        kProposed);
 }
 
 void firmNumbers(OfficeWeek& week)
@@ -152,12 +158,13 @@ void firmNumbers(OfficeWeek& week)
         newOfferOrOrder(week, objekt, "Aufträge");
         closeWindow(objekt);
     }
-    EXPECT_EQ(week.stored(QStringLiteral("SELECT LIST(FIRMA || ' ' || LEFT(ANNR, %2)) FROM ANGEBOT WHERE OBJEKT = "
-                                         "'%1'")
-                              .arg(nummer)
-                              .arg(QStringLiteral("%1/%2/").arg(week.year).arg(week.firm).size()))
-                  .toString(),
-              QStringLiteral("%1 %2/%1/").arg(week.firm).arg(week.year));
+    EXPECT_EQ(
+        week.stored(QStringLiteral("SELECT LIST(FIRMA || ' ' || LEFT(ANNR, %2)) FROM ANGEBOT WHERE OBJEKT = "
+                                   "'%1'")
+                        .arg(nummer)
+                        .arg(QStringLiteral("%1/%2/").arg(week.year).arg(week.firm).size()))
+            .toString(),
+        QStringLiteral("%1 %2/%1/").arg(week.firm).arg(week.year));
     EXPECT_EQ(week.stored(QStringLiteral("SELECT LIST(FIRMA) FROM AUFTRAG WHERE OBJEKT = '%1'").arg(nummer))
                   .toString(),
               QString::number(week.firm));
@@ -198,7 +205,8 @@ void firmNumbers(OfficeWeek& week)
     week.screenshot(QStringLiteral("nummern-leistung"));
     press(Qt::Key_F2);
     EXPECT_TRUE(week.program.boxes.isEmpty()) << week.takeBoxes().join(u'\n').toStdString();
-    EXPECT_EQ(week.stored(QStringLiteral("SELECT FIRMA FROM OBJEKT WHERE NUMMER = '%1'").arg(nummer)).toInt(), firma)
+    EXPECT_EQ(week.stored(QStringLiteral("SELECT FIRMA FROM OBJEKT WHERE NUMMER = '%1'").arg(nummer)).toInt(),
+              firma)
         << "the property keeps the firm's number";
 
     // the invoice run's property selection finds the property under the firm's number, and its list shows
@@ -213,7 +221,8 @@ void firmNumbers(OfficeWeek& week)
         officeweekmoney::retype(wizard->EDFirma, QString::number(firma));
         press(Qt::Key_Tab);
         for (int page = 0; page < 6 && wizard->PM->ActivePage() != wizard->TSListe; ++page) {
-            if (wizard->PM->ActivePage() == wizard->TSRech) officeweekmoney::retype(wizard->EDBisMon, QStringLiteral("12"));
+            if (wizard->PM->ActivePage() == wizard->TSRech)
+                officeweekmoney::retype(wizard->EDBisMon, QStringLiteral("12"));
             clickButton(wizard, "Weiter >");
         }
         ASSERT_EQ(wizard->PM->ActivePage(), wizard->TSListe) << week.takeBoxes().join(u'\n').toStdString();
@@ -227,14 +236,16 @@ void firmNumbers(OfficeWeek& week)
             gezeigt << zeilen->headerData(c, Qt::Horizontal).toString() + u'=' +
                            zeilen->index(0, c).data().toString().trimmed();
         EXPECT_TRUE(gezeigt.contains(QStringLiteral("Objekt=") + nummer)) << gezeigt.join(u' ').toStdString();
-        EXPECT_TRUE(gezeigt.contains(QStringLiteral("Firma=%1").arg(firma))) << gezeigt.join(u' ').toStdString();
+        EXPECT_TRUE(gezeigt.contains(QStringLiteral("Firma=%1").arg(firma)))
+            << gezeigt.join(u' ').toStdString();
         closeWindow(wizard);
         bringToFront(objekt);
     }
 
     ASSERT_TRUE(clickTab(objekt, QStringLiteral("Rechnungen")));
     ModalAnswer erstellen([&](QWidget* modal) {
-        EXPECT_TRUE(modal->windowTitle().startsWith(QStringLiteral("Rechnungserstellung"))) << modal->windowTitle().toStdString();
+        EXPECT_TRUE(modal->windowTitle().startsWith(QStringLiteral("Rechnungserstellung")))
+            << modal->windowTitle().toStdString();
         if (auto* monat = modal->findChild<QLineEdit*>(QStringLiteral("EDMonat")))
             officeweekmoney::retype(monat, QStringLiteral("12"));
         week.screenshot(QStringLiteral("nummern-rechnung"));
@@ -245,10 +256,11 @@ void firmNumbers(OfficeWeek& week)
     bringToFront(objekt);
     press(Qt::Key_F2);
     EXPECT_TRUE(week.program.boxes.isEmpty()) << week.takeBoxes().join(u'\n').toStdString();
-    const QString rechnung = QStringLiteral(" FROM RECHNUNG R JOIN OBJEKTABRECHNUNG OA ON OA.RECHNUNG = R.ID WHERE "
-                                            "OA.OBJEKT = '%1' AND R.JAHR = %2")
-                                 .arg(nummer)
-                                 .arg(week.year);
+    const QString rechnung =
+        QStringLiteral(" FROM RECHNUNG R JOIN OBJEKTABRECHNUNG OA ON OA.RECHNUNG = R.ID WHERE "
+                       "OA.OBJEKT = '%1' AND R.JAHR = %2")
+            .arg(nummer)
+            .arg(week.year);
     EXPECT_EQ(week.stored(QStringLiteral("SELECT LIST(R.FIRMA || ' ' || R.RENR)") + rechnung).toString(),
               QStringLiteral("%1 %2/%1/000001").arg(firma).arg(week.year));
 
@@ -256,7 +268,8 @@ void firmNumbers(OfficeWeek& week)
     EXPECT_EQ(newOfferOrOrder(week, objekt, "Angebot"), QString::number(firma));
     newOfferOrOrder(week, objekt, "Aufträge");
     closeWindow(objekt);
-    EXPECT_EQ(week.stored(QStringLiteral("SELECT LIST(LEFT(ANNR, %3)) FROM ANGEBOT WHERE OBJEKT = '%1' AND FIRMA = %2")
+    EXPECT_EQ(week.stored(QStringLiteral(
+                              "SELECT LIST(LEFT(ANNR, %3)) FROM ANGEBOT WHERE OBJEKT = '%1' AND FIRMA = %2")
                               .arg(nummer)
                               .arg(firma)
                               .arg(QStringLiteral("%1/%2/").arg(week.year).arg(firma).size()))
@@ -268,11 +281,12 @@ void firmNumbers(OfficeWeek& week)
                   .toInt(),
               1);
     // no header of the week carries a firm's key
-    EXPECT_EQ(week.stored(QStringLiteral("SELECT (SELECT COUNT(*) FROM RECHNUNG R WHERE NOT EXISTS (SELECT 1 FROM "
-                                         "FIRMA F WHERE F.BEZEICHNUNG = R.FIRMA)) + (SELECT COUNT(*) FROM ANGEBOT A "
-                                         "WHERE NOT EXISTS (SELECT 1 FROM FIRMA F WHERE F.BEZEICHNUNG = A.FIRMA)) + "
-                                         "(SELECT COUNT(*) FROM AUFTRAG A WHERE NOT EXISTS (SELECT 1 FROM FIRMA F "
-                                         "WHERE F.BEZEICHNUNG = A.FIRMA)) FROM RDB$DATABASE"))
+    EXPECT_EQ(week.stored(QStringLiteral(
+                              "SELECT (SELECT COUNT(*) FROM RECHNUNG R WHERE NOT EXISTS (SELECT 1 FROM "
+                              "FIRMA F WHERE F.BEZEICHNUNG = R.FIRMA)) + (SELECT COUNT(*) FROM ANGEBOT A "
+                              "WHERE NOT EXISTS (SELECT 1 FROM FIRMA F WHERE F.BEZEICHNUNG = A.FIRMA)) + "
+                              "(SELECT COUNT(*) FROM AUFTRAG A WHERE NOT EXISTS (SELECT 1 FROM FIRMA F "
+                              "WHERE F.BEZEICHNUNG = A.FIRMA)) FROM RDB$DATABASE"))
                   .toInt(),
               0);
 }

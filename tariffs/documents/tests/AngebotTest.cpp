@@ -225,9 +225,10 @@ TEST_F(AngebotTest, AnOfferWithoutFirmGetsTheFirmWithTheLowestNumber)
     sql(QStringLiteral("INSERT INTO FIRMA (ID, BEZEICHNUNG) VALUES (1151, 3)"));
     sql(QStringLiteral("INSERT INTO FIRMA (ID, BEZEICHNUNG) VALUES (1152, 4)"));
     for (const QVariant& firma : {QVariant(), QVariant(0)}) {
-        const int id =
-            angebot->ExecAngebotErstellen(firma, QStringLiteral("AN1"), 5, QDate(2024, 5, 17), QStringLiteral("K1"));
-        EXPECT_EQ(seenOne(QStringLiteral("SELECT FIRMA || ' ' || ANNR FROM ANGEBOT WHERE ID = %1").arg(id)).toString(),
+        const int id = angebot->ExecAngebotErstellen(firma, QStringLiteral("AN1"), 5, QDate(2024, 5, 17),
+                                                     QStringLiteral("K1"));
+        EXPECT_EQ(seenOne(QStringLiteral("SELECT FIRMA || ' ' || ANNR FROM ANGEBOT WHERE ID = %1").arg(id))
+                      .toString(),
                   QStringLiteral("3 2024/3/05000%1").arg(firma.isNull() ? 1 : 2));
     }
 }

@@ -239,7 +239,8 @@ TEST_F(AuftragTest, AnOrderWithoutFirmGetsTheFirmWithTheLowestNumber)
 {
     sql(QStringLiteral("INSERT INTO FIRMA (ID, BEZEICHNUNG) VALUES (1151, 3)"));
     sql(QStringLiteral("INSERT INTO FIRMA (ID, BEZEICHNUNG) VALUES (1152, 4)"));
-    const int id = auftrag->ExecAuftragErstellen(0, QStringLiteral("AU1"), QVariant(), QVariant(), QStringLiteral("K1"));
+    const int id =
+        auftrag->ExecAuftragErstellen(0, QStringLiteral("AU1"), QVariant(), QVariant(), QStringLiteral("K1"));
     EXPECT_EQ(seenOne(QStringLiteral("SELECT FIRMA FROM AUFTRAG WHERE ID = %1").arg(id)).toInt(), 3);
 }
 
