@@ -49,15 +49,7 @@ QString probeProperty(OfficeWeek& week, int i)
 // order.
 QStringList pressAnswering(OfficeWeek& week, QAbstractButton* button, QString& firmShown)
 {
-    QStringList asked;
-    QTimer answer;
-    answer.setInterval(10);
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible() || (!asked.isEmpty() && asked.last() == modal->objectName()))
-            return;
-        asked << modal->objectName();
-        bringToFront(modal);
+    EachModalAnswer answer([&](QWidget* modal) {
         if (modal->objectName() == u"DlgAngebot") {
             if (auto* firma = modal->findChild<TZPLookupEdit*>(QStringLiteral("CBFirma")))
                 firmShown = firma->Text();
@@ -67,11 +59,11 @@ QStringList pressAnswering(OfficeWeek& week, QAbstractButton* button, QString& f
             asTheProgram([&] { modal->close(); });
         }
     });
-    answer.start();
     const QSet<QWidget*> before = shownNow();
     click(button);
     (void)QTest::qWaitFor([&] { return QApplication::activeModalWidget() == nullptr; }, 10000);
-    answer.stop();
+    answer.Stop();
+    QStringList asked = answer.Asked();
     // the order's window comes up beside the property window
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && !before.contains(w) && w->inherits("TFOAuftrag")) {
