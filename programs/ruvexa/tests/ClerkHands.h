@@ -160,7 +160,8 @@ public:
         m_timer.setInterval(10);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible() || (!m_asked.isEmpty() && m_asked.last() == modal->objectName()))
+            if (!modal || !modal->isVisible() ||
+                (!m_asked.isEmpty() && m_asked.last() == modal->objectName()))
                 return;
             m_asked << modal->objectName();
             bringToFront(modal);
