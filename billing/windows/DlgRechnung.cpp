@@ -113,29 +113,39 @@ void TDlgRechnung::SetDatum(const QDate& Datum)
     EDDatum->SetDate(Datum);
 }
 
-void ZeigeFirma(TZPDataSource* Firmen, TZPLookupEdit* Feld, const QVariant& Firma)
+// A firm is chosen and handed on by its number (BEZEICHNUNG), which invoices, offers and orders carry:
+// the firm lists of the callers differ in their other columns, and a firm's key (ID) is no firm number.
+// A firm that the list does not hold (a property without firm gives none) would number the invoice
+// with a firm that is not there: the list's first firm is shown and taken instead.
+void ZeigeFirma(TZPDataSource* Firmen, TZPLookupEdit* Feld, QVariant& Firma)
 {
     data::DataSet* ds = Firmen->DataSet();
-    if (ds && ds->Active() && Firma.isValid() && !Firma.isNull() && ds->Locate(QStringLiteral("ID"), Firma))
-        Feld->RefreshText();
+    if (!ds || !ds->Active() || ds->IsEmpty()) return;
+    if (Firma.isNull() || !Firma.isValid() || !ds->Locate(QStringLiteral("BEZEICHNUNG"), Firma)) {
+        ds->First();
+        Firma = ds->FieldByName(QStringLiteral("BEZEICHNUNG"))->Value();
+    }
+    Feld->RefreshText();
 }
 
 bool FirmaGewaehlt(TZPDataSource* Firmen, const TZPLookupEdit* Feld, QVariant& Firma)
 {
     data::DataSet* ds = Firmen->DataSet();
     if (!ds || !ds->Active() || ds->IsEmpty()) return false;
-    data::Field* id = ds->FindField(QStringLiteral("ID"));
-    data::Field* name = ds->FindField(QStringLiteral("BEZEICHNUNG"));
-    // Only a text that names a firm of the list chooses it.
-    if (!id || !name || name->AsString() != Feld->Text()) return false;
-    Firma = id->Value();
+    // Only a text that names a firm of the list chooses it. The text is looked up itself: the change is
+    // reported before the look-up moves to the firm typed, and a firm number is typed in one key.
+    const QString text = Feld->Text().trimmed();
+    if (text.isEmpty() || !ds->FindField(QStringLiteral("BEZEICHNUNG")) ||
+        !ds->Locate(QStringLiteral("BEZEICHNUNG"), text))
+        return false;
+    Firma = ds->FieldByName(QStringLiteral("BEZEICHNUNG"))->Value();
     return true;
 }
 
 void TDlgRechnung::SetFirma(const QVariant& Firma)
 {
     m_firma = Firma;
-    ZeigeFirma(SRFirma, CBFirma, Firma);
+    ZeigeFirma(SRFirma, CBFirma, m_firma);
     UpdateVorschau();
 }
 

@@ -89,7 +89,9 @@ public:
     void SetVariante(const QVariant& Variante);
 };
 
-// The firm look-up of the invoice dialogs: shows the firm of the list with the key, and takes the key of
-// the firm whose name the look-up's text is (false, Firma unchanged, for any other text).
-void ZeigeFirma(TZPDataSource* Firmen, TZPLookupEdit* Feld, const QVariant& Firma);
+// The firm look-up of the invoice dialogs, by the firm's number (BEZEICHNUNG): shows the firm of the list
+// with that number, or the list's first firm, whose number Firma then becomes, when the list has none of
+// it; and takes the number of the firm whose number the look-up's text is (false, Firma unchanged, for
+// any other text).
+void ZeigeFirma(TZPDataSource* Firmen, TZPLookupEdit* Feld, QVariant& Firma);
 bool FirmaGewaehlt(TZPDataSource* Firmen, const TZPLookupEdit* Feld, QVariant& Firma);

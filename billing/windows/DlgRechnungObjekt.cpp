@@ -156,7 +156,7 @@ void TFirmaAuswahl::SetFirmen(data::DataSet* Firmen)
 void TFirmaAuswahl::SetFirma(const QVariant& Firma, bool Auswaehlen)
 {
     m_firma = Firma;
-    ZeigeFirma(SRFirma, CBFirma, Firma);
+    ZeigeFirma(SRFirma, CBFirma, m_firma);
     CBAuswaehlen->setChecked(Auswaehlen);
     CBFirma->setEnabled(Auswaehlen);
 }

@@ -672,6 +672,9 @@ void TDMObjekt::TAObjektPreparePost(data::DataSet& DataSet)
         DataSet.Cancel();
         return;
     }
+    // The number is the customer's too and is printed on every invoice: one with "?" is never stored.
+    if (NummerHatFragezeichen(NamedText(&DataSet, "NUMMER")))
+        throw ERVFieldError(FragezeichenText(QStringLiteral("Objektnummer")));
     if (DataSet.State() == data::DataSetState::Insert) {
         if (CreateKunde(NamedValue(&DataSet, "PID"), NamedText(&DataSet, "NUMMER")))
             SetNamed(&DataSet, "KUNDE", NamedValue(&DataSet, "NUMMER"));
@@ -719,7 +722,9 @@ void TDMObjekt::TAObjektAfterPost(data::DataSet& DataSet)
         NamedText(TAMaster, "NUMMER") != DataSet.FieldByName(QStringLiteral("NUMMER"))->OldValue().toString())
         return;
     TAMaster->Edit();
-    for (const char* name : {"TITELNAME", "SUCHNAME", "SAMMELNR", "PID", "BESITZER", "NAME1", "NAME2", "NAME3", "PLZ", "ORT"})
+    // The firm too: offers and orders of the property take it from the list row.
+    for (const char* name : {"TITELNAME", "SUCHNAME", "SAMMELNR", "PID", "BESITZER", "NAME1", "NAME2",
+                             "NAME3", "PLZ", "ORT", "FIRMA"})
         SetNamed(TAMaster, name, NamedValue(&DataSet, name));
     SetNamed(TAMaster, "BEWOHNER", NamedValue(&DataSet, "PID"));
     SetNamed(TAMaster, "ADRESSE", NamedValue(&DataSet, "SUCHADRESSE"));

@@ -531,7 +531,7 @@ void TObjektLeistungStammSeite::buildStamm(QWidget* Page)
     DBModus = v.add(0, 0, "DBModus", "Modus",
                     objektfenster::Gebunden<TZPDBComboBox>(verr, nullptr, objekt, "MODUS"), 2);
     v.add(1, 0, "DBFirma", "Firma",
-          stammLookup(verr, objekt, "FIRMA", m_window->Source(TFOObjektLeistung::bitFirma), "ID",
+          stammLookup(verr, objekt, "FIRMA", m_window->Source(TFOObjektLeistung::bitFirma), "BEZEICHNUNG",
                       "BEZEICHNUNG"),
           2);
     v.add(2, 0, "DBPreisklasse", "Preisklasse",

@@ -6,6 +6,7 @@
 #include "customers/persons/FrameNummer.h"
 #include "customers/persons/FramePerson.h"
 #include "customers/persons/FrameWohnung.h"
+#include "customers/persons/NummerVorschlag.h"
 #include "customers/persons/ParteiKundennummer.h"
 #include "foundation/data/ZPDataSet.h"
 #include "foundation/data/ZPDataSource.h"
@@ -155,7 +156,7 @@ void TEINPersonBezeichnung::LoadPerson(const QVariant& PersonID, const QString& 
 void TEINPersonBezeichnung::CheckNummer(bool& CanSave)
 {
     if (!FRNummer->isVisible() && !FRNummer->isVisibleTo(this)) return;
-    if (FRNummer->EDNummer->text().trimmed() != QLatin1String("?")) return;
+    if (!NummerHatFragezeichen(FRNummer->EDNummer->text())) return;
     MessageDlg(TFRNummer::QuestionMarkText(), TMsgDlgType::Warning, mbOK);
     FRNummer->EDNummer->setEnabled(true);
     FRNummer->EDNummer->setFocus();

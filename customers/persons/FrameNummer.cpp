@@ -1,6 +1,7 @@
 #include "customers/persons/FrameNummer.h"
 
 #include "components/edits/ZPEditComponents.h"
+#include "customers/persons/NummerVorschlag.h"
 #include "foundation/data/ZPDataSource.h"
 #include "foundation/errors/ERuVexaError.h"
 #include "foundation/errors/MessageDlg.h"
@@ -41,8 +42,7 @@ TFRNummer::~TFRNummer() = default;
 
 QString TFRNummer::QuestionMarkText(const QString& Caption)
 {
-    return QStringLiteral("\"?\" ist als ") + (Caption.isEmpty() ? QStringLiteral("Nummer") : Caption) +
-           QStringLiteral(" nicht erlaubt!\r\nBitte geben Sie eine Nummer ein");
+    return FragezeichenText(Caption);
 }
 
 void TFRNummer::BtnNummerClick()
@@ -59,7 +59,7 @@ void TFRNummer::NummerExit()
         // The focus is still moving away while the exit runs.
         QTimer::singleShot(0, EDNummer, [this] { EDNummer->setFocus(); });
     };
-    if (EDNummer->text().trimmed() == QLatin1String("?")) {
+    if (NummerHatFragezeichen(EDNummer->text())) {
         MessageDlg(QuestionMarkText(LblNummer->text()), TMsgDlgType::Warning, mbOK);
         keepFocus();
         return;

@@ -47,7 +47,9 @@ END ^
      "AUFTRAGSZAEHLER" (Kreis 0) in ZAEHLERSPERRE gesperrt ist: wer zugleich den ersten Auftrag des Jahres
      und der Firma anlegt, scheitert ebenso mit -901/-913 und nicht am Schlüssel des Zählers, auch in
      SNAPSHOT.
-   - Status 0, ISBRUTTO 0, Firma 0 wenn keine angegeben ist.
+   - Status 0, ISBRUTTO 0. Ohne Firma (ein Objekt ohne Firma) oder mit Firma 0, wo es keine Firma 0 gibt,
+     bekommt der Auftrag die Firma mit der kleinsten Nummer, wie eine Rechnung: ein Auftrag einer Firma, die
+     es nicht gibt, fände weder Firmenkopf noch Bankverbindung, und seine Rechnung hätte eine andere Firma.
    - Mit einem Termin: dessen TERMINTYP (sonst 0), sein Monat als Von- und Bismonat, seine Partei, wenn keine
      angegeben ist; ist der Termin schon erledigt, gilt der Auftrag wie beim Trigger TERMIN_AUFTRAG als
      erledigt.
@@ -66,7 +68,8 @@ BEGIN
   IF (JAHR IS NULL) THEN EXCEPTION FEHLER_RECHNUNG 'Für einen Auftrag muss das Jahr angegeben werden.';
   IF (TRIM(COALESCE(KUNDE, '')) = '') THEN
     EXCEPTION FEHLER_RECHNUNG 'Keine Kundennummer für den Auftrag angegeben.';
-  FIRMA = COALESCE(FIRMA, 0);
+  IF (COALESCE(FIRMA, 0) = 0 AND NOT EXISTS (SELECT 1 FROM FIRMA WHERE BEZEICHNUNG = 0)) THEN
+    FIRMA = COALESCE((SELECT MIN(BEZEICHNUNG) FROM FIRMA), 0);
   TYP = 0;
   MONAT = NULL;
   ERLEDIGT = NULL;
@@ -282,7 +285,8 @@ END ^
    zweite Verbindung im selben Kreis scheitert an der gesperrten Zeile (-901 oder -913), bis die erste
    speichert oder verwirft. Fehlt die Zeile, wird sie wie bei RECHNUNG_ERSTELLEN in derselben Transaktion
    angelegt (nach der Sperre der Zeile des Kreises in ZAEHLERSPERRE), nach der höchsten schon vergebenen
-   Nummer des Kreises. Die Kundendaten kopiert ANGEBOTSADR_AKTUALISIEREN. */
+   Nummer des Kreises. Die Kundendaten kopiert ANGEBOTSADR_AKTUALISIEREN. Ohne Firma oder mit Firma 0, wo es
+   keine Firma 0 gibt, bekommt das Angebot die Firma mit der kleinsten Nummer, wie eine Rechnung. */
 CREATE OR ALTER PROCEDURE ANGEBOT_ERSTELLEN (JAHR SMALLINT, FIRMA SMALLINT, RECHNUNGSKREIS INTEGER,
   OBJEKT VARCHAR(10), KUNDE VARCHAR(10), DATUM TIMESTAMP)
 RETURNS (ANGEBOTID INTEGER)
@@ -294,7 +298,8 @@ BEGIN
   IF (RECHNUNGSKREIS IS NULL OR RECHNUNGSKREIS < 0 OR RECHNUNGSKREIS > 1000) THEN
     EXCEPTION FEHLER_RECHNUNG 'Der Rechnungskreis eines Angebots muss zwischen 0 und 1000 liegen.';
   IF (JAHR IS NULL) THEN EXCEPTION FEHLER_RECHNUNG 'Für ein Angebot muss das Jahr angegeben werden.';
-  FIRMA = COALESCE(FIRMA, 0);
+  IF (COALESCE(FIRMA, 0) = 0 AND NOT EXISTS (SELECT 1 FROM FIRMA WHERE BEZEICHNUNG = 0)) THEN
+    FIRMA = COALESCE((SELECT MIN(BEZEICHNUNG) FROM FIRMA), 0);
   IF (NOT EXISTS (SELECT 1 FROM KUNDE WHERE NUMMER = :KUNDE)) THEN
     EXCEPTION FEHLER_RECHNUNG 'Die Kundennummer ' || COALESCE(:KUNDE, '') || ' ist nicht vorhanden.';
 

@@ -320,7 +320,8 @@ void TFOTarif::buildTarifstamm()
 
     auto* verr = new QGroupBox(QStringLiteral("Verrechnungseinstellungen "), m_tsTarifstamm);
     auto* verrForm = new QFormLayout(verr);
-    AddDBLookup(verr, verrForm, QStringLiteral("Verrechnungsfirma"), "FIRMA", "TAFirma", "ID", "BEZEICHNUNG");
+    AddDBLookup(verr, verrForm, QStringLiteral("Verrechnungsfirma"), "FIRMA", "TAFirma", "BEZEICHNUNG",
+                "BEZEICHNUNG");
     auto* einheiten = new QHBoxLayout;
     einheiten->addWidget(AddDBEdit(verr, nullptr, QString(), "EINHEITHL"));
     einheiten->addWidget(AddDBEdit(verr, nullptr, QString(), "EINHEITNL"));

@@ -42,13 +42,14 @@ public:
     {
         mm = std::make_unique<TMM>();
         SetOption(1, rdt("2025"), true);
+        // as the firm module lists them: the key, the firm number, the owner
         firmen.FieldDefs().Add(rdt("ID"), data::FieldType::Integer);
-        firmen.FieldDefs().Add(rdt("BEZEICHNUNG"), data::FieldType::String, 40);
+        firmen.FieldDefs().Add(rdt("BEZEICHNUNG"), data::FieldType::SmallInt);
         firmen.FieldDefs().Add(rdt("TITELNAME"), data::FieldType::String, 40);
         firmen.FieldDefs().Add(rdt("NAME2"), data::FieldType::String, 40);
         firmen.CreateDataSet();
-        firmen.AppendRecord({1, rdt("Rauchfangkehrer Huber"), rdt("Hans Huber"), rdt("Meisterbetrieb")});
-        firmen.AppendRecord({2, rdt("Kehrbetrieb Berger"), rdt("Eva Berger"), QVariant()});
+        firmen.AppendRecord({1151, 1, rdt("Hans Huber"), rdt("Meisterbetrieb")});
+        firmen.AppendRecord({1152, 2, rdt("Eva Berger"), QVariant()});
         dlg.reset(TFOVater::CreateForm<TDlgRechnung>());
         dlg->SRFirma->SetDataSet(&firmen);
         dlg->SetFirma(1);
@@ -111,17 +112,30 @@ TEST_F(RechnungDialoge, ANewWorkingYearShowsAtTheNextChange)
     EXPECT_EQ(vorschau(), rdt("2026/2/05???"));
 }
 
-// Choosing a firm by its name takes its key.
-TEST_F(RechnungDialoge, ChoosingAFirmTakesItsKey)
+// Choosing a firm by its number takes that number, never the firm's key.
+TEST_F(RechnungDialoge, ChoosingAFirmTakesItsNumber)
 {
     dlg->show();
     auto* eingabe = dlg->CBFirma->findChild<QLineEdit*>();
-    ASSERT_EQ(eingabe->text(), rdt("Rauchfangkehrer Huber"));
+    ASSERT_EQ(eingabe->text(), rdt("1"));
     eingabe->clear();
-    QTest::keyClicks(eingabe, rdt("Kehrbetrieb Berger"));
+    QTest::keyClicks(eingabe, rdt("2"));
     layouttest::Settle();
     EXPECT_EQ(dlg->Firma().toInt(), 2);
     EXPECT_EQ(vorschau(), rdt("2025/2/05???"));
+}
+
+// A property without firm, or with a value that is no firm number of the list, presets the list's
+// first firm: the number shown is the number the invoice gets.
+TEST_F(RechnungDialoge, AFirmTheListDoesNotHoldGivesItsFirstFirm)
+{
+    for (const QVariant& vorgabe : {QVariant(), QVariant(0), QVariant(1152)}) {
+        dlg->SetFirma(2);
+        dlg->SetFirma(vorgabe);
+        EXPECT_EQ(dlg->Firma().toInt(), 1) << vorgabe.toString().toStdString();
+        EXPECT_EQ(dlg->CBFirma->findChild<QLineEdit*>()->text(), rdt("1"));
+        EXPECT_EQ(vorschau(), rdt("2025/1/05???"));
+    }
 }
 
 // Without a circle OK is refused with a message and the dialog stays open.

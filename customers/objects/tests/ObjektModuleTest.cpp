@@ -19,6 +19,7 @@
 
 #include <QDateTime>
 #include <QMap>
+#include <QSet>
 #include <gtest/gtest.h>
 
 namespace {
@@ -133,6 +134,9 @@ TEST_F(ObjektModuleTest, NumberProposals)
         // is proposed after again.
         {"the proposal after a number without digits is a customer's", {"a"}, {"1", "2"}, "a", false, "1a"},
         {"the next number sorts before the proposal", {"1", "1a", "10a", "2"}, {}, "1", false, "1aa"},
+        // Where no number is left between the two, the numbers are counted on from the current one.
+        {"no room for another \"a\"", {"1aaaaaaaaa"}, {"1", "2"}, "1aaaaaaaaa", false, "3"},
+        {"a proposal ending in \"?\"", {"abcdefghij", "abcdefghik"}, {}, "abcdefghij", false, "abcdefghi1"},
     };
     for (const Case& c : cases) {
         TearDown();
@@ -147,6 +151,62 @@ TEST_F(ObjektModuleTest, NumberProposals)
         dm->GetNewNummer(nummer);
         EXPECT_EQ(nummer.toString(), QString::fromLatin1(c.erwartet)) << c.what;
     }
+}
+
+// A new installation with two customers: the proposals run on as long as properties are made, each a
+// number of its own that the property and its customer (the occupant) keep.
+TEST_F(ObjektModuleTest, ProposalsRunOnBeyondTwentyProperties)
+{
+    for (const char* k : {"1", "2"})
+        execute(QStringLiteral("INSERT INTO KUNDE (ID, NUMMER) VALUES (GEN_ID(G$ID, 1), '%1')").arg(QLatin1String(k)));
+    options[26] = QStringLiteral("N");
+    open();
+    QStringList made;
+    for (int i = 0; i < 30; ++i) {
+        dm->NewRecord();
+        made << objekt("NUMMER")->AsString();
+        dm->Save();
+    }
+    EXPECT_EQ(QSet<QString>(made.begin(), made.end()).size(), made.size()) << made.join(u' ').toStdString();
+    for (const QString& n : made) {
+        EXPECT_FALSE(n.contains(u'?')) << n.toStdString();
+        EXPECT_LE(n.size(), 10) << n.toStdString();
+    }
+    EXPECT_EQ(text(QStringLiteral("SELECT COUNT(*) FROM OBJEKT O JOIN KUNDE K ON K.NUMMER = O.NUMMER AND K.PERSON = "
+                                  "O.BEWOHNER WHERE O.NUMMER <> '_Vorlage'")),
+              QStringLiteral("30"));
+}
+
+// The offers and orders of a property take its firm from the list row: a new firm reaches it at once.
+TEST_F(ObjektModuleTest, TheListRowTakesTheFirmOfThePropertyRow)
+{
+    property(QStringLiteral("4100"), QStringLiteral("4100"));
+    open();
+    gotoObjekt("4100");
+    dm->TAObjekt->Edit();
+    objekt("FIRMA")->SetAsInteger(2);
+    dm->TAObjekt->Post();
+    EXPECT_EQ(dm->TAMaster->FieldByName(QStringLiteral("FIRMA"))->AsInteger(), 2);
+    dm->Save();
+    EXPECT_EQ(text(QStringLiteral("SELECT FIRMA FROM OBJEKT WHERE NUMMER = '4100'")), QStringLiteral("2"));
+}
+
+TEST_F(ObjektModuleTest, ANumberWithAQuestionMarkIsNeverStored)
+{
+    property(QStringLiteral("4000"), QStringLiteral("4000"));
+    open();
+    gotoObjekt("4000");
+    dm->TAObjekt->Edit();
+    objekt("NUMMER")->SetAsString(QStringLiteral("400000000?"));
+    try {
+        dm->TAObjekt->Post();
+        ADD_FAILURE() << "posted";
+    } catch (const ERVFieldError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("\"?\" ist als Objektnummer nicht erlaubt!\r\nBitte geben Sie eine Nummer ein"));
+    }
+    dm->CancelEdits();
+    EXPECT_EQ(text(QStringLiteral("SELECT COUNT(*) FROM OBJEKT WHERE NUMMER CONTAINING '?'")), QStringLiteral("0"));
+    EXPECT_EQ(text(QStringLiteral("SELECT COUNT(*) FROM KUNDE WHERE NUMMER CONTAINING '?'")), QStringLiteral("0"));
 }
 
 TEST_F(ObjektModuleTest, NewPropertyKeepsTheCurrentOnesFieldsButStartsWithTheFixedDefaults)

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSet>
+#include <QStringList>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -147,6 +148,34 @@ private:
     QTimer m_timer;
     std::function<void(QWidget*)> m_answer;
     bool m_given = false;
+};
+
+// Answers each window that comes up modally while this object lives, once it is in front: a window is
+// answered once, the next one (of another name) again. The names of the windows answered, in order.
+class EachModalAnswer
+{
+public:
+    explicit EachModalAnswer(std::function<void(QWidget*)> answer) : m_answer(std::move(answer))
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible() ||
+                (!m_asked.isEmpty() && m_asked.last() == modal->objectName()))
+                return;
+            m_asked << modal->objectName();
+            bringToFront(modal);
+            m_answer(modal);
+        });
+        m_timer.start();
+    }
+    void Stop() { m_timer.stop(); }
+    const QStringList& Asked() const { return m_asked; }
+
+private:
+    QTimer m_timer;
+    std::function<void(QWidget*)> m_answer;
+    QStringList m_asked;
 };
 
 // The top-level windows shown now.

@@ -100,6 +100,8 @@ void reportGenerator(OfficeWeek& week);     // the report generator from the mai
 // The money paths beside the week's walk, each in a file OfficeWeekPaths*.cpp of its own.
 void secondBankAccount(OfficeWeek& week); // a second bank account of the firm, a bank file booked on it
 void dunningPaths(OfficeWeek& week); // only what is due dunned, a part-paid invoice, the fee carried on
+void propertyNumbers(OfficeWeek& week); // more than twenty properties numbered by the window's proposal
+void firmNumbers(OfficeWeek& week);     // a second firm (key not its number): invoice, offer, order
 } // namespace officeweek
 
 // A test on the week's installation: the program started on a new database and the working year read.

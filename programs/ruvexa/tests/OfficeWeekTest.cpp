@@ -221,6 +221,8 @@ TEST_F(OfficeWeekTest, MoneyPathsBesideTheWalk)
                        {"Rechnungslauf", officeweek::invoiceRun},
                        {"Zweites Bankkonto", officeweek::secondBankAccount},
                        {"Mahnwege", officeweek::dunningPaths},
+                       {"Objektnummern", officeweek::propertyNumbers},
+                       {"Firmennummern", officeweek::firmNumbers},
                    });
 }
 

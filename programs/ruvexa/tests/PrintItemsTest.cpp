@@ -417,15 +417,7 @@ TEST_F(PrintItemsTest, AnOfferPrintsFromTheFormSelectionOfItsProperty)
 
     // "Neues Angebot" asks for the date, firm and circle, then the offer's window shows the new offer: the
     // clerk chooses the week's firm in the first and adds a line in the second
-    QStringList asked;
-    QTimer answer;
-    answer.setInterval(10);
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible() || (!asked.isEmpty() && asked.last() == modal->objectName()))
-            return;
-        asked << modal->objectName();
-        bringToFront(modal);
+    EachModalAnswer answer([&](QWidget* modal) {
         if (modal->objectName() == u"DlgAngebot") {
             // the date and circle it offers, the week's firm chosen by its number
             if (QWidget* firma = modal->findChild<QWidget*>(QStringLiteral("CBFirma"))) {
@@ -450,15 +442,14 @@ TEST_F(PrintItemsTest, AnOfferPrintsFromTheFormSelectionOfItsProperty)
             asTheProgram([&] { modal->close(); });
         }
     });
-    answer.start();
     QAbstractButton* neu = window->findChild<QAbstractButton*>(QStringLiteral("BtnAngebotNeu"));
     ASSERT_NE(neu, nullptr);
     ASSERT_TRUE(neu->isVisible());
     click(neu);
     (void)QTest::qWaitFor([&] { return QApplication::activeModalWidget() == nullptr; }, 10000);
-    answer.stop();
+    answer.Stop();
     week.program.answer = mrNo;
-    EXPECT_EQ(asked, (QStringList{QStringLiteral("DlgAngebot"), QStringLiteral("FOAngebotDlg")}));
+    EXPECT_EQ(answer.Asked(), (QStringList{QStringLiteral("DlgAngebot"), QStringLiteral("FOAngebotDlg")}));
     // the offer is the property's: saved with it
     bringToFront(window);
     press(Qt::Key_F2);

@@ -218,6 +218,21 @@ TEST_F(AngebotTest, ACancelledDialogCreatesNothingAndRemembersNothing)
     EXPECT_EQ(angebot->LastKreis, GetRechnungskreis(false));
 }
 
+// A property without firm makes no offer of firm 0 where there is none: the offer gets the firm with the
+// lowest number, the firm's number (not its key) in its number.
+TEST_F(AngebotTest, AnOfferWithoutFirmGetsTheFirmWithTheLowestNumber)
+{
+    sql(QStringLiteral("INSERT INTO FIRMA (ID, BEZEICHNUNG) VALUES (1151, 3)"));
+    sql(QStringLiteral("INSERT INTO FIRMA (ID, BEZEICHNUNG) VALUES (1152, 4)"));
+    for (const QVariant& firma : {QVariant(), QVariant(0)}) {
+        const int id = angebot->ExecAngebotErstellen(firma, QStringLiteral("AN1"), 5, QDate(2024, 5, 17),
+                                                     QStringLiteral("K1"));
+        EXPECT_EQ(seenOne(QStringLiteral("SELECT FIRMA || ' ' || ANNR FROM ANGEBOT WHERE ID = %1").arg(id))
+                      .toString(),
+                  QStringLiteral("3 2024/3/05000%1").arg(firma.isNull() ? 1 : 2));
+    }
+}
+
 TEST_F(AngebotTest, ACircleOutsideTheRangeBecomesTheUsersDefaultCircle)
 {
     const int id = angebot->ExecAngebotErstellen(1, QStringLiteral("AN1"), 1001, QDate(2024, 5, 17),

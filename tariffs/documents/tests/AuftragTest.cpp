@@ -233,6 +233,17 @@ TEST_F(AuftragTest, ShownANewOrderOpensInTheOrderWindow)
     EXPECT_EQ(feld("ID").toInt(), id);
 }
 
+// A property without firm makes no order of firm 0 where there is none: the order gets the firm with the
+// lowest number, as its invoice would.
+TEST_F(AuftragTest, AnOrderWithoutFirmGetsTheFirmWithTheLowestNumber)
+{
+    sql(QStringLiteral("INSERT INTO FIRMA (ID, BEZEICHNUNG) VALUES (1151, 3)"));
+    sql(QStringLiteral("INSERT INTO FIRMA (ID, BEZEICHNUNG) VALUES (1152, 4)"));
+    const int id =
+        auftrag->ExecAuftragErstellen(0, QStringLiteral("AU1"), QVariant(), QVariant(), QStringLiteral("K1"));
+    EXPECT_EQ(seenOne(QStringLiteral("SELECT FIRMA FROM AUFTRAG WHERE ID = %1").arg(id)).toInt(), 3);
+}
+
 TEST_F(AuftragTest, TwoAttachmentsNeverGetOneNumberTwice)
 {
     auftrag->ExecAuftragErstellen(7, QStringLiteral("AU1"), QVariant(), QVariant(), QStringLiteral("K1"));

@@ -22,13 +22,13 @@ TEST(AuftragRechnungDialog, TheRegisteredDialogIsPresetFitsTheScreenAndGivesBack
     SetOption(1, QStringLiteral("2024"), true);
     data::MemTable firmen;
     firmen.FieldDefs().Add(QStringLiteral("ID"), data::FieldType::Integer);
-    firmen.FieldDefs().Add(QStringLiteral("BEZEICHNUNG"), data::FieldType::String, 40);
+    firmen.FieldDefs().Add(QStringLiteral("BEZEICHNUNG"), data::FieldType::SmallInt);
     firmen.FieldDefs().Add(QStringLiteral("TITELNAME"), data::FieldType::String, 40);
     firmen.FieldDefs().Add(QStringLiteral("NAME2"), data::FieldType::String, 40);
     firmen.CreateDataSet();
-    firmen.AppendRecord(
-        {1, QStringLiteral("Rauchfangkehrer Huber"), QStringLiteral("Hans Huber"), QVariant()});
-    firmen.AppendRecord({2, QStringLiteral("Kehrbetrieb Berger"), QStringLiteral("Eva Berger"), QVariant()});
+    // a firm's key is not its number: the dialog deals in numbers
+    firmen.AppendRecord({1151, 1, QStringLiteral("Hans Huber"), QVariant()});
+    firmen.AppendRecord({1152, 2, QStringLiteral("Eva Berger"), QVariant()});
 
     RegisterTariffDocumentWindowsClasses();
     std::unique_ptr<IAuftragRechnungDialog> dialog = CreateAuftragRechnungDialog(nullptr);
