@@ -98,6 +98,11 @@ void serialLetter(OfficeWeek& week);        // a serial letter to two properties
 void reportGenerator(OfficeWeek& week);     // the report generator from the main program, a report's preview
 
 // The money paths beside the week's walk, each in a file OfficeWeekPaths*.cpp of its own.
+void tariffsOneAfterAnother(OfficeWeek& week); // three tariffs in one window, each with its own texts
+void invoiceRunPages(OfficeWeek& week);        // the billing pages of the invoice and advance-invoice runs
+void paymentDateProposed(OfficeWeek& week);    // "Zahlungseingang" on the working day before
+void orderPaidOnSite(OfficeWeek& week); // work paid on site beside an open invoice: a cash invoice of its own
+void fibuJournals(OfficeWeek& week);    // the menu "FIBU" names each journal once
 } // namespace officeweek
 
 // A test on the week's installation: the program started on a new database and the working year read.
@@ -136,3 +141,12 @@ namespace officeweekmoney {
 void retype(QWidget* edit, const QString& text);
 QString printed(OfficeWeek& week, QWidget* selection, const QSet<QWidget*>& before, const QString& name);
 } // namespace officeweekmoney
+
+class TFOAuftrag;
+
+// The clerk's ways of the cash order (OfficeWeekCash.cpp), also taken by the money paths beside the walk.
+namespace officeweekcash {
+// A new order from the property window's orders page, in the order window, with one line on the week's
+// tariff; null when it did not come.
+void newOrderOnTariff(OfficeWeek& week, QWidget* propertyWindow, TFOAuftrag*& auftrag);
+} // namespace officeweekcash

@@ -58,6 +58,35 @@ void choose(QWidget* group, const char* caption)
     EXPECT_TRUE(choice->isChecked()) << caption;
 }
 
+// A new order on the property window's orders page, which opens in the order window, with one line on the
+// week's tariff; a template offered for it is not taken. Null when it did not come.
+void newOrderOnTariff(OfficeWeek& week, QWidget* propertyWindow, TFOAuftrag*& auftrag)
+{
+    auftrag = nullptr;
+    ASSERT_TRUE(clickTab(propertyWindow, QStringLiteral("Aufträge")))
+        << week.takeBoxes().join(u'\n').toStdString();
+    QAbstractButton* neu = buttonWithHint(propertyWindow, QStringLiteral("Erstellt ein neues Angebot"));
+    ASSERT_NE(neu, nullptr);
+    const QSet<QWidget*> before = shownNow();
+    {
+        ModalAnswer vorlage([](QWidget* modal) { asTheProgram([modal] { modal->close(); }); });
+        click(neu);
+        EXPECT_FALSE(vorlage.Given()) << "no templates in a new installation";
+    }
+    auto* window = newWindow<TFOAuftrag>(before, 30000);
+    ASSERT_NE(window, nullptr) << week.takeBoxes().join(u'\n').toStdString();
+    bringToFront(window);
+    ASSERT_TRUE(clickTab(window->PageControl, QStringLiteral("Einzelpositionen")));
+    click(window->BtnZeileNeu);
+    QWidget* tarifnr = window->ZeilenEdit(window->Spalte(QStringLiteral("LblTarifnr")));
+    ASSERT_NE(tarifnr, nullptr);
+    ASSERT_TRUE(window->FCTarifNr->isVisible() || tarifnr->hasFocus())
+        << week.takeBoxes().join(u'\n').toStdString();
+    typeHere(week.tariff);
+    press(Qt::Key_Tab);
+    auftrag = window;
+}
+
 } // namespace officeweekcash
 
 using namespace officeweekcash;
@@ -102,29 +131,10 @@ void cashInvoice(OfficeWeek& week)
     QWidget* window = week.propertyWindowOn(objekt);
     ASSERT_NE(window, nullptr);
 
-    // a new order on the property's orders page; it opens in the order window
-    ASSERT_TRUE(clickTab(window, QStringLiteral("Aufträge"))) << week.takeBoxes().join(u'\n').toStdString();
-    QAbstractButton* neu = buttonWithHint(window, QStringLiteral("Erstellt ein neues Angebot"));
-    ASSERT_NE(neu, nullptr);
-    const QSet<QWidget*> before = shownNow();
-    {
-        // a template offered for the new order is not taken
-        ModalAnswer vorlage([](QWidget* modal) { asTheProgram([modal] { modal->close(); }); });
-        click(neu);
-        EXPECT_FALSE(vorlage.Given()) << "no templates in a new installation";
-    }
-    auto* auftrag = newWindow<TFOAuftrag>(before, 30000);
-    ASSERT_NE(auftrag, nullptr) << week.takeBoxes().join(u'\n').toStdString();
-    bringToFront(auftrag);
-    // one line on the week's tariff
-    ASSERT_TRUE(clickTab(auftrag->PageControl, QStringLiteral("Einzelpositionen")));
-    click(auftrag->BtnZeileNeu);
-    QWidget* tarifnr = auftrag->ZeilenEdit(auftrag->Spalte(QStringLiteral("LblTarifnr")));
-    ASSERT_NE(tarifnr, nullptr);
-    ASSERT_TRUE(auftrag->FCTarifNr->isVisible() || tarifnr->hasFocus())
-        << week.takeBoxes().join(u'\n').toStdString();
-    typeHere(week.tariff);
-    press(Qt::Key_Tab);
+    // a new order on the property's orders page with one line on the week's tariff
+    TFOAuftrag* auftrag = nullptr;
+    officeweekcash::newOrderOnTariff(week, window, auftrag);
+    ASSERT_NE(auftrag, nullptr);
     week.screenshot(QStringLiteral("auftrag-zeile"));
 
     // paid in cash on site: the gross amount

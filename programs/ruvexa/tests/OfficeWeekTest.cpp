@@ -219,6 +219,11 @@ TEST_F(OfficeWeekTest, MoneyPathsBesideTheWalk)
                        {"Kunden", officeweek::customers},
                        {"Objekte", officeweek::properties},
                        {"Rechnungslauf", officeweek::invoiceRun},
+                       {"Tarife nacheinander", officeweek::tariffsOneAfterAnother},
+                       {"Seiten der Rechnungsläufe", officeweek::invoiceRunPages},
+                       {"Datum des Zahlungseingangs", officeweek::paymentDateProposed},
+                       {"Auftrag bar bezahlt", officeweek::orderPaidOnSite},
+                       {"FIBU-Journale", officeweek::fibuJournals},
                    });
 }
 
