@@ -44,13 +44,14 @@ BEGIN
     UNION ALL SELECT 'REP_FIBU2', 'FIBU-Tagessalden' FROM RDB$DATABASE
     UNION ALL SELECT 'REP_FIBU3', 'Buchungsjournal' FROM RDB$DATABASE
     UNION ALL SELECT 'REP_FIBU4', 'Saldenliste' FROM RDB$DATABASE
-    -- Jeder Report steht im Menü "FIBU" nur einmal: erst die Journale, dann die Listen der Rechnungen.
+    -- Jeder Report steht im Menü "FIBU" nur einmal: erst die Journale, dann Listen, die jeder Druckpunkt
+    -- druckt.
     UNION ALL SELECT 'REP_FIBU5', 'Buchungssummen' FROM RDB$DATABASE
-    UNION ALL SELECT 'REP_FIBU6', 'Monatssummenjournal' FROM RDB$DATABASE
-    UNION ALL SELECT 'REP_FIBU7', 'Monatsabschluss' FROM RDB$DATABASE
-    UNION ALL SELECT 'REP_FIBU8', 'Rechnungsprotokoll' FROM RDB$DATABASE
-    UNION ALL SELECT 'REP_FIBU9', 'Kunde mit Rechnungen' FROM RDB$DATABASE
-    UNION ALL SELECT 'REP_FIBU10', 'Kehrbuch mit Rechnungen' FROM RDB$DATABASE
+    UNION ALL SELECT 'REP_FIBU6', 'Kehrbuch mit Rechnungen' FROM RDB$DATABASE
+    UNION ALL SELECT 'REP_FIBU7', 'Kundenliste' FROM RDB$DATABASE
+    UNION ALL SELECT 'REP_FIBU8', 'Objektliste' FROM RDB$DATABASE
+    UNION ALL SELECT 'REP_FIBU9', 'Firmenliste' FROM RDB$DATABASE
+    UNION ALL SELECT 'REP_FIBU10', 'Mitarbeiterliste' FROM RDB$DATABASE
     -- Ausgabelisten
     UNION ALL SELECT 'REP_KEHRBUCH', 'Kehrbuch' FROM RDB$DATABASE
     UNION ALL SELECT 'REP_KEHRTERMINE', 'Kehrkalender' FROM RDB$DATABASE
@@ -105,11 +106,11 @@ BEGIN
       OR (NAME = 'REP_FIBU9' AND WERT = 'FIBU-EA-Rechnung') OR (NAME = 'REP_FIBU10' AND WERT = 'FIBU-Tagessalden')) = 6) THEN
   BEGIN
     UPDATE OPTIONS SET WERT = 'Buchungssummen' WHERE NAME = 'REP_FIBU5';
-    UPDATE OPTIONS SET WERT = 'Monatssummenjournal' WHERE NAME = 'REP_FIBU6';
-    UPDATE OPTIONS SET WERT = 'Monatsabschluss' WHERE NAME = 'REP_FIBU7';
-    UPDATE OPTIONS SET WERT = 'Rechnungsprotokoll' WHERE NAME = 'REP_FIBU8';
-    UPDATE OPTIONS SET WERT = 'Kunde mit Rechnungen' WHERE NAME = 'REP_FIBU9';
-    UPDATE OPTIONS SET WERT = 'Kehrbuch mit Rechnungen' WHERE NAME = 'REP_FIBU10';
+    UPDATE OPTIONS SET WERT = 'Kehrbuch mit Rechnungen' WHERE NAME = 'REP_FIBU6';
+    UPDATE OPTIONS SET WERT = 'Kundenliste' WHERE NAME = 'REP_FIBU7';
+    UPDATE OPTIONS SET WERT = 'Objektliste' WHERE NAME = 'REP_FIBU8';
+    UPDATE OPTIONS SET WERT = 'Firmenliste' WHERE NAME = 'REP_FIBU9';
+    UPDATE OPTIONS SET WERT = 'Mitarbeiterliste' WHERE NAME = 'REP_FIBU10';
   END
 END ^
 

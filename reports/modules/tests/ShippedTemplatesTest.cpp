@@ -240,8 +240,8 @@ TEST_F(ShippedTemplatesTest, ANewDatabaseAssignsAShippedReportToEveryPrintFuncti
     const QStringList fibu = fibuJournale();
     EXPECT_EQ(QSet<QString>(fibu.begin(), fibu.end()).size(), fibu.size())
         << "the menu \"FIBU\" lists each report once: " << fibu.join(u", ").toStdString();
-    for (const char* journal : {"FIBU-EA-Rechnung", "FIBU-Tagessalden", "Buchungsjournal", "Saldenliste",
-                                "Buchungssummen", "Monatssummenjournal", "Monatsabschluss"})
+    for (const char* journal :
+         {"FIBU-EA-Rechnung", "FIBU-Tagessalden", "Buchungsjournal", "Saldenliste", "Buchungssummen"})
         EXPECT_TRUE(fibu.contains(QString::fromUtf8(journal))) << journal;
 }
 
