@@ -149,4 +149,6 @@ namespace officeweekcash {
 // A new order from the property window's orders page, in the order window, with one line on the week's
 // tariff; null when it did not come.
 void newOrderOnTariff(OfficeWeek& week, QWidget* propertyWindow, TFOAuftrag*& auftrag);
+// "Auftrag verrechnen" answered in "Neue Rechnung erstellen" with OK, the order and property windows closed.
+void billOnItsOwn(OfficeWeek& week, TFOAuftrag* auftrag, QWidget* propertyWindow, const QString& screenshot);
 } // namespace officeweekcash

@@ -87,6 +87,32 @@ void newOrderOnTariff(OfficeWeek& week, QWidget* propertyWindow, TFOAuftrag*& au
     auftrag = window;
 }
 
+// "Auftrag verrechnen" in the order window, answered in "Neue Rechnung erstellen" with OK (the dialog taken
+// as a screenshot under the name given); the order window hides, the property window closes saving.
+void billOnItsOwn(OfficeWeek& week, TFOAuftrag* auftrag, QWidget* propertyWindow, const QString& screenshot)
+{
+    {
+        QString titel;
+        ModalAnswer neueRechnung([&](QWidget* modal) {
+            titel = modal->windowTitle();
+            week.screenshot(screenshot);
+            clickButton(modal, "OK");
+        });
+        click(auftrag->BtnUebernehmen);
+        ASSERT_TRUE(neueRechnung.Given()) << "no invoice dialog\n"
+                                          << week.takeBoxes().join(u'\n').toStdString();
+        EXPECT_EQ(titel, QStringLiteral("Neue Rechnung erstellen"));
+    }
+    EXPECT_TRUE(week.takeBoxes().isEmpty());
+    // the order window only hides; the order is saved with the property window
+    asTheProgram([auftrag] { auftrag->close(); });
+    EXPECT_TRUE(QTest::qWaitFor([auftrag] { return !auftrag->isVisible(); }));
+    week.program.answer = mrYes;
+    asTheProgram([propertyWindow] { propertyWindow->close(); });
+    week.program.answer = mrNo;
+    week.takeBoxes();
+}
+
 } // namespace officeweekcash
 
 using namespace officeweekcash;
@@ -145,26 +171,8 @@ void cashInvoice(OfficeWeek& week)
 
     // billed on its own: the property's invoice is printed, so the invoice dialog comes up; paid on site, it
     // is a cash invoice ("Bar"), not one to collect from the customer's account
-    {
-        QString titel;
-        ModalAnswer neueRechnung([&](QWidget* modal) {
-            titel = modal->windowTitle();
-            week.screenshot(QStringLiteral("auftrag-rechnung"));
-            clickButton(modal, "OK");
-        });
-        click(auftrag->BtnUebernehmen);
-        ASSERT_TRUE(neueRechnung.Given()) << week.takeBoxes().join(u'\n').toStdString();
-        EXPECT_EQ(titel, QStringLiteral("Neue Rechnung erstellen"));
-    }
-    EXPECT_TRUE(week.takeBoxes().isEmpty());
-
-    // the order window only hides; the order is saved with the property window
-    asTheProgram([auftrag] { auftrag->close(); });
-    EXPECT_TRUE(QTest::qWaitFor([auftrag] { return !auftrag->isVisible(); }));
-    week.program.answer = mrYes;
-    asTheProgram([window] { window->close(); });
-    week.program.answer = mrNo;
-    week.takeBoxes();
+    billOnItsOwn(week, auftrag, window, QStringLiteral("auftrag-rechnung"));
+    if (::testing::Test::HasFatalFailure()) return;
 
     // the order with its cash payment and its line of 52,00 net on the tariff, billed directly with an
     // invoice of its own: 52,00 net, 20 % VAT, 62,40 gross, just what was paid, so no cash difference line

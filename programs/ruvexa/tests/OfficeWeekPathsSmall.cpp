@@ -219,24 +219,9 @@ void orderPaidOnSite(OfficeWeek& week)
     officeweekmoney::retype(auftrag->DBBezahlt, QStringLiteral("62,40"));
     press(Qt::Key_Tab);
     week.screenshot(QStringLiteral("auftrag-barinkasso"));
-    {
-        QString titel;
-        ModalAnswer neueRechnung([&](QWidget* modal) {
-            titel = modal->windowTitle();
-            clickButton(modal, "OK");
-        });
-        click(auftrag->BtnUebernehmen);
-        ASSERT_TRUE(neueRechnung.Given()) << "the order went into the open invoice\n"
-                                          << week.takeBoxes().join(u'\n').toStdString();
-        EXPECT_EQ(titel, QStringLiteral("Neue Rechnung erstellen"));
-    }
-    EXPECT_TRUE(week.takeBoxes().isEmpty());
-    asTheProgram([auftrag] { auftrag->close(); });
-    EXPECT_TRUE(QTest::qWaitFor([auftrag] { return !auftrag->isVisible(); }));
-    week.program.answer = mrYes;
-    asTheProgram([window] { window->close(); });
-    week.program.answer = mrNo;
-    week.takeBoxes();
+    // billed on its own beside the open invoice: the invoice dialog comes up
+    officeweekcash::billOnItsOwn(week, auftrag, window, QStringLiteral("auftrag-barinkasso-rechnung"));
+    if (::testing::Test::HasFatalFailure()) return;
 
     const QString rechnung =
         QStringLiteral(

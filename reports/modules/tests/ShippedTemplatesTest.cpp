@@ -61,6 +61,19 @@ public:
         db.detach();
     }
 
+    // The assignment script run twice, as "SQL-Skript ausführen" runs it, each run committed.
+    void zweimalZuordnen()
+    {
+        for (int run = 0; run < 2; ++run) {
+            fb::Transaction tr(dm->DB());
+            TZPFIBScript script;
+            script.SetDatabase(&dm->DB());
+            script.SetTransaction(&tr);
+            ASSERT_TRUE(script.ExecuteFile(ruvexa::BuildSourceDir() + s("/database/50-rows/10-reports.sql")));
+            tr.commit();
+        }
+    }
+
     // The reports of "FIBU Journal 1" to "FIBU Journal 10", in the menu's order.
     QStringList fibuJournale()
     {
@@ -262,14 +275,8 @@ TEST_F(ShippedTemplatesTest, TheAssignmentScriptListsTheFibuJournalsOnceWhereThe
     };
     for (const auto& [vorher, nachher] : {std::pair{alt, neu}, std::pair{vonHand, vonHand}}) {
         setze(vorher);
-        for (int run = 0; run < 2; ++run) {
-            fb::Transaction tr(dm->DB());
-            TZPFIBScript script;
-            script.SetDatabase(&dm->DB());
-            script.SetTransaction(&tr);
-            ASSERT_TRUE(script.ExecuteFile(ruvexa::BuildSourceDir() + s("/database/50-rows/10-reports.sql")));
-            tr.commit();
-        }
+        zweimalZuordnen();
+        if (HasFatalFailure()) return;
         EXPECT_EQ(fibuJournale(), nachher);
     }
     setze(neu);
@@ -296,14 +303,8 @@ TEST_F(ShippedTemplatesTest, TheAssignmentScriptFillsEmptyPrintFunctionsAndKeeps
     Execute(s("UPDATE OPTIONS SET WERT = NULL WHERE NAME = 'REP_BEMERKUNG'"));
     Execute(s("UPDATE OPTIONS SET WERT = 'Meine Rechnung*' WHERE NAME = 'REP_RECHNUNG'"));
     Execute(s("DELETE FROM OPTIONS WHERE NAME = 'REP_TARIFLISTE'"));
-    for (int run = 0; run < 2; ++run) {
-        fb::Transaction tr(dm->DB());
-        TZPFIBScript script;
-        script.SetDatabase(&dm->DB());
-        script.SetTransaction(&tr);
-        ASSERT_TRUE(script.ExecuteFile(ruvexa::BuildSourceDir() + s("/database/50-rows/10-reports.sql")));
-        tr.commit();
-    }
+    zweimalZuordnen();
+    if (HasFatalFailure()) return;
     const QVariantList rows =
         Column(s("SELECT NAME || '=' || COALESCE(WERT, '<null>') FROM OPTIONS WHERE NAME IN ('REP_KEHRBUCH', "
                  "'REP_BEMERKUNG', 'REP_RECHNUNG', 'REP_TARIFLISTE') ORDER BY NAME"));
