@@ -313,3 +313,9 @@ void RegisterTDMExecRechnung()
         return static_cast<IExecRechnung*>(CreateDataModule<TDMExecRechnung>(Owner));
     });
 }
+
+QString RechnungNichtErstellt(const QString& Grund)
+{
+    const QString text = QStringLiteral("Rechnung kann nicht erstellt werden.");
+    return Grund.trimmed().isEmpty() ? text : text + QLatin1Char(' ') + Grund.trimmed();
+}

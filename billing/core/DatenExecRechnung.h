@@ -76,3 +76,7 @@ private:
 
 // Registers the module under its class name for CreateExecRechnung.
 void RegisterTDMExecRechnung();
+
+// "Rechnung kann nicht erstellt werden." with the reason the database gave for refusing a line, when one is
+// known, on the same line so that the invoice run's error log keeps one line per property.
+QString RechnungNichtErstellt(const QString& Grund);

@@ -12,6 +12,7 @@
 #include "foundation/errors/MessageDlg.h"
 #include "foundation/errors/MessageIds.h"
 #include "foundation/errors/TZPMessageHandler.h"
+#include "foundation/modules/TDMErrorHandling.h"
 #include "foundation/texts/ArrayLists.h"
 #include "platform/data/Field.h"
 #include "platform/data/Variants.h"
@@ -464,10 +465,10 @@ void TDMRechnung::AddLeistung(int RechID, const QString& Objekt, data::DataSet& 
     } catch (const fb::Error& e) {
         SPAddLeistung->Close();
         if (IErrorHandler* handler = GlobalErrorHandler()) handler->HandleError(e, SPAddLeistung);
-        throw EBuchungsException(QStringLiteral("Rechnung kann nicht erstellt werden."));
+        throw EBuchungsException(RechnungNichtErstellt(RefusalReason(e)));
     } catch (const std::exception&) {
         SPAddLeistung->Close();
-        throw EBuchungsException(QStringLiteral("Rechnung kann nicht erstellt werden."));
+        throw EBuchungsException(RechnungNichtErstellt(QString()));
     }
 }
 

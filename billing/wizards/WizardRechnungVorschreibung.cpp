@@ -9,6 +9,7 @@
 #include "platform/data/GermanFormat.h"
 #include "reports/billing/DatenFRObjektAbrechnung.h"
 #include "shell/core/OptionsRegistry.h"
+#include "shell/interfaces/TWindowModule.h"
 #include "shell/interfaces/WindowFactory.h"
 
 #include <QButtonGroup>
@@ -193,7 +194,7 @@ void TWIZRechnungVorschreibung::BaueSeite()
             kreisKoppeln(this, zeile.Kreis, zeile.UpDown);
         }
         zeile.Kreis->setMaximumWidth(60);
-        zeile.UpDown->setMaximumWidth(40);
+        if (z > 0) NurPfeile(zeile.UpDown);
         auto* kreis = new QHBoxLayout;
         kreis->setSpacing(0);
         kreis->addWidget(zeile.Kreis);
@@ -223,6 +224,31 @@ void TWIZRechnungVorschreibung::BaueSeite()
     raster->setColumnStretch(4, 1);
     neu->addLayout(raster);
     if (seite) seite->insertLayout(alt ? seite->indexOf(alt) + 1 : seite->count(), neu);
+
+    LblNurModus = new QLabel(TSListe);
+    LblNurModus->setObjectName(QStringLiteral("LblNurModus"));
+    LblNurModus->setWordWrap(true);
+    LblNurModus->setStyleSheet(QStringLiteral("color: red"));
+    LblNurModus->hide();
+    if (auto* liste = qobject_cast<QBoxLayout*>(TSListe->layout())) liste->insertWidget(1, LblNurModus);
+}
+
+void TWIZRechnungVorschreibung::PMPageEnter(QWidget* Page)
+{
+    TWIZRechnungErstellen::PMPageEnter(Page);
+    if (Page != TSListe) return;
+    // An empty list says why when the billing mode chose the properties: a half-yearly property is not
+    // among the quarterly invoices.
+    TWindowModule* modul = GetDataModule();
+    data::DataSet* objekte = modul ? modul->GetMainDataSet() : nullptr;
+    const bool leer = !objekte || !objekte->Active() || objekte->IsEmpty();
+    static const char* const modi[] = {"3 Monate (Quartal)", "6 Monate (Halbjahr)", "12 Monate (Jahr)"};
+    LblNurModus->setText(
+        QStringLiteral("Keine Objekte mit dem Abrechnungsmodus %1 ausgewählt. Objekte mit anderem "
+                       "Abrechnungsmodus werden nur angerechnet, wenn \"Ausschließlich folgende Rechnungen "
+                       "erstellen\" nicht angehakt ist.")
+            .arg(QString::fromUtf8(modi[m_modus])));
+    LblNurModus->setVisible(leer && CBNurModus->isChecked());
 }
 
 void TWIZRechnungVorschreibung::AfterConstruction()

@@ -51,6 +51,8 @@ public:
     QRadioButton* RBHalbjahr = nullptr;
     QRadioButton* RBJahr = nullptr;
     QCheckBox* CBNurModus = nullptr;
+    // On the list page, shown when no property of the mode's billing mode was selected.
+    QLabel* LblNurModus = nullptr;
 
     // The mode shown (one of TModus).
     int CurrChecked() const { return m_modus; }
@@ -63,6 +65,7 @@ public:
     void BtnErstellenClick() override;
     void BtnAbbruchClick() override;
     void PMCheckNextPage(QWidget* Page, bool& Accept) override;
+    void PMPageEnter(QWidget* Page) override;
     // All three radio buttons: remembers the mode shown, then shows the chosen one.
     virtual void RBQuartalClick();
     // The stored memories of the three modes (path "WIZRechnungVorschreibung\").

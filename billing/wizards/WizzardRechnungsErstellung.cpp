@@ -29,9 +29,12 @@
 #include <QFont>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -129,7 +132,7 @@ TWIZRechnungErstellen::TWIZRechnungErstellen(QWidget* owner, const QString& name
     UpDownBisMon = new QSpinBox(TSRech);
     UpDownBisMon->setObjectName(QStringLiteral("UpDownBisMon"));
     UpDownBisMon->setRange(1, 12);
-    UpDownBisMon->setMaximumWidth(24);
+    NurPfeile(UpDownBisMon);
     zeile(grid, QStringLiteral("Bis-Abrechnungsmonat: "), EDBisMon, UpDownBisMon);
     CBNachAbrModus = new QCheckBox(QStringLiteral("Abrechnungsmodus ignorieren"), TSRech);
     CBNachAbrModus->setObjectName(QStringLiteral("CBNachAbrModus"));
@@ -156,15 +159,16 @@ TWIZRechnungErstellen::TWIZRechnungErstellen(QWidget* owner, const QString& name
     UDKreis = new QSpinBox(TSRech);
     UDKreis->setObjectName(QStringLiteral("UDKreis"));
     UDKreis->setRange(0, 99);
-    UDKreis->setMaximumWidth(24);
+    NurPfeile(UDKreis);
     zeile(grid, QStringLiteral("Rechnungskreis:"), EDKreis, UDKreis);
     grid->setColumnStretch(3, 1);
     for (const char* text :
          {"Der Bis-Abrechnungsmonat ist jener Monat, bis zu dem die Leistungen verrechnet werden. Als "
           "Von-Abrechnungsmonat wird der erste noch nicht verrechnete Monat des Objekts gesetzt.",
-          "Ist das Feld \"Abrechnungsmonat einhalten\" angeklickt, so wird keine Rechnung erstellt, wenn der "
-          "Zeitpunkt "
-          "der letzten Abrechnung des Objekts kürzer als der eingestellte Abrechnungszeitraum ist. ",
+          // The text names the box of this page, which says the opposite of keeping the billing month.
+          "Ist das Feld \"Abrechnungsmodus ignorieren\" nicht angeklickt, so wird keine Rechnung "
+          "erstellt, wenn der Zeitpunkt der letzten Abrechnung des Objekts kürzer als der eingestellte "
+          "Abrechnungszeitraum ist. ",
           "(z.B. letzte Rechnung vor drei Monaten, Abrechnungsmodus halbjährlich)",
           "Das Buchungsdatum ist gleichzeitig das Rechnungsdatum"})
         rech->addWidget(textLabel(QString::fromUtf8(text), TSRech));
@@ -581,4 +585,20 @@ void RegisterRechnungErstellenWindow()
 {
     RegisterWindowClass(QStringLiteral("TWIZRechnungErstellen"),
                         [](QWidget*) -> QWidget* { return TFOVater::CreateForm<TWIZRechnungErstellen>(); });
+}
+
+void TWIZRechnungErstellen::NurPfeile(QSpinBox* UpDown)
+{
+    // The edit beside it shows the number; the spin box's own field, squeezed to the arrows' width, would
+    // show only a sliver of it.
+    if (QLineEdit* feld = UpDown->findChild<QLineEdit*>()) feld->hide();
+    UpDown->setFocusPolicy(Qt::NoFocus);
+    QStyleOptionSpinBox option;
+    option.initFrom(UpDown);
+    option.rect = QRect(0, 0, 100, UpDown->sizeHint().height());
+    option.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame;
+    option.frame = true;
+    const QRect feld =
+        UpDown->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, UpDown);
+    UpDown->setFixedWidth(option.rect.width() - feld.width());
 }

@@ -65,6 +65,8 @@ public:
 
     // The run module, when the bound module is one.
     TDMFRObjektAbrechnung* Abrechnung() const;
+    // An up-down beside the edit that shows its number: only its arrows are seen.
+    static void NurPfeile(QSpinBox* UpDown);
 
     // Handlers.
     void BtnErstellenClick() override;

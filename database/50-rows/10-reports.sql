@@ -44,12 +44,14 @@ BEGIN
     UNION ALL SELECT 'REP_FIBU2', 'FIBU-Tagessalden' FROM RDB$DATABASE
     UNION ALL SELECT 'REP_FIBU3', 'Buchungsjournal' FROM RDB$DATABASE
     UNION ALL SELECT 'REP_FIBU4', 'Saldenliste' FROM RDB$DATABASE
-    UNION ALL SELECT 'REP_FIBU5', 'FIBU-EA-Rechnung' FROM RDB$DATABASE
-    UNION ALL SELECT 'REP_FIBU6', 'FIBU-Tagessalden' FROM RDB$DATABASE
-    UNION ALL SELECT 'REP_FIBU7', 'Buchungsjournal' FROM RDB$DATABASE
-    UNION ALL SELECT 'REP_FIBU8', 'Saldenliste' FROM RDB$DATABASE
-    UNION ALL SELECT 'REP_FIBU9', 'FIBU-EA-Rechnung' FROM RDB$DATABASE
-    UNION ALL SELECT 'REP_FIBU10', 'FIBU-Tagessalden' FROM RDB$DATABASE
+    -- Jeder Report steht im Menü "FIBU" nur einmal: erst die Journale, dann Listen, die jeder Druckpunkt
+    -- druckt.
+    UNION ALL SELECT 'REP_FIBU5', 'Buchungssummen' FROM RDB$DATABASE
+    UNION ALL SELECT 'REP_FIBU6', 'Kehrbuch mit Rechnungen' FROM RDB$DATABASE
+    UNION ALL SELECT 'REP_FIBU7', 'Kundenliste' FROM RDB$DATABASE
+    UNION ALL SELECT 'REP_FIBU8', 'Objektliste' FROM RDB$DATABASE
+    UNION ALL SELECT 'REP_FIBU9', 'Firmenliste' FROM RDB$DATABASE
+    UNION ALL SELECT 'REP_FIBU10', 'Mitarbeiterliste' FROM RDB$DATABASE
     -- Ausgabelisten
     UNION ALL SELECT 'REP_KEHRBUCH', 'Kehrbuch' FROM RDB$DATABASE
     UNION ALL SELECT 'REP_KEHRTERMINE', 'Kehrkalender' FROM RDB$DATABASE
@@ -89,6 +91,26 @@ BEGIN
     UPDATE OPTIONS SET WERT = :WERT WHERE NAME = :NAME AND COALESCE(WERT, '') = '';
     IF (NOT EXISTS (SELECT 1 FROM OPTIONS WHERE NAME = :NAME)) THEN
       INSERT INTO OPTIONS (NAME, WERT) VALUES (:NAME, :WERT);
+  END
+END ^
+
+/* Eine ältere Datenbank, deren Menü "FIBU" die Journale noch so doppelt zeigt, wie sie einst zugeordnet
+   wurden (FIBU Journal 5 bis 10 unverändert), bekommt dieselbe Zuordnung wie eine neue; hat jemand eines
+   davon geändert, bleibt alles, wie es ist. */
+EXECUTE BLOCK
+AS
+BEGIN
+  IF ((SELECT COUNT(*) FROM OPTIONS WHERE
+         (NAME = 'REP_FIBU5' AND WERT = 'FIBU-EA-Rechnung') OR (NAME = 'REP_FIBU6' AND WERT = 'FIBU-Tagessalden')
+      OR (NAME = 'REP_FIBU7' AND WERT = 'Buchungsjournal') OR (NAME = 'REP_FIBU8' AND WERT = 'Saldenliste')
+      OR (NAME = 'REP_FIBU9' AND WERT = 'FIBU-EA-Rechnung') OR (NAME = 'REP_FIBU10' AND WERT = 'FIBU-Tagessalden')) = 6) THEN
+  BEGIN
+    UPDATE OPTIONS SET WERT = 'Buchungssummen' WHERE NAME = 'REP_FIBU5';
+    UPDATE OPTIONS SET WERT = 'Kehrbuch mit Rechnungen' WHERE NAME = 'REP_FIBU6';
+    UPDATE OPTIONS SET WERT = 'Kundenliste' WHERE NAME = 'REP_FIBU7';
+    UPDATE OPTIONS SET WERT = 'Objektliste' WHERE NAME = 'REP_FIBU8';
+    UPDATE OPTIONS SET WERT = 'Firmenliste' WHERE NAME = 'REP_FIBU9';
+    UPDATE OPTIONS SET WERT = 'Mitarbeiterliste' WHERE NAME = 'REP_FIBU10';
   END
 END ^
 

@@ -4,6 +4,7 @@
 #include "foundation/data/ZPQuery.h"
 #include "foundation/data/ZPTransaction.h"
 #include "foundation/errors/TZPErrorLog.h"
+#include "foundation/modules/TDMBasis.h"
 #include "platform/data/GermanFormat.h"
 #include "platform/firebird/FbError.h"
 
@@ -59,6 +60,37 @@ QString ErrorMessageForSQLCode(int SQLCode, const QString& ServerMessage)
         return QStringLiteral("Die UDF-Library ist veraltet");
     default:
         return ServerMessage;
+    }
+}
+
+namespace {
+
+// The number after the constraint-name prefix, -1 without one.
+int constraintNumber(const QString& Name)
+{
+    static const QLatin1String prefix("RVCONSTR_");
+    if (!Name.startsWith(prefix, Qt::CaseInsensitive)) return -1;
+    bool ok = false;
+    const int number = Name.mid(prefix.size()).toInt(&ok);
+    return ok ? number : -1;
+}
+
+} // namespace
+
+QString RefusalReason(const fb::Error& E)
+{
+    const QString eigenerText = E.exceptionMessage().trimmed();
+    if (!eigenerText.isEmpty()) return eigenerText;
+    switch (E.sqlCode()) {
+    case -836:
+        return DatabaseExceptionText(E.message());
+    case -530:
+        return ReferenceErrorText(constraintNumber(E.constraintName()));
+    case -803:
+        return UniqueErrorText(constraintNumber(E.constraintName()));
+    default:
+        // Without a server text the translation is empty for a code it does not know.
+        return ErrorMessageForSQLCode(E.sqlCode(), QString());
     }
 }
 

@@ -69,3 +69,7 @@ private:
 
 // The German text of the error handler for an SQL code; other codes give the server's message.
 QString ErrorMessageForSQLCode(int SQLCode, const QString& ServerMessage);
+// Why the database refused a statement, as a German text for the clerk: the database exception's own text,
+// the translation of a violated constraint or of the SQL code; empty when none of them is known, never the
+// server's own wording.
+QString RefusalReason(const fb::Error& E);

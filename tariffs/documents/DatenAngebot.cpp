@@ -10,6 +10,7 @@
 #include "foundation/errors/ERuVexaError.h"
 #include "foundation/errors/IErrorHandler.h"
 #include "foundation/errors/MessageDlg.h"
+#include "foundation/modules/TDMErrorHandling.h"
 #include "foundation/prices/LeistungPreisFelder.h"
 #include "platform/data/Field.h"
 #include "platform/data/Variants.h"
@@ -631,8 +632,10 @@ void TDMAngebot::AppendRechnungsposition(const QVariant& RechID, const QString& 
         q->ParamByName(QStringLiteral("VONMONAT")).SetValue(Monat);
         q->ParamByName(QStringLiteral("BISMONAT")).SetValue(Monat);
         q->ExecQuery();
+    } catch (const fb::Error& e) {
+        throw EBuchungsException(RechnungNichtErstellt(RefusalReason(e)));
     } catch (const std::exception&) {
-        throw EBuchungsException(QStringLiteral("Rechnung kann nicht erstellt werden."));
+        throw EBuchungsException(RechnungNichtErstellt(QString()));
     }
     SetModified(true);
 }

@@ -767,6 +767,9 @@ bool TDMAuftrag::CreateRechnung(bool SweepStatus4)
     unterSicherung([&] {
         if (kehrung && GetOptionBool(kOptionBarNurMonat)) KehrungAlsExtra();
         if (wert("TERMINTYP").toInt() == kTermintypKehrung) return;
+        // Work paid on site gets an invoice of its own, a cash invoice: added to the property's open invoice
+        // it would be collected from the customer a second time, and the cash would never be booked.
+        if (auBetrag(wert("BEZAHLT")) > Currency::fromRaw(Currency::Scale / 100)) return;
         SPGetOffeneRechnung->Close();
         SPGetOffeneRechnung->ParamByName(QStringLiteral("Objekt")).SetValue(wert("OBJEKT"));
         SPGetOffeneRechnung->ExecQuery();

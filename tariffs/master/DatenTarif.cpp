@@ -334,6 +334,10 @@ void TDMTarif::ApplyTarifFilter()
 
 void TDMTarif::TAMasterBeforePost(data::DataSet& DataSet)
 {
+    // A new tariff is stored at once with the last tariff's name only as a proposal: the sweep-book and
+    // invoice texts follow the name the clerk keeps, when the tariff is stored after that, not the last
+    // tariff's name.
+    if (m_vorlageSpeichern) return;
     data::Field* name = feld(&DataSet, "NAME");
     data::Field* kehrbuch = feld(&DataSet, "NAMEKEHRBUCH");
     data::Field* rech = feld(&DataSet, "NAMERECH");
@@ -356,7 +360,14 @@ void TDMTarif::NewRecord()
     // services nor not, and no property could ever take it. Articles come from the article dialog and
     // the import, which say "N".
     setze(TAMaster, "FUERLEISTUNG", QStringLiteral("J"));
-    TAMaster->Post();
+    m_vorlageSpeichern = true;
+    try {
+        TAMaster->Post();
+    } catch (...) {
+        m_vorlageSpeichern = false;
+        throw;
+    }
+    m_vorlageSpeichern = false;
 }
 
 void TDMTarif::Save()

@@ -131,6 +131,8 @@ private:
     QString m_filterNummern;
     QString m_tarifGruppen;
     bool m_brutto = false;
+    // Set while a new tariff is stored with the values taken over from the last one.
+    bool m_vorlageSpeichern = false;
     std::array<TTarifPreisSlot, kClipboardSlots> m_clipboard;
 };
 

@@ -207,7 +207,9 @@ TEST_F(RechnungSchreibenTest, AFailureAtTheThirdLineOfTheSecondInvoiceLeavesNoth
         dm->CreateFromPreise(objekt("FE"), *dm->Preise, tag(2024, 5, 17), tag(2024, 6, 1), true, true, 5);
         FAIL() << "keine Ausnahme";
     } catch (const EBuchungsException& e) {
-        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Rechnung kann nicht erstellt werden."));
+        // The clerk reads why the database refused the line.
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  QStringLiteral("Rechnung kann nicht erstellt werden. Zeile abgewiesen"));
     }
     // Seen in the run's own transaction, which the test rolls back: the invoices stay for the other tests.
     EXPECT_TRUE(seen(QStringLiteral("SELECT OA.RECHNUNG FROM OBJEKTABRECHNUNG OA WHERE OA.OBJEKT = 'FE'")).isEmpty());

@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
 
@@ -398,6 +399,50 @@ TEST_F(RechnungVorschreibungWizard, WithoutTheModeBoxEveryObjectIsListedAndTheMo
     w->BtnErstellen->click();
     ASSERT_EQ(TDMFRObjektAbrechnungAufnahme::Aufrufe.size(), 1);
     EXPECT_TRUE(TDMFRObjektAbrechnungAufnahme::Aufrufe.first().AbrModus);
+}
+
+// A half-yearly property is not among the quarterly invoices: the empty list says why, and without the
+// mode box the property is listed and the list says nothing.
+TEST_F(RechnungVorschreibungWizard, AnEmptyListOfTheModeSaysWhyAndAListedOneSaysNothing)
+{
+    const struct
+    {
+        bool nurModus;
+        QStringList objekte;
+        bool hinweis;
+    } faelle[] = {
+        {true, {}, true},
+        {false, {s("V6")}, false},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.nurModus);
+        auto w = oeffnen();
+        w->CBNurModus->setChecked(fall.nurModus);
+        w->RBQuartal->click();
+        zurListe(*w, "V6", "V6");
+        EXPECT_EQ(liste(*w), fall.objekte);
+        EXPECT_EQ(w->LblNurModus->isVisible(), fall.hinweis);
+        if (fall.hinweis)
+            EXPECT_EQ(w->LblNurModus->text(),
+                      s("Keine Objekte mit dem Abrechnungsmodus 3 Monate (Quartal) ausgewählt. Objekte mit "
+                        "anderem Abrechnungsmodus werden nur angerechnet, wenn \"Ausschließlich folgende "
+                        "Rechnungen erstellen\" nicht angehakt ist."));
+    }
+}
+
+// The circles' up-downs show only their arrows; the edit beside each shows the number.
+TEST_F(RechnungVorschreibungWizard, TheCircleUpDownsShowOnlyTheirArrows)
+{
+    auto w = oeffnen();
+    w->PM->SetActivePage(w->TSRech);
+    for (QSpinBox* k : {w->UDKreis, w->UDKreis2, w->UDKreis3, w->UDKreis4}) {
+        SCOPED_TRACE(k->objectName().toStdString());
+        QLineEdit* feld = k->findChild<QLineEdit*>();
+        ASSERT_NE(feld, nullptr);
+        EXPECT_FALSE(feld->isVisible());
+    }
+    w->UDKreis4->stepUp();
+    EXPECT_EQ(w->EDKreis4->text(), QString::number(w->UDKreis4->value()));
 }
 
 TEST_F(RechnungVorschreibungWizard, AbbruchEndsThePeriodsStillToCome)

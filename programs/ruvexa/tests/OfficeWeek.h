@@ -102,6 +102,11 @@ void secondBankAccount(OfficeWeek& week); // a second bank account of the firm, 
 void dunningPaths(OfficeWeek& week); // only what is due dunned, a part-paid invoice, the fee carried on
 void propertyNumbers(OfficeWeek& week); // more than twenty properties numbered by the window's proposal
 void firmNumbers(OfficeWeek& week);     // a second firm (key not its number): invoice, offer, order
+void tariffsOneAfterAnother(OfficeWeek& week); // three tariffs in one window, each with its own texts
+void invoiceRunPages(OfficeWeek& week);        // the billing pages of the invoice and advance-invoice runs
+void paymentDateProposed(OfficeWeek& week);    // "Zahlungseingang" on the working day before
+void orderPaidOnSite(OfficeWeek& week); // work paid on site beside an open invoice: a cash invoice of its own
+void fibuJournals(OfficeWeek& week);    // the menu "FIBU" names each journal once
 } // namespace officeweek
 
 // A test on the week's installation: the program started on a new database and the working year read.
@@ -140,3 +145,14 @@ namespace officeweekmoney {
 void retype(QWidget* edit, const QString& text);
 QString printed(OfficeWeek& week, QWidget* selection, const QSet<QWidget*>& before, const QString& name);
 } // namespace officeweekmoney
+
+class TFOAuftrag;
+
+// The clerk's ways of the cash order (OfficeWeekCash.cpp), also taken by the money paths beside the walk.
+namespace officeweekcash {
+// A new order from the property window's orders page, in the order window, with one line on the week's
+// tariff; null when it did not come.
+void newOrderOnTariff(OfficeWeek& week, QWidget* propertyWindow, TFOAuftrag*& auftrag);
+// "Auftrag verrechnen" answered in "Neue Rechnung erstellen" with OK, the order and property windows closed.
+void billOnItsOwn(OfficeWeek& week, TFOAuftrag* auftrag, QWidget* propertyWindow, const QString& screenshot);
+} // namespace officeweekcash

@@ -58,6 +58,61 @@ void choose(QWidget* group, const char* caption)
     EXPECT_TRUE(choice->isChecked()) << caption;
 }
 
+// A new order on the property window's orders page, which opens in the order window, with one line on the
+// week's tariff; a template offered for it is not taken. Null when it did not come.
+void newOrderOnTariff(OfficeWeek& week, QWidget* propertyWindow, TFOAuftrag*& auftrag)
+{
+    auftrag = nullptr;
+    ASSERT_TRUE(clickTab(propertyWindow, QStringLiteral("Aufträge")))
+        << week.takeBoxes().join(u'\n').toStdString();
+    QAbstractButton* neu = buttonWithHint(propertyWindow, QStringLiteral("Erstellt ein neues Angebot"));
+    ASSERT_NE(neu, nullptr);
+    const QSet<QWidget*> before = shownNow();
+    {
+        ModalAnswer vorlage([](QWidget* modal) { asTheProgram([modal] { modal->close(); }); });
+        click(neu);
+        EXPECT_FALSE(vorlage.Given()) << "no templates in a new installation";
+    }
+    auto* window = newWindow<TFOAuftrag>(before, 30000);
+    ASSERT_NE(window, nullptr) << week.takeBoxes().join(u'\n').toStdString();
+    bringToFront(window);
+    ASSERT_TRUE(clickTab(window->PageControl, QStringLiteral("Einzelpositionen")));
+    click(window->BtnZeileNeu);
+    QWidget* tarifnr = window->ZeilenEdit(window->Spalte(QStringLiteral("LblTarifnr")));
+    ASSERT_NE(tarifnr, nullptr);
+    ASSERT_TRUE(window->FCTarifNr->isVisible() || tarifnr->hasFocus())
+        << week.takeBoxes().join(u'\n').toStdString();
+    typeHere(week.tariff);
+    press(Qt::Key_Tab);
+    auftrag = window;
+}
+
+// "Auftrag verrechnen" in the order window, answered in "Neue Rechnung erstellen" with OK (the dialog taken
+// as a screenshot under the name given); the order window hides, the property window closes saving.
+void billOnItsOwn(OfficeWeek& week, TFOAuftrag* auftrag, QWidget* propertyWindow, const QString& screenshot)
+{
+    {
+        QString titel;
+        ModalAnswer neueRechnung([&](QWidget* modal) {
+            titel = modal->windowTitle();
+            week.screenshot(screenshot);
+            clickButton(modal, "OK");
+        });
+        click(auftrag->BtnUebernehmen);
+        ASSERT_TRUE(neueRechnung.Given()) << "no invoice dialog\n"
+                                          << week.takeBoxes().join(u'\n').toStdString();
+        EXPECT_EQ(titel, QStringLiteral("Neue Rechnung erstellen"));
+    }
+    EXPECT_TRUE(week.takeBoxes().isEmpty());
+    // the order window only hides; the order is saved with the property window
+    asTheProgram([auftrag] { auftrag->close(); });
+    EXPECT_TRUE(QTest::qWaitFor([auftrag] { return !auftrag->isVisible(); }));
+    week.program.answer = mrYes;
+    asTheProgram([propertyWindow] { propertyWindow->close(); });
+    week.program.answer = mrNo;
+    week.takeBoxes();
+}
+
 } // namespace officeweekcash
 
 using namespace officeweekcash;
@@ -102,29 +157,10 @@ void cashInvoice(OfficeWeek& week)
     QWidget* window = week.propertyWindowOn(objekt);
     ASSERT_NE(window, nullptr);
 
-    // a new order on the property's orders page; it opens in the order window
-    ASSERT_TRUE(clickTab(window, QStringLiteral("Aufträge"))) << week.takeBoxes().join(u'\n').toStdString();
-    QAbstractButton* neu = buttonWithHint(window, QStringLiteral("Erstellt ein neues Angebot"));
-    ASSERT_NE(neu, nullptr);
-    const QSet<QWidget*> before = shownNow();
-    {
-        // a template offered for the new order is not taken
-        ModalAnswer vorlage([](QWidget* modal) { asTheProgram([modal] { modal->close(); }); });
-        click(neu);
-        EXPECT_FALSE(vorlage.Given()) << "no templates in a new installation";
-    }
-    auto* auftrag = newWindow<TFOAuftrag>(before, 30000);
-    ASSERT_NE(auftrag, nullptr) << week.takeBoxes().join(u'\n').toStdString();
-    bringToFront(auftrag);
-    // one line on the week's tariff
-    ASSERT_TRUE(clickTab(auftrag->PageControl, QStringLiteral("Einzelpositionen")));
-    click(auftrag->BtnZeileNeu);
-    QWidget* tarifnr = auftrag->ZeilenEdit(auftrag->Spalte(QStringLiteral("LblTarifnr")));
-    ASSERT_NE(tarifnr, nullptr);
-    ASSERT_TRUE(auftrag->FCTarifNr->isVisible() || tarifnr->hasFocus())
-        << week.takeBoxes().join(u'\n').toStdString();
-    typeHere(week.tariff);
-    press(Qt::Key_Tab);
+    // a new order on the property's orders page with one line on the week's tariff
+    TFOAuftrag* auftrag = nullptr;
+    officeweekcash::newOrderOnTariff(week, window, auftrag);
+    ASSERT_NE(auftrag, nullptr);
     week.screenshot(QStringLiteral("auftrag-zeile"));
 
     // paid in cash on site: the gross amount
@@ -135,26 +171,8 @@ void cashInvoice(OfficeWeek& week)
 
     // billed on its own: the property's invoice is printed, so the invoice dialog comes up; paid on site, it
     // is a cash invoice ("Bar"), not one to collect from the customer's account
-    {
-        QString titel;
-        ModalAnswer neueRechnung([&](QWidget* modal) {
-            titel = modal->windowTitle();
-            week.screenshot(QStringLiteral("auftrag-rechnung"));
-            clickButton(modal, "OK");
-        });
-        click(auftrag->BtnUebernehmen);
-        ASSERT_TRUE(neueRechnung.Given()) << week.takeBoxes().join(u'\n').toStdString();
-        EXPECT_EQ(titel, QStringLiteral("Neue Rechnung erstellen"));
-    }
-    EXPECT_TRUE(week.takeBoxes().isEmpty());
-
-    // the order window only hides; the order is saved with the property window
-    asTheProgram([auftrag] { auftrag->close(); });
-    EXPECT_TRUE(QTest::qWaitFor([auftrag] { return !auftrag->isVisible(); }));
-    week.program.answer = mrYes;
-    asTheProgram([window] { window->close(); });
-    week.program.answer = mrNo;
-    week.takeBoxes();
+    billOnItsOwn(week, auftrag, window, QStringLiteral("auftrag-rechnung"));
+    if (::testing::Test::HasFatalFailure()) return;
 
     // the order with its cash payment and its line of 52,00 net on the tariff, billed directly with an
     // invoice of its own: 52,00 net, 20 % VAT, 62,40 gross, just what was paid, so no cash difference line

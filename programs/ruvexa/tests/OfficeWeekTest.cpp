@@ -223,6 +223,11 @@ TEST_F(OfficeWeekTest, MoneyPathsBesideTheWalk)
                        {"Mahnwege", officeweek::dunningPaths},
                        {"Objektnummern", officeweek::propertyNumbers},
                        {"Firmennummern", officeweek::firmNumbers},
+                       {"Tarife nacheinander", officeweek::tariffsOneAfterAnother},
+                       {"Seiten der Rechnungsläufe", officeweek::invoiceRunPages},
+                       {"Datum des Zahlungseingangs", officeweek::paymentDateProposed},
+                       {"Auftrag bar bezahlt", officeweek::orderPaidOnSite},
+                       {"FIBU-Journale", officeweek::fibuJournals},
                    });
 }
 

@@ -123,7 +123,7 @@ TEST_F(Rechnungslauf, AnObjectThatCannotBePricedIsLoggedAndTheRunGoesOn)
     ASSERT_EQ(log.size(), 2) << log.join(u'|').toStdString();
     EXPECT_TRUE(log.at(0).startsWith(s("Objekt R2: "))) << log.at(0).toStdString();
     // the database refused the line of R4: the writer's German text, and the run went on
-    EXPECT_EQ(log.at(1), s("Objekt R4: Rechnung kann nicht erstellt werden."));
+    EXPECT_EQ(log.at(1), s("Objekt R4: Rechnung kann nicht erstellt werden. Zeile abgewiesen"));
     EXPECT_EQ(dateiZeilen(TDMFRObjektAbrechnung::ErrorLogDatei()), log);
     EXPECT_EQ(summen.Erstellt, 2);
     EXPECT_EQ(summen.Korrigiert, 0);

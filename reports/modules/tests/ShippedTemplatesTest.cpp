@@ -60,6 +60,30 @@ public:
             fb::testing::execute(db, QString::fromUtf8(sql));
         db.detach();
     }
+
+    // The assignment script run twice, as "SQL-Skript ausführen" runs it, each run committed.
+    void zweimalZuordnen()
+    {
+        for (int run = 0; run < 2; ++run) {
+            fb::Transaction tr(dm->DB());
+            TZPFIBScript script;
+            script.SetDatabase(&dm->DB());
+            script.SetTransaction(&tr);
+            ASSERT_TRUE(script.ExecuteFile(ruvexa::BuildSourceDir() + s("/database/50-rows/10-reports.sql")));
+            tr.commit();
+        }
+    }
+
+    // The reports of "FIBU Journal 1" to "FIBU Journal 10", in the menu's order.
+    QStringList fibuJournale()
+    {
+        QStringList werte;
+        for (int i = 1; i <= 10; ++i) {
+            const QVariantList wert = Column(s("SELECT WERT FROM OPTIONS WHERE NAME = 'REP_FIBU%1'").arg(i));
+            werte << (wert.isEmpty() ? s("<keine Zeile>") : wert.first().toString());
+        }
+        return werte;
+    }
 };
 
 // The lines of the text that hold the word, in page order.
@@ -226,6 +250,36 @@ TEST_F(ShippedTemplatesTest, ANewDatabaseAssignsAShippedReportToEveryPrintFuncti
         EXPECT_TRUE(shipped.contains(wert.first().toString()))
             << "\"" << wert.first().toString().toStdString() << "\" is no shipped report";
     }
+    const QStringList fibu = fibuJournale();
+    EXPECT_EQ(QSet<QString>(fibu.begin(), fibu.end()).size(), fibu.size())
+        << "the menu \"FIBU\" lists each report once: " << fibu.join(u", ").toStdString();
+    for (const char* journal :
+         {"FIBU-EA-Rechnung", "FIBU-Tagessalden", "Buchungsjournal", "Saldenliste", "Buchungssummen"})
+        EXPECT_TRUE(fibu.contains(QString::fromUtf8(journal))) << journal;
+}
+
+// A database whose menu "FIBU" still lists the journals twice as they were once shipped gets the new
+// assignment from the script; one where a journal was changed by hand keeps every one of them.
+TEST_F(ShippedTemplatesTest, TheAssignmentScriptListsTheFibuJournalsOnceWhereTheyWereLeftAsShipped)
+{
+    const QStringList neu = fibuJournale();
+    const QStringList alt{s("FIBU-EA-Rechnung"), s("FIBU-Tagessalden"), s("Buchungsjournal"),
+                          s("Saldenliste"),      s("FIBU-EA-Rechnung"), s("FIBU-Tagessalden"),
+                          s("Buchungsjournal"),  s("Saldenliste"),      s("FIBU-EA-Rechnung"),
+                          s("FIBU-Tagessalden")};
+    QStringList vonHand = alt;
+    vonHand[8] = s("Kundenliste");
+    const auto setze = [this](const QStringList& werte) {
+        for (int i = 0; i < werte.size(); ++i)
+            Execute(s("UPDATE OPTIONS SET WERT = '%1' WHERE NAME = 'REP_FIBU%2'").arg(werte[i]).arg(i + 1));
+    };
+    for (const auto& [vorher, nachher] : {std::pair{alt, neu}, std::pair{vonHand, vonHand}}) {
+        setze(vorher);
+        zweimalZuordnen();
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(fibuJournale(), nachher);
+    }
+    setze(neu);
 }
 
 // The form selection of the windows offers the offer, the order confirmation and the delivery note by the
@@ -249,14 +303,8 @@ TEST_F(ShippedTemplatesTest, TheAssignmentScriptFillsEmptyPrintFunctionsAndKeeps
     Execute(s("UPDATE OPTIONS SET WERT = NULL WHERE NAME = 'REP_BEMERKUNG'"));
     Execute(s("UPDATE OPTIONS SET WERT = 'Meine Rechnung*' WHERE NAME = 'REP_RECHNUNG'"));
     Execute(s("DELETE FROM OPTIONS WHERE NAME = 'REP_TARIFLISTE'"));
-    for (int run = 0; run < 2; ++run) {
-        fb::Transaction tr(dm->DB());
-        TZPFIBScript script;
-        script.SetDatabase(&dm->DB());
-        script.SetTransaction(&tr);
-        ASSERT_TRUE(script.ExecuteFile(ruvexa::BuildSourceDir() + s("/database/50-rows/10-reports.sql")));
-        tr.commit();
-    }
+    zweimalZuordnen();
+    if (HasFatalFailure()) return;
     const QVariantList rows =
         Column(s("SELECT NAME || '=' || COALESCE(WERT, '<null>') FROM OPTIONS WHERE NAME IN ('REP_KEHRBUCH', "
                  "'REP_BEMERKUNG', 'REP_RECHNUNG', 'REP_TARIFLISTE') ORDER BY NAME"));

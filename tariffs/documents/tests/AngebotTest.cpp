@@ -457,7 +457,8 @@ TEST_F(AngebotTest, AFailingLineLeavesNoInvoice)
         angebot->CreateRechnung();
         FAIL() << "a refused line made an invoice";
     } catch (const EBuchungsException& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Rechnung kann nicht erstellt werden."));
+        // The clerk reads why the database refused the line.
+        EXPECT_EQ(e.message(), QStringLiteral("Rechnung kann nicht erstellt werden. Zeile abgewiesen"));
     }
     EXPECT_EQ(seenOne(QStringLiteral("SELECT COUNT(*) FROM RECHNUNG")), vorher);
     EXPECT_EQ(

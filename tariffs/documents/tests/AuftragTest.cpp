@@ -517,6 +517,33 @@ TEST_F(AuftragTest, ExtraWorkGoesIntoAnOpenInvoiceOfThePropertyWithoutDialog)
               48.0);
 }
 
+// Work paid on site is not added to the property's open invoice, which the customer pays by transfer or
+// direct debit: it gets a cash invoice of its own through the invoice dialog.
+TEST_F(AuftragTest, WorkPaidOnSiteGetsACashInvoiceOfItsOwnBesideAnOpenInvoice)
+{
+    sql(QStringLiteral(
+        "INSERT INTO RECHNUNG (ID, JAHR, FIRMA, KUNDE, VONMONAT, BISMONAT, UEBERNOMMEN, DRUCKSTATUS) "
+        "VALUES (7904, 2024, 1, 'K1', 1, 5, 'N', 0)"));
+    sql(QStringLiteral("INSERT INTO OBJEKTABRECHNUNG (OBJEKT, RECHNUNG) VALUES ('AU1', 7904)"));
+    neuerAuftrag("AU1", 7913, 40, 3, 0, 48);
+    liste("AU1", 7913);
+    EXPECT_TRUE(auftrag->CreateRechnung(false));
+    EXPECT_EQ(DialogStandIn::gezeigt, 1);
+    EXPECT_EQ(
+        seenOne(QStringLiteral("SELECT COUNT(*) FROM LEISTUNGSABRECHNUNG WHERE RECHNUNG = 7904")).toInt(), 0);
+    const QVariant rechnung = seenOne(QStringLiteral("SELECT RECHNUNGID FROM AUFTRAG WHERE ID = 7913"));
+    ASSERT_FALSE(rechnung.isNull());
+    EXPECT_NE(rechnung.toInt(), 7904);
+    EXPECT_EQ(auftrag->LastRechnungID.toInt(), rechnung.toInt());
+    EXPECT_EQ(seenOne(QStringLiteral("SELECT STATUS FROM AUFTRAG WHERE ID = 7913")).toInt(), 6);
+    EXPECT_EQ(
+        seenOne(QStringLiteral(
+                    "SELECT ZAHLUNGSART || ' ' || ROUND(RECHNUNGSBETRAG * 100) FROM RECHNUNG WHERE ID = %1")
+                    .arg(rechnung.toInt()))
+            .toString(),
+        QStringLiteral("2 4800"));
+}
+
 // A price entered in the gross display makes the order gross: its line goes into the invoice with the
 // gross flag, so 12.99 gross stays 12.99 and does not come out as 10.83 net plus 2.17 VAT.
 TEST_F(AuftragTest, ALineEnteredGrossGoesIntoTheInvoiceAsGross)

@@ -279,6 +279,28 @@ TEST_F(TarifModulTest, NamesFillEachOtherAndTheNextNewTariffTakesTheLastOnesValu
     EXPECT_EQ(master("TARIFNR")->AsString(), s("?"));
 }
 
+// The next tariff proposes the last one's name, but its sweep-book and invoice texts come from the name
+// it is stored with, whether the clerk types another name or keeps the proposal.
+TEST_F(TarifModulTest, NextNewTariffTakesItsTextsFromItsOwnName)
+{
+    aufTarif("100");
+    dm->TAMaster->Edit();
+    master("NAME")->SetAsString(s("Kehrung Wohnhaus"));
+    dm->TAMaster->Post();
+    for (const QString& name : {s("Kehrung Gewerbe"), QString()}) {
+        dm->NewRecord();
+        EXPECT_TRUE(master("NAMEKEHRBUCH")->AsString().isEmpty()) << name.toStdString();
+        EXPECT_TRUE(master("NAMERECH")->AsString().isEmpty()) << name.toStdString();
+        dm->TAMaster->Edit();
+        master("TARIFNR")->SetAsString(name.isEmpty() ? s("T2") : s("T1"));
+        if (!name.isEmpty()) master("NAME")->SetAsString(name);
+        dm->TAMaster->Post();
+        const QString erwartet = name.isEmpty() ? s("Kehrung Gewerbe") : name;
+        EXPECT_EQ(master("NAMEKEHRBUCH")->AsString(), erwartet);
+        EXPECT_EQ(master("NAMERECH")->AsString(), erwartet);
+    }
+}
+
 TEST_F(TarifModulTest, FilterFromOptionAndGroupMessagesReachTheSqlOnlyAsValues)
 {
     EXPECT_EQ(liste(), (QStringList{s("100"), s("200"), s("300")})); // activated only
