@@ -219,15 +219,15 @@ TEST_F(OfficeWeekTest, MoneyPathsBesideTheWalk)
                        {"Kunden", officeweek::customers},
                        {"Objekte", officeweek::properties},
                        {"Rechnungslauf", officeweek::invoiceRun},
-                       {"Zweites Bankkonto", officeweek::secondBankAccount},
-                       {"Mahnwege", officeweek::dunningPaths},
-                       {"Objektnummern", officeweek::propertyNumbers},
-                       {"Firmennummern", officeweek::firmNumbers},
                        {"Tarife nacheinander", officeweek::tariffsOneAfterAnother},
                        {"Seiten der Rechnungsläufe", officeweek::invoiceRunPages},
                        {"Datum des Zahlungseingangs", officeweek::paymentDateProposed},
                        {"Auftrag bar bezahlt", officeweek::orderPaidOnSite},
                        {"FIBU-Journale", officeweek::fibuJournals},
+                       {"Zweites Bankkonto", officeweek::secondBankAccount},
+                       {"Mahnwege", officeweek::dunningPaths},
+                       {"Objektnummern", officeweek::propertyNumbers},
+                       {"Firmennummern", officeweek::firmNumbers},
                    });
 }
 
