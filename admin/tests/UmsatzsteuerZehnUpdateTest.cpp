@@ -50,7 +50,7 @@ TEST_F(UmsatzsteuerZehnUpdate, AnOlderDatabaseGetsTheAccountsOfANewOne)
     schema::testing::SchemaTestDatabase fresh;
     const QString neu = konten(fresh.db());
     EXPECT_EQ(neu, QStringLiteral("3510:Umsatzsteuer 10%:11:- 4015:Erlöse 10%:1:3510"));
-    makeOld({"DELETE FROM KONTONAME WHERE NUMMER IN ('4015', '3510')"});
+    makeOld({"DELETE FROM KONTONAME WHERE NUMMER = '4015'", "DELETE FROM KONTONAME WHERE NUMMER = '3510'"});
     ASSERT_EQ(konten(old.db()), QString());
     zweimal();
     EXPECT_EQ(konten(old.db()), neu);
@@ -69,7 +69,7 @@ TEST_F(UmsatzsteuerZehnUpdate, KeepsTheFirmsOwnAccountsAndMendsTheirVatAccount)
         const char* schluessel181;
     } faelle[] = {
         {"eigene Konten",
-         {"DELETE FROM KONTONAME WHERE NUMMER IN ('4015', '3510')",
+         {"DELETE FROM KONTONAME WHERE NUMMER = '4015'", "DELETE FROM KONTONAME WHERE NUMMER = '3510'",
           "INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ) VALUES (9001, '3520', 'USt "
           "ermäßigt', 11, 10)",
           "INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ, USTKONTO) VALUES (9002, '4100', "
@@ -78,7 +78,7 @@ TEST_F(UmsatzsteuerZehnUpdate, KeepsTheFirmsOwnAccountsAndMendsTheirVatAccount)
           "Pellets', 1, 10)"},
          "3520:USt ermäßigt:11:- 4100:Erlöse Holz:1:3520 4110:Erlöse Pellets:1:3520", ""},
         {"Schlüssel vergeben",
-         {"DELETE FROM KONTONAME WHERE NUMMER IN ('4015', '3510')",
+         {"DELETE FROM KONTONAME WHERE NUMMER = '4015'", "DELETE FROM KONTONAME WHERE NUMMER = '3510'",
           "INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ) VALUES (181, '7000', 'Aufwand', "
           "10, 0)"},
          "3510:Umsatzsteuer 10%:11:- 4015:Erlöse 10%:1:3510", "7000"},
