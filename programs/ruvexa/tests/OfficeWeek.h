@@ -98,6 +98,7 @@ void serialLetter(OfficeWeek& week);        // a serial letter to two properties
 void reportGenerator(OfficeWeek& week);     // the report generator from the main program, a report's preview
 
 // The money paths beside the week's walk, each in a file OfficeWeekPaths*.cpp of its own.
+void vatTenPercent(OfficeWeek& week); // a tariff of 10 % on an invoice, printed with its tax per rate
 } // namespace officeweek
 
 // A test on the week's installation: the program started on a new database and the working year read.
@@ -136,3 +137,9 @@ namespace officeweekmoney {
 void retype(QWidget* edit, const QString& text);
 QString printed(OfficeWeek& week, QWidget* selection, const QSet<QWidget*>& before, const QString& name);
 } // namespace officeweekmoney
+
+// "Rechnungsverwaltung" on the invoice of that number of the week's firm and year (OfficeWeekCash.cpp).
+class TFORechnung;
+namespace officeweekcash {
+TFORechnung* invoiceWindowOn(OfficeWeek& week, const QString& rechnr);
+} // namespace officeweekcash
