@@ -22,6 +22,7 @@
 #include "shell/wizards/WizzardVater.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
@@ -178,6 +179,15 @@ Printed print(OfficeWeek& week, const tmf::ReportRow& row, const Hands& hands = 
                     press(Qt::Key_Down);
             }
         };
+        // the week's invoices were printed by the items before and count as printed: an invoice selection
+        // lists them only with "Gedruckte Rechnungen" ticked, on its page
+        if (auto* gedruckt = wizard->findChild<QCheckBox*>(QStringLiteral("CBGedruckt"));
+            !hands.walk && go && gedruckt && gedruckt->text() == u"Gedruckte Rechnungen") {
+            for (int page = 0; page < 6 && !gedruckt->isVisible() && wizard->BtnNext && wizard->BtnNext->isEnabled();
+                 ++page)
+                click(wizard->BtnNext);
+            if (gedruckt->isVisible() && !gedruckt->isChecked()) click(gedruckt);
+        }
         if (hands.walk) {
             hands.walk(wizard);
             go = nullptr;
