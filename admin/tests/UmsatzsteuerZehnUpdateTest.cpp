@@ -72,16 +72,20 @@ TEST_F(UmsatzsteuerZehnUpdate, KeepsTheFirmsOwnAccountsAndMendsTheirVatAccount)
          {"DELETE FROM KONTONAME WHERE NUMMER = '4015'", "DELETE FROM KONTONAME WHERE NUMMER = '3510'",
           "INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ) VALUES (9001, '3520', 'USt "
           "ermäßigt', 11, 10)",
-          "INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ, USTKONTO) VALUES (9002, '4100', "
+          "INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ, USTKONTO) VALUES (9002, "
+          "'4100', "
           "'Erlöse Holz', 1, 10, 156)",
           "INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ) VALUES (9003, '4110', 'Erlöse "
           "Pellets', 1, 10)"},
-         "3520:USt ermäßigt:11:- 4100:Erlöse Holz:1:3520 4110:Erlöse Pellets:1:3520", ""},
+         "3520:USt ermäßigt:11:- 4100:Erlöse Holz:1:3520 4110:Erlöse Pellets:1:3520",
+         ""},
         {"Schlüssel vergeben",
          {"DELETE FROM KONTONAME WHERE NUMMER = '4015'", "DELETE FROM KONTONAME WHERE NUMMER = '3510'",
-          "INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ) VALUES (181, '7000', 'Aufwand', "
+          "INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ) VALUES (181, '7000', "
+          "'Aufwand', "
           "10, 0)"},
-         "3510:Umsatzsteuer 10%:11:- 4015:Erlöse 10%:1:3510", "7000"},
+         "3510:Umsatzsteuer 10%:11:- 4015:Erlöse 10%:1:3510",
+         "7000"},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.fall);
@@ -95,9 +99,10 @@ TEST_F(UmsatzsteuerZehnUpdate, KeepsTheFirmsOwnAccountsAndMendsTheirVatAccount)
         }
         EXPECT_TRUE(shown.isEmpty()) << shown.join(u'|').toStdString();
         EXPECT_EQ(konten(db.db()), QString::fromUtf8(f.danach));
-        EXPECT_EQ(fb::testing::firstColumn(db.db(), QStringLiteral("SELECT NUMMER FROM KONTONAME WHERE ID = 181"))
-                      .value(0)
-                      .toString(),
-                  QString::fromUtf8(f.schluessel181));
+        EXPECT_EQ(
+            fb::testing::firstColumn(db.db(), QStringLiteral("SELECT NUMMER FROM KONTONAME WHERE ID = 181"))
+                .value(0)
+                .toString(),
+            QString::fromUtf8(f.schluessel181));
     }
 }

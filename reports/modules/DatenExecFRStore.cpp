@@ -91,10 +91,9 @@ TDMExecFRStore::TDMExecFRStore(QObject* owner) : TDMVater(owner)
     setObjectName(QStringLiteral("DMExecFRStore"));
     Trans = new TZPTransaction(this);
     Trans->setObjectName(QStringLiteral("Transaction"));
-    SPDruck =
-        storeQuery(this, "SPDruck",
-                   QStringLiteral("UPDATE Rechnung SET Status='9', RUECKSTAND=:RUECKSTAND, "
-                                  "DRUCKSTATUS=COALESCE(DRUCKSTATUS, 0) + 1 WHERE ID=:RechId"));
+    SPDruck = storeQuery(this, "SPDruck",
+                         QStringLiteral("UPDATE Rechnung SET Status='9', RUECKSTAND=:RUECKSTAND, "
+                                        "DRUCKSTATUS=COALESCE(DRUCKSTATUS, 0) + 1 WHERE ID=:RechId"));
     SQLStrings = new TZPStringContainer(this);
     SQLStrings->setObjectName(QStringLiteral("SQLStrings"));
     SQLStrings->SetStrings(

@@ -359,13 +359,17 @@ TEST_F(BuchKontoTest, ARevenueAccountOfTenPercentIsOfferedEveryVatAccountAndGets
         }
         d->BtnSpeichern()->click();
     });
-    EXPECT_EQ(angeboten, (QStringList{QStringLiteral("3500 Umsatzsteuer 20%"), QStringLiteral("3510 Umsatzsteuer 10%")}));
-    EXPECT_EQ(vorgeschlagen, (QStringList{QStringLiteral("3500 Umsatzsteuer 20%"), QStringLiteral("3510 Umsatzsteuer 10%"),
-                                          QStringLiteral("3500 Umsatzsteuer 20%"), QStringLiteral("3510 Umsatzsteuer 10%")}));
+    EXPECT_EQ(angeboten, (QStringList{QStringLiteral("3500 Umsatzsteuer 20%"),
+                                      QStringLiteral("3510 Umsatzsteuer 10%")}));
+    EXPECT_EQ(
+        vorgeschlagen,
+        (QStringList{QStringLiteral("3500 Umsatzsteuer 20%"), QStringLiteral("3510 Umsatzsteuer 10%"),
+                     QStringLiteral("3500 Umsatzsteuer 20%"), QStringLiteral("3510 Umsatzsteuer 10%")}));
     EXPECT_EQ(ergebnis, int(mrOk));
     dm->Save();
-    EXPECT_EQ(committed(QStringLiteral("SELECT K.KONTOART || ':' || CAST(K.UST_PROZ AS INTEGER) || ':' || U.NUMMER "
-                                       "FROM KONTONAME K JOIN KONTONAME U ON U.ID = K.USTKONTO WHERE K.NUMMER = '4016'")),
+    EXPECT_EQ(committed(QStringLiteral(
+                  "SELECT K.KONTOART || ':' || CAST(K.UST_PROZ AS INTEGER) || ':' || U.NUMMER "
+                  "FROM KONTONAME K JOIN KONTONAME U ON U.ID = K.USTKONTO WHERE K.NUMMER = '4016'")),
               QVariantList{QStringLiteral("1:10:3510")});
 }
 

@@ -77,8 +77,8 @@ void cashInvoice(OfficeWeek& week)
     ASSERT_EQ(week.stored(QStringLiteral("SELECT COUNT(*)") + rechnungen).toInt(), 1) << "the run's invoice";
 
     // The run's invoice of the property went out as PDF from the preview, which marks it exported and
-    // counts it printed once; the clerk takes it into the accounts ("Rechnung ins Soll übernehmen"), so that later work
-    // of the property is not added to it but billed on an invoice of its own.
+    // counts it printed once; the clerk takes it into the accounts ("Rechnung ins Soll übernehmen"), so that
+    // later work of the property is not added to it but billed on an invoice of its own.
     {
         const QString rechnr = week.stored(QStringLiteral("SELECT R.RECHNR") + rechnungen).toString();
         TFORechnung* verwaltung = invoiceWindowOn(week, rechnr);

@@ -231,7 +231,8 @@ void cancelInvoice(OfficeWeek& week)
     EXPECT_FALSE(wizard->CBDruckRechnung->isChecked());
     // the invoice went out as PDF: it counts as printed, and printed invoices are listed only when asked for
     EXPECT_FALSE(wizard->CBGedruckt->isChecked());
-    click(wizard->CBGedruckt);
+    // on its caption: the box is as wide as the page
+    click(wizard->CBGedruckt, QPoint(10, wizard->CBGedruckt->height() / 2));
     EXPECT_TRUE(wizard->CBGedruckt->isChecked());
     clickButton(wizard, "Weiter >");
     ASSERT_EQ(wizard->PM->ActivePage(), wizard->TSStorno) << week.takeBoxes().join(u'\n').toStdString();
@@ -351,12 +352,12 @@ void dunning(OfficeWeek& week)
     if (::testing::Test::HasFatalFailure()) return;
     for (int page = 0; page < 5 && !wizard->EDFaellig->isVisible(); ++page) {
         // printed invoices are dunned too
-        if (wizard->CBGedruckt->isVisible() && !wizard->CBGedruckt->isChecked()) click(wizard->CBGedruckt);
+            if (wizard->CBGedruckt->isVisible() && !wizard->CBGedruckt->isChecked())
+            click(wizard->CBGedruckt, QPoint(10, wizard->CBGedruckt->height() / 2));
         clickButton(wizard, "Weiter >");
     }
     ASSERT_TRUE(wizard->EDFaellig->isVisible()) << week.takeBoxes().join(u'\n').toStdString();
-    // the box of the printed invoices may stand on the page of the due days too
-    if (wizard->CBGedruckt->isVisible() && !wizard->CBGedruckt->isChecked()) click(wizard->CBGedruckt);
+    EXPECT_TRUE(wizard->CBGedruckt->isChecked()) << "printed invoices are dunned too";
     // due today: no days overdue asked for
     retype(wizard->EDFaellig, QStringLiteral("0"));
     press(Qt::Key_Tab);

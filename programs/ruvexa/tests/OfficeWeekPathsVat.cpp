@@ -13,8 +13,8 @@
 #include "foundation/errors/MessageDlg.h"
 
 #include <QAction>
-#include <QTest>
 #include <QRegularExpression>
+#include <QTest>
 
 using namespace clerk;
 
@@ -70,8 +70,8 @@ void vatTenPercent(OfficeWeek& week)
                                          "KONTONAME U ON U.ID = K.USTKONTO WHERE T.TARIFNR = 'KW10'"))
                   .toString(),
               QStringLiteral("4015:10:3510"));
-    EXPECT_EQ(week.stored("SELECT COUNT(*) FROM TARIFPREIS WHERE TARIF = 'KW10' AND HAUPTBETRAG = 40").toInt(),
-              1);
+    EXPECT_EQ(
+        week.stored("SELECT COUNT(*) FROM TARIFPREIS WHERE TARIF = 'KW10' AND HAUPTBETRAG = 40").toInt(), 1);
 
     // The second customer's invoice of the run gets a line of it and is paid by transfer.
     const QString moser = week.customers.value(1);
@@ -108,17 +108,19 @@ void vatTenPercent(OfficeWeek& week)
         week.takeBoxes();
     }
     // 52,00 at 20 % and 40,00 at 10 %: 92,00 net, 10,40 + 4,00 VAT
-    EXPECT_EQ(week.stored(QStringLiteral("SELECT R.ZAHLUNGSART || ':' || ROUND(R.NETTOBETRAG * 100) || ':' || "
-                                         "ROUND(R.UST * 100) || ':' || ROUND(R.RECHNUNGSBETRAG * 100)") +
-                          rechnung)
-                  .toString(),
-              QStringLiteral("0:9200:1440:10640"));
-    EXPECT_EQ(week.stored(QStringLiteral("SELECT LIST(K.NUMMER || ':' || CAST(K.UST_PROZ AS INTEGER) || ':' || "
-                                         "ROUND(L.HLPREIS * 100)) FROM LEISTUNGSABRECHNUNG L JOIN KONTONAME K ON "
-                                         "K.ID = L.KONTONAME WHERE L.RECHNUNG = %1 AND L.TARIF = 'KW10'")
-                              .arg(rechID))
-                  .toString(),
-              QStringLiteral("4015:10:4000"));
+    EXPECT_EQ(
+        week.stored(QStringLiteral("SELECT R.ZAHLUNGSART || ':' || ROUND(R.NETTOBETRAG * 100) || ':' || "
+                                   "ROUND(R.UST * 100) || ':' || ROUND(R.RECHNUNGSBETRAG * 100)") +
+                    rechnung)
+            .toString(),
+        QStringLiteral("0:9200:1440:10640"));
+    EXPECT_EQ(
+        week.stored(QStringLiteral("SELECT LIST(K.NUMMER || ':' || CAST(K.UST_PROZ AS INTEGER) || ':' || "
+                                   "ROUND(L.HLPREIS * 100)) FROM LEISTUNGSABRECHNUNG L JOIN KONTONAME K ON "
+                                   "K.ID = L.KONTONAME WHERE L.RECHNUNG = %1 AND L.TARIF = 'KW10'")
+                        .arg(rechID))
+            .toString(),
+        QStringLiteral("4015:10:4000"));
 
     // "Rechnungen drucken": the run's two invoices as PDF
     const QSet<QWidget*> before = clerk::shownNow();
@@ -142,15 +144,17 @@ void vatTenPercent(OfficeWeek& week)
     ASSERT_FALSE(seite.isEmpty()) << text.toStdString();
     ASSERT_FALSE(andere.isEmpty()) << "the first customer's invoice\n" << text.toStdString();
     const QString firma =
-        week.stored(QStringLiteral("SELECT U_STR2NAME(P.TITEL, P.VORNAME, P.NAME1) FROM FIRMA F JOIN PERSON P ON "
-                                   "P.ID = F.PERSON WHERE F.BEZEICHNUNG = %1")
-                        .arg(week.firm))
+        week.stored(
+                QStringLiteral("SELECT U_STR2NAME(P.TITEL, P.VORNAME, P.NAME1) FROM FIRMA F JOIN PERSON P ON "
+                               "P.ID = F.PERSON WHERE F.BEZEICHNUNG = %1")
+                    .arg(week.firm))
             .toString()
             .trimmed();
-    const QString iban = week.stored(QStringLiteral("SELECT BK.IBAN FROM FIRMA F JOIN BANKKONTO BK ON BK.ID = "
-                                                    "F.BANK WHERE F.BEZEICHNUNG = %1")
-                                         .arg(week.firm))
-                             .toString();
+    const QString iban =
+        week.stored(QStringLiteral("SELECT BK.IBAN FROM FIRMA F JOIN BANKKONTO BK ON BK.ID = "
+                                   "F.BANK WHERE F.BEZEICHNUNG = %1")
+                        .arg(week.firm))
+            .toString();
     ASSERT_FALSE(firma.isEmpty());
     ASSERT_FALSE(iban.isEmpty());
     for (const QString& zeile :
@@ -160,7 +164,8 @@ void vatTenPercent(OfficeWeek& week)
         EXPECT_TRUE(seite.contains(zeile)) << zeile.toStdString() << "\n" << seite.toStdString();
     EXPECT_TRUE(QString(seite).remove(u' ').contains(QStringLiteral("IBAN:") + iban)) << seite.toStdString();
     // the first customer pays by direct debit: his invoice says so and has no slip
-    EXPECT_TRUE(andere.contains(QStringLiteral("Umsatzsteuer 20 % von 52,00 € 10,40 €"))) << andere.toStdString();
+    EXPECT_TRUE(andere.contains(QStringLiteral("Umsatzsteuer 20 % von 52,00 € 10,40 €")))
+        << andere.toStdString();
     EXPECT_TRUE(andere.contains(QStringLiteral("abgebucht"))) << andere.toStdString();
     for (const char* fehlt : {"Zahlungsanweisung", "Empfänger", "10 % von"})
         EXPECT_FALSE(andere.contains(QString::fromUtf8(fehlt))) << fehlt << "\n" << andere.toStdString();
@@ -185,12 +190,13 @@ void vatTenPercent(OfficeWeek& week)
         week.takeBoxes();
     }
     EXPECT_EQ(week.stored(QStringLiteral("SELECT UEBERNOMMEN") + rechnung).toString(), QStringLiteral("J"));
-    EXPECT_EQ(week.stored(QStringLiteral("SELECT LIST(X, ' ') FROM (SELECT K.NUMMER || ':' || ROUND(SUM(B.BRUTTO) "
-                                         "* 100) AS X FROM BUCHUNG B JOIN KONTONAME K ON K.ID = B.HABENKTO WHERE "
-                                         "B.RECHNUNG = %1 AND B.ISTUST = 'J' GROUP BY K.NUMMER ORDER BY 1)")
-                              .arg(rechID))
-                  .toString(),
-              QStringLiteral("3500:1040 3510:400"));
+    EXPECT_EQ(
+        week.stored(QStringLiteral("SELECT LIST(X, ' ') FROM (SELECT K.NUMMER || ':' || ROUND(SUM(B.BRUTTO) "
+                                   "* 100) AS X FROM BUCHUNG B JOIN KONTONAME K ON K.ID = B.HABENKTO WHERE "
+                                   "B.RECHNUNG = %1 AND B.ISTUST = 'J' GROUP BY K.NUMMER ORDER BY 1)")
+                        .arg(rechID))
+            .toString(),
+        QStringLiteral("3500:1040 3510:400"));
 }
 
 } // namespace officeweek
