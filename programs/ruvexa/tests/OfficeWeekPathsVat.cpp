@@ -1,8 +1,9 @@
-// The money paths beside the week's walk: VAT at 10 %. A tariff of the reduced rate made in the tariff
-// window, a line of it put on an invoice of the run in "Rechnungsverwaltung" (paid by transfer there), the
-// invoices printed from "Rechnungen drucken" as PDF: each states the tax per rate, the slip goes to the
-// firm's account and name, the direct debit has no slip, both count as printed; taken over, the reduced
-// tax is booked on the VAT account of 10 %.
+// The money paths beside the week's walk: VAT at 10 %. A revenue account of 10 % made in "Allgemeine
+// Daten", a tariff of the reduced rate on it made in the tariff window, a line of it put on an invoice of
+// the run in "Rechnungsverwaltung" (paid by transfer there), the invoices printed from "Rechnungen
+// drucken" as PDF: each states the tax per rate, the slip goes to the firm's account and name, the direct
+// debit has no slip, both count as printed; taken over, the reduced tax is booked on the VAT account of
+// 10 %.
 #include "programs/ruvexa/tests/OfficeWeek.h"
 
 #include "billing/printwizards/WizardRechnungsListe.h"
@@ -11,6 +12,7 @@
 #include "components/edits/ZPEditComponents.h"
 #include "components/lookups/ZPLookupComponents.h"
 #include "foundation/errors/MessageDlg.h"
+#include "shell/masterdata/FormAllgemein.h"
 
 #include <QAction>
 #include <QRegularExpression>
@@ -20,18 +22,24 @@ using namespace clerk;
 
 namespace officeweekvat {
 
+// Text typed where the focus is, key by key; an umlaut is a key of its own with its text, as a German
+// keyboard sends it.
+void typeText(QWidget* target, const QString& text)
+{
+    for (const QChar c : text)
+        asTheProgram([&] {
+            const auto key = Qt::Key(c.toUpper().unicode());
+            QTest::sendKeyEvent(QTest::Press, target, key, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, target, key, QString(c), Qt::NoModifier);
+        });
+}
+
 // The text of a combo box replaced as the clerk types it, then left with Tab.
 void typeChoice(TZPCustomBox* box, const QString& text)
 {
     click(box->InnerEdit());
     press(Qt::Key_A, Qt::ControlModifier);
-    // an umlaut is a key of its own with its text, as a German keyboard sends it
-    for (const QChar c : text)
-        asTheProgram([&] {
-            const auto key = Qt::Key(c.toUpper().unicode());
-            QTest::sendKeyEvent(QTest::Press, box->InnerEdit(), key, QString(c), Qt::NoModifier);
-            QTest::sendKeyEvent(QTest::Release, box->InnerEdit(), key, QString(c), Qt::NoModifier);
-        });
+    typeText(box->InnerEdit(), text);
     press(Qt::Key_Tab);
 }
 
@@ -44,7 +52,48 @@ void vatTenPercent(OfficeWeek& week)
     ASSERT_EQ(week.customers.size(), 2) << "the week's customers";
     ASSERT_GT(week.firm, 0);
 
-    // The tariff of 10 %: its revenue account is the one of the reduced rate a new installation has.
+    // A new installation has the accounts of 10 %; the clerk makes a revenue account of his own for wood
+    // stoves in "Allgemeine Daten": with "Ust" and 10 % its tax account is the one of 10 %.
+    EXPECT_EQ(week.stored(QStringLiteral("SELECT LIST(X, ' ') FROM (SELECT K.NUMMER || ':' || K.KONTOART || "
+                                         "':' || COALESCE(U.NUMMER, '-') AS X FROM KONTONAME K LEFT JOIN "
+                                         "KONTONAME U ON U.ID = K.USTKONTO WHERE K.UST_PROZ = 10 ORDER BY 1)"))
+                  .toString(),
+              QStringLiteral("3510:11:- 4015:1:3510"));
+    {
+        auto* allgemein = qobject_cast<TFOAllgemein*>(week.openFromMenu("MENAllgemein", "TFOAllgemein"));
+        ASSERT_NE(allgemein, nullptr);
+        ASSERT_TRUE(clickTab(allgemein->PageControl(), QStringLiteral("Buchhaltungskonten")));
+        QString steuerkonto;
+        ModalAnswer neu([&](QWidget* modal) {
+            typeInto(modal->findChild<QWidget*>(QStringLiteral("EDNummer")), QStringLiteral("4016"));
+            click(modal->findChild<QWidget*>(QStringLiteral("EDBezeichnung")));
+            officeweekvat::typeText(QApplication::focusWidget(), QStringLiteral("Erlöse Holzfeuerung"));
+            auto* art = modal->findChild<TZPComboBox*>(QStringLiteral("CBKontoart"));
+            auto* prozent = modal->findChild<TZPComboBox*>(QStringLiteral("CBUstProz"));
+            auto* ust = modal->findChild<TZPLookupEdit*>(QStringLiteral("EDUstKonto"));
+            ASSERT_TRUE(art && prozent && ust);
+            officeweekvat::typeChoice(art, QStringLiteral("Erlöskonto"));
+            clickButton(modal, "Ust");
+            officeweekvat::typeChoice(prozent, QStringLiteral("10"));
+            steuerkonto = ust->Text();
+            week.screenshot(QStringLiteral("ust10-konto"));
+            clickButton(modal, "OK");
+        });
+        clickButton(allgemein, "Einfügen");
+        ASSERT_TRUE(neu.Given()) << "no account dialog";
+        EXPECT_EQ(steuerkonto, QStringLiteral("3510 Umsatzsteuer 10%"));
+        bringToFront(allgemein);
+        press(Qt::Key_F2);
+        closeWindow(allgemein);
+        week.takeBoxes();
+    }
+    EXPECT_EQ(week.stored(QStringLiteral("SELECT K.BEZEICHNUNG || ':' || K.KONTOART || ':' || CAST(K.UST_PROZ AS "
+                                         "INTEGER) || ':' || U.NUMMER FROM KONTONAME K JOIN KONTONAME U ON U.ID "
+                                         "= K.USTKONTO WHERE K.NUMMER = '4016'"))
+                  .toString(),
+              QStringLiteral("Erlöse Holzfeuerung:1:10:3510"));
+
+    // The tariff of 10 % on that revenue account.
     {
         QWidget* window = week.openFromMenu("MENTarifVerwaltung", "TFOTarifArtikel");
         ASSERT_NE(window, nullptr);
@@ -53,8 +102,8 @@ void vatTenPercent(OfficeWeek& week)
         typeInto(window->findChild<QWidget*>(QStringLiteral("EDNAME")), QStringLiteral("Kehrung Holzofen"));
         auto* konto = window->findChild<TZPDBLookupCombo*>(QStringLiteral("EDKONTONAME"));
         ASSERT_NE(konto, nullptr);
-        officeweekvat::typeChoice(konto, QStringLiteral("Erlöse 10%"));
-        EXPECT_EQ(konto->Text(), QStringLiteral("Erlöse 10%"));
+        officeweekvat::typeChoice(konto, QStringLiteral("Erlöse Holzfeuerung"));
+        EXPECT_EQ(konto->Text(), QStringLiteral("Erlöse Holzfeuerung"));
         week.screenshot(QStringLiteral("ust10-tarif"));
         EXPECT_TRUE(clickTab(window, QStringLiteral("Preise")));
         press(Qt::Key_F6);
@@ -69,7 +118,7 @@ void vatTenPercent(OfficeWeek& week)
                                          "U.NUMMER FROM TARIF T JOIN KONTONAME K ON K.ID = T.KONTONAME JOIN "
                                          "KONTONAME U ON U.ID = K.USTKONTO WHERE T.TARIFNR = 'KW10'"))
                   .toString(),
-              QStringLiteral("4015:10:3510"));
+              QStringLiteral("4016:10:3510"));
     EXPECT_EQ(
         week.stored("SELECT COUNT(*) FROM TARIFPREIS WHERE TARIF = 'KW10' AND HAUPTBETRAG = 40").toInt(), 1);
 
@@ -120,7 +169,7 @@ void vatTenPercent(OfficeWeek& week)
                                    "K.ID = L.KONTONAME WHERE L.RECHNUNG = %1 AND L.TARIF = 'KW10'")
                         .arg(rechID))
             .toString(),
-        QStringLiteral("4015:10:4000"));
+        QStringLiteral("4016:10:4000"));
 
     // "Rechnungen drucken": the run's two invoices as PDF
     const QSet<QWidget*> before = clerk::shownNow();
