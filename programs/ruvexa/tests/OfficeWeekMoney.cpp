@@ -352,7 +352,7 @@ void dunning(OfficeWeek& week)
     if (::testing::Test::HasFatalFailure()) return;
     for (int page = 0; page < 5 && !wizard->EDFaellig->isVisible(); ++page) {
         // printed invoices are dunned too
-            if (wizard->CBGedruckt->isVisible() && !wizard->CBGedruckt->isChecked())
+        if (wizard->CBGedruckt->isVisible() && !wizard->CBGedruckt->isChecked())
             click(wizard->CBGedruckt, QPoint(10, wizard->CBGedruckt->height() / 2));
         clickButton(wizard, "Weiter >");
     }

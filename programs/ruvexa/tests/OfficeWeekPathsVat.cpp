@@ -54,11 +54,12 @@ void vatTenPercent(OfficeWeek& week)
 
     // A new installation has the accounts of 10 %; the clerk makes a revenue account of his own for wood
     // stoves in "Allgemeine Daten": with "Ust" and 10 % its tax account is the one of 10 %.
-    EXPECT_EQ(week.stored(QStringLiteral("SELECT LIST(X, ' ') FROM (SELECT K.NUMMER || ':' || K.KONTOART || "
-                                         "':' || COALESCE(U.NUMMER, '-') AS X FROM KONTONAME K LEFT JOIN "
-                                         "KONTONAME U ON U.ID = K.USTKONTO WHERE K.UST_PROZ = 10 ORDER BY 1)"))
-                  .toString(),
-              QStringLiteral("3510:11:- 4015:1:3510"));
+    EXPECT_EQ(
+        week.stored(QStringLiteral("SELECT LIST(X, ' ') FROM (SELECT K.NUMMER || ':' || K.KONTOART || "
+                                   "':' || COALESCE(U.NUMMER, '-') AS X FROM KONTONAME K LEFT JOIN "
+                                   "KONTONAME U ON U.ID = K.USTKONTO WHERE K.UST_PROZ = 10 ORDER BY 1)"))
+            .toString(),
+        QStringLiteral("3510:11:- 4015:1:3510"));
     {
         auto* allgemein = qobject_cast<TFOAllgemein*>(week.openFromMenu("MENAllgemein", "TFOAllgemein"));
         ASSERT_NE(allgemein, nullptr);
@@ -87,11 +88,12 @@ void vatTenPercent(OfficeWeek& week)
         closeWindow(allgemein);
         week.takeBoxes();
     }
-    EXPECT_EQ(week.stored(QStringLiteral("SELECT K.BEZEICHNUNG || ':' || K.KONTOART || ':' || CAST(K.UST_PROZ AS "
-                                         "INTEGER) || ':' || U.NUMMER FROM KONTONAME K JOIN KONTONAME U ON U.ID "
-                                         "= K.USTKONTO WHERE K.NUMMER = '4016'"))
-                  .toString(),
-              QStringLiteral("Erlöse Holzfeuerung:1:10:3510"));
+    EXPECT_EQ(
+        week.stored(QStringLiteral("SELECT K.BEZEICHNUNG || ':' || K.KONTOART || ':' || CAST(K.UST_PROZ AS "
+                                   "INTEGER) || ':' || U.NUMMER FROM KONTONAME K JOIN KONTONAME U ON U.ID "
+                                   "= K.USTKONTO WHERE K.NUMMER = '4016'"))
+            .toString(),
+        QStringLiteral("Erlöse Holzfeuerung:1:10:3510"));
 
     // The tariff of 10 % on that revenue account.
     {

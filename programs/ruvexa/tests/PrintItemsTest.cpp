@@ -188,7 +188,8 @@ Printed print(OfficeWeek& week, const tmf::ReportRow& row, const Hands& hands = 
                  ++page)
                 click(wizard->BtnNext);
             // on its caption: the box may be as wide as the page
-            if (gedruckt->isVisible() && !gedruckt->isChecked()) click(gedruckt, QPoint(10, gedruckt->height() / 2));
+            if (gedruckt->isVisible() && !gedruckt->isChecked())
+                click(gedruckt, QPoint(10, gedruckt->height() / 2));
         }
         if (hands.walk) {
             hands.walk(wizard);
