@@ -266,7 +266,17 @@ bool TFOBuchKonto::ustKontenFiltern()
     return true;
 }
 
-void TFOBuchKonto::SteuerGeaendert()
+bool TFOBuchKonto::ustKontoZumSatz()
+{
+    if (!m_ustKonten || !m_ustKonten->Active()) return false;
+    const data::Field* satz = m_ustKonten->FindField(QStringLiteral("UST_PROZ"));
+    int prozent = 0;
+    if (!satz || !TryTextToInt(CBUstProz->Text().trimmed(), prozent) || prozent <= 0) return false;
+    if (!m_ustKonten->IsEmpty() && !satz->IsNull() && satz->AsFloat() == prozent) return false;
+    return m_ustKonten->Locate(QStringLiteral("UST_PROZ"), double(prozent));
+}
+
+void TFOBuchKonto::SteuerGeaendert(bool Vorschlagen)
 {
     const bool mitSteuer = !RBKeineSteuer->isChecked();
     EDUstKonto->setEnabled(mitSteuer);
@@ -278,7 +288,9 @@ void TFOBuchKonto::SteuerGeaendert()
         return;
     }
     // The box shows the account the list now stands on: that is the one the account will carry.
-    if (ustKontenFiltern() || EDUstKonto->Text().isEmpty()) EDUstKonto->RefreshText();
+    const bool gefiltert = ustKontenFiltern();
+    const bool zumSatz = Vorschlagen && ustKontoZumSatz();
+    if (gefiltert || zumSatz || EDUstKonto->Text().isEmpty()) EDUstKonto->RefreshText();
 }
 
 void TFOBuchKonto::KontoartGeaendert()
@@ -355,7 +367,8 @@ void TFOBuchKonto::LoadKonto()
             EDUstKonto->RefreshText();
     }
     m_laden = false;
-    SteuerGeaendert();
+    // the stored VAT account is shown as it is, whatever its rate
+    SteuerGeaendert(false);
     KontoartGeaendert();
 }
 

@@ -74,8 +74,9 @@ public:
 
     // The radio buttons and the percent box: the VAT account and the percent only with tax, "Keine
     // Steuer" sets 0 % and no VAT account, "Ust" offers the output-VAT accounts, "Vorsteuer" the
-    // input-VAT accounts.
-    void SteuerGeaendert();
+    // input-VAT accounts. With Vorschlagen a VAT account of another rate than the percent gives way to
+    // the first one of the kind with that rate, so that 10 % are not booked as 20 %.
+    void SteuerGeaendert(bool Vorschlagen = true);
     // The settlement kind only for revenue accounts (kind 1).
     void KontoartGeaendert();
 
@@ -86,6 +87,9 @@ private:
     int zeigen();
     // The VAT list to the kind of the tax choice; whether the filter changed.
     bool ustKontenFiltern();
+    // The VAT list onto the first account of the percent when the one it stands on has another rate;
+    // whether it moved.
+    bool ustKontoZumSatz();
 
     QPointer<data::DataSet> m_konto;
     QPointer<data::DataSet> m_ustKonten;

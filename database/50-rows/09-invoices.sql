@@ -9,6 +9,19 @@ INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ) VALUES (157,
 UPDATE KONTONAME SET USTKONTO = 156 WHERE ID IN (150, 154, 162, 164);
 COMMIT;
 
+/* Der ermäßigte Steuersatz von 10 %: ein Umsatzsteuerkonto 3510 und ein Erlöskonto 4015, das seine Steuer
+   darauf bucht, so dass ein Tarif mit 10 % sein Erlöskonto hat und seine Steuer nicht auf dem Konto der
+   20 % landet. Die Schlüssel 181 und 182, wo sie frei sind. */
+INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ)
+  SELECT IIF(EXISTS (SELECT 1 FROM KONTONAME WHERE ID = 181), GEN_ID(G$ID, 1), 181), '3510', 'Umsatzsteuer 10%',
+      11, 10
+    FROM RDB$DATABASE;
+INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ, USTKONTO)
+  SELECT IIF(EXISTS (SELECT 1 FROM KONTONAME WHERE ID = 182), GEN_ID(G$ID, 1), 182), '4015', 'Erlöse 10%', 1, 10,
+      (SELECT MIN(ID) FROM KONTONAME WHERE NUMMER = '3510' AND KONTOART = 11)
+    FROM RDB$DATABASE;
+COMMIT;
+
 /* Das Verrechnungskonto 9900 (FIBU, ohne Umsatzsteuer): über es wird der offene Betrag einer Rechnung auf
    eine andere umgebucht, auch zwischen zwei Firmen. */
 INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ) VALUES (190, '9900', 'Verrechnung Rechnungsausgleich', 10, 0);

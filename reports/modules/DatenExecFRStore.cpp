@@ -24,14 +24,18 @@ namespace {
 // The one printout id of the program's write-back modules.
 int g_printoutId = 0;
 
+// A printed or exported invoice also counts one print more (DRUCKSTATUS, the counter the invoice window
+// shows and the start-up notices and the customer print selection read): else an invoice printed here
+// stays "Ungedruckt".
 const QStringList& druckStatements()
 {
     static const QStringList lines = {
         QStringLiteral("[Rechnung_Gedruckt]"),
-        QStringLiteral("UPDATE Rechnung SET Status=:Status, RUECKSTAND=:RUECKSTAND WHERE ID=:RechId;"),
+        QStringLiteral("UPDATE Rechnung SET Status=:Status, RUECKSTAND=:RUECKSTAND, "
+                       "DRUCKSTATUS=COALESCE(DRUCKSTATUS, 0) + 1 WHERE ID=:RechId;"),
         QStringLiteral("[Rechnung_Datum]"),
         QStringLiteral("UPDATE Rechnung SET Status=:Status, DATUM=:Datum, Faellig=:Faellig, "
-                       "RUECKSTAND=:RUECKSTAND WHERE ID=:RechId;"),
+                       "RUECKSTAND=:RUECKSTAND, DRUCKSTATUS=COALESCE(DRUCKSTATUS, 0) + 1 WHERE ID=:RechId;"),
         QStringLiteral("[Mahnung]"),
         QStringLiteral("UPDATE Mahnung SET Gedruckt='J' WHERE ID=:RechId;"),
         QStringLiteral("[Angebot]"),
@@ -87,18 +91,19 @@ TDMExecFRStore::TDMExecFRStore(QObject* owner) : TDMVater(owner)
     setObjectName(QStringLiteral("DMExecFRStore"));
     Trans = new TZPTransaction(this);
     Trans->setObjectName(QStringLiteral("Transaction"));
-    SPDruck =
-        storeQuery(this, "SPDruck",
-                   QStringLiteral("UPDATE Rechnung SET Status='9', RUECKSTAND=:RUECKSTAND WHERE ID=:RechId"));
+    SPDruck = storeQuery(this, "SPDruck",
+                         QStringLiteral("UPDATE Rechnung SET Status='9', RUECKSTAND=:RUECKSTAND, "
+                                        "DRUCKSTATUS=COALESCE(DRUCKSTATUS, 0) + 1 WHERE ID=:RechId"));
     SQLStrings = new TZPStringContainer(this);
     SQLStrings->setObjectName(QStringLiteral("SQLStrings"));
     SQLStrings->SetStrings(
         {QStringLiteral("[Rechnung_Gedruckt]"),
-         QStringLiteral("UPDATE Rechnung SET Status='9', RUECKSTAND=:RUECKSTAND WHERE ID=:RechId;"),
+         QStringLiteral("UPDATE Rechnung SET Status='9', RUECKSTAND=:RUECKSTAND, "
+                        "DRUCKSTATUS=COALESCE(DRUCKSTATUS, 0) + 1 WHERE ID=:RechId;"),
          QStringLiteral("[Rechnung_Datum]"),
          QStringLiteral(
-             "UPDATE Rechnung SET Status='9', DATUM=:Datum, Faellig=:Faellig, RUECKSTAND=:RUECKSTAND "
-             "WHERE ID=:RechId;")});
+             "UPDATE Rechnung SET Status='9', DATUM=:Datum, Faellig=:Faellig, RUECKSTAND=:RUECKSTAND, "
+             "DRUCKSTATUS=COALESCE(DRUCKSTATUS, 0) + 1 WHERE ID=:RechId;")});
     SetTransaction(Trans);
 }
 

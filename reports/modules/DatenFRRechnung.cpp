@@ -247,6 +247,19 @@ QString TDMFRRechnungBasis::LeistungDetailSQL()
            QString::fromLatin1(re_kZeilenVon);
 }
 
+QString TDMFRRechnungBasis::UstSatzSQL()
+{
+    // The totals of an invoice are the sums per revenue account in the rounding that matches its header
+    // (the one its take-over books too): the rows of each rate add up to the invoice's net and VAT.
+    return QStringLiteral(
+        "SELECT K.UST_PROZ, SUM(S.NETTO) AS NETTO, SUM(S.UST) AS UST, SUM(S.NETTO + S.UST) AS BRUTTO "
+        "FROM RECHNUNG_KONTOSUMMEN(:ID, NULL, (SELECT IIF(ABS(COALESCE(SUM(N.NETTO), 0) - :NETTO) < 0.005 "
+        "AND ABS(COALESCE(SUM(N.UST), 0) - :UST) < 0.005, 0, 1) FROM RECHNUNG_KONTOSUMMEN(:ID, NULL, 0) N)) "
+        "S LEFT JOIN KONTONAME K ON K.ID = S.KONTONAME "
+        "GROUP BY K.UST_PROZ HAVING ABS(SUM(S.NETTO)) >= 0.005 OR ABS(SUM(S.UST)) >= 0.005 "
+        "ORDER BY K.UST_PROZ");
+}
+
 TDMFRRechnungBasis::TDMFRRechnungBasis(QObject* owner) : TDMFR(owner)
 {
     setObjectName(QStringLiteral("DMFRRechnungBasis"));
@@ -321,6 +334,10 @@ TDMFRRechnungBasis::TDMFRRechnungBasis(QObject* owner) : TDMFR(owner)
 
     TAAufgaben = reDataSet(this, "TAAufgaben",
                            QStringLiteral("SELECT * FROM AUFGABEN WHERE OBJEKT = :OBJEKT"), SRObjekt);
+
+    TAUstSatz = reDataSet(this, "TAUstSatz", UstSatzSQL(), SRMaster);
+    for (const char* name : {"NETTO", "UST", "BRUTTO"})
+        TAUstSatz->AddField<TZPCurrencyField>(QString::fromLatin1(name));
 
     SPGetBank =
         reQuery(this, "SPGetBank",
@@ -950,7 +967,14 @@ void TDMFRRechnung::TAMasterCalcFields(data::DataSet& DataSet)
     re_setze(DataSet, "RechBankBANKNAME", m_bank.bankname);
     re_setze(DataSet, "RechBankSENDER", m_bank.sender);
     re_setze(DataSet, "RechBankEMPFAENGER", m_bank.empfaenger);
-    re_setze(DataSet, "RechBankEMPFAENGERZEILE1", m_bank.zeile1);
+    // The payee is the firm: an account without a payee line of its own (nothing asks for one when the
+    // firm's account is made) is paid to the firm's name as its letterhead shows it, on the slip and in
+    // the QR code, whose payee name a bank requires.
+    QString empfaenger = m_bank.zeile1.toString().trimmed();
+    if (empfaenger.isEmpty() && TAFirma->Active() && !TAFirma->IsEmpty() &&
+        re_zahl(*TAFirma, "BEZEICHNUNG") == firma)
+        empfaenger = re_text(*TAFirma, "TITELNAME").trimmed();
+    re_setze(DataSet, "RechBankEMPFAENGERZEILE1", empfaenger);
     re_setze(DataSet, "RechBankEMPFAENGERZEILE2", m_bank.zeile2);
     // A stored IBAN that passes the check is kept whatever its country: a German account printed as a
     // computed Austrian one would send the payments astray.
@@ -1014,7 +1038,7 @@ void TDMFRRechnung::TAMasterCalcFields(data::DataSet& DataSet)
     re_setze(DataSet, "MandatsReferenz", mandatsReferenz(DataSet));
     const QDate datum = datumFeld && !datumFeld->IsNull() ? datumFeld->AsDateTime().date() : QDate();
     re_setze(DataSet, "QRCode",
-             BuildEpcQrText(m_bank.swift.toString(), iban, m_bank.zeile1.toString(), kundendaten, zahlbetrag,
+             BuildEpcQrText(m_bank.swift.toString(), iban, empfaenger, kundendaten, zahlbetrag,
                             QStringLiteral("Rechnung vom ") + re_datumText(datum)));
 
     // 14. e-mail texts

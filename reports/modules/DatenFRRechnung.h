@@ -44,6 +44,10 @@ public:
     TZPFilter* FLTPartei = nullptr;
     TZPDataSet* TAKehrmonate = nullptr;
     TZPDataSet* TAAufgaben = nullptr;
+    // The invoice's VAT by rate ("UstSatz"): UST_PROZ with the NETTO and UST booked at it, per revenue
+    // account as the invoice's totals were summed (so the rows add up to its net and VAT), one row a rate.
+    // An invoice states the tax of each rate it bills.
+    TZPDataSet* TAUstSatz = nullptr;
     TZPQuery* SPGetBank = nullptr;
 
     bool PrepareUhrzeit = false;
@@ -72,6 +76,8 @@ public:
     // The line statements; PerPartei keeps each party's lines apart in the grouped form.
     static QString LeistungGruppeSQL(bool PerPartei);
     static QString LeistungDetailSQL();
+    // The statement of TAUstSatz, detail of an invoice row (ID, NETTO, UST).
+    static QString UstSatzSQL();
 
     // Sets a run parameter (1000 to 1005) and tells every module about it.
     void SendRunParameter(int Number, const QVariant& Value);

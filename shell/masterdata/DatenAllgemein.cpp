@@ -488,7 +488,8 @@ TDMAllgemein::TDMAllgemein(QObject* owner) : TDMVaterMaster(owner)
     // ---- choice lists of the account dialog
     TAUstKonten = allgemeinDataSet(this, "TAUstKonten");
     TAUstKonten->SetSelectSQL(QStringLiteral(
-        "SELECT ID, NUMMER, BEZEICHNUNG, KONTOART FROM KONTONAME WHERE KONTOART IN (11, 12) ORDER BY NUMMER"));
+        "SELECT ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ FROM KONTONAME WHERE KONTOART IN (11, 12) "
+        "ORDER BY NUMMER"));
     TAZusatzKonto = allgemeinDataSet(this, "TAZusatzKonto");
     TAZusatzKonto->SetSelectSQL(QStringLiteral(
         "SELECT ID, NUMMER, BEZEICHNUNG, KONTOART FROM KONTONAME ORDER BY NUMMER"));

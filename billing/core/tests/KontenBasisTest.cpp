@@ -94,7 +94,8 @@ public:
 
 TEST_F(KontenBasisTest, TheListsOfferOnlyTheKindsTheOwnerAllows)
 {
-    EXPECT_EQ(ids(dm->TASollkonto), (QList<int>{150, 164}));
+    // the revenue accounts of a new database: 4000, 4010 and 4015 of 10 %
+    EXPECT_EQ(ids(dm->TASollkonto), (QList<int>{150, 164, 182}));
     EXPECT_EQ(ids(dm->TAHabenkonto), (QList<int>{153}));
     dm->SetHabenKontoarten(QStringLiteral(" 0 , 7"));
     EXPECT_EQ(ids(dm->TAHabenkonto), (QList<int>{153, 159}));

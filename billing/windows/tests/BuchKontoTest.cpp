@@ -336,3 +336,54 @@ TEST_F(BuchKontoTest, AbbruchOfANewAccountLeavesNoRow)
     dm->Save();
     EXPECT_TRUE(committed(QStringLiteral("SELECT ID FROM KONTONAME WHERE NUMMER = '3310'")).isEmpty());
 }
+
+// A new revenue account of 10 %: the tax lookup offers every output VAT account, proposes the one of the
+// chosen rate (also after another rate was chosen on the way) and the account books its VAT there.
+TEST_F(BuchKontoTest, ARevenueAccountOfTenPercentIsOfferedEveryVatAccountAndGetsTheOneOfItsRate)
+{
+    QStringList angeboten;
+    QStringList vorgeschlagen;
+    zeigen(0, [&](TFOBuchKonto* d) {
+        tippen(d->EDNummer, QStringLiteral("4016"));
+        tippen(d->EDBezeichnung, QStringLiteral("Erlöse Holzfeuerung"));
+        waehlen(d->CBKontoart, QStringLiteral("Erlöskonto"));
+        d->RBUst->click();
+        data::DataSet* liste = d->EDUstKonto->LookupDataSet();
+        const data::Bookmark stelle = liste->GetBookmark();
+        for (liste->First(); !liste->Eof(); liste->Next())
+            angeboten << liste->FieldByName(QStringLiteral("Konto"))->AsString();
+        liste->GotoBookmark(stelle);
+        for (const char* satz : {"20", "10", "20", "10"}) {
+            waehlen(d->CBUstProz, QString::fromLatin1(satz));
+            vorgeschlagen << d->EDUstKonto->Text();
+        }
+        d->BtnSpeichern()->click();
+    });
+    EXPECT_EQ(angeboten, (QStringList{QStringLiteral("3500 Umsatzsteuer 20%"),
+                                      QStringLiteral("3510 Umsatzsteuer 10%")}));
+    EXPECT_EQ(
+        vorgeschlagen,
+        (QStringList{QStringLiteral("3500 Umsatzsteuer 20%"), QStringLiteral("3510 Umsatzsteuer 10%"),
+                     QStringLiteral("3500 Umsatzsteuer 20%"), QStringLiteral("3510 Umsatzsteuer 10%")}));
+    EXPECT_EQ(ergebnis, int(mrOk));
+    dm->Save();
+    EXPECT_EQ(committed(QStringLiteral(
+                  "SELECT K.KONTOART || ':' || CAST(K.UST_PROZ AS INTEGER) || ':' || U.NUMMER "
+                  "FROM KONTONAME K JOIN KONTONAME U ON U.ID = K.USTKONTO WHERE K.NUMMER = '4016'")),
+              QVariantList{QStringLiteral("1:10:3510")});
+}
+
+// A stored account shows the VAT account it books on, even one of another rate: opening it changes nothing.
+TEST_F(BuchKontoTest, AStoredVatAccountOfAnotherRateShowsAsStored)
+{
+    exec("INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ, USTKONTO) "
+         "VALUES (9004, '4017', 'Erlöse alt', 1, 10, 156)");
+    QString gezeigt;
+    zeigen(9004, [&](TFOBuchKonto* d) {
+        gezeigt = d->EDUstKonto->Text();
+        d->BtnSpeichern()->click();
+    });
+    EXPECT_EQ(gezeigt, QStringLiteral("3500 Umsatzsteuer 20%"));
+    dm->Save();
+    EXPECT_EQ(gespeichert(9004, "USTKONTO"), QVariantList{156});
+}

@@ -107,6 +107,7 @@ void invoiceRunPages(OfficeWeek& week);        // the billing pages of the invoi
 void paymentDateProposed(OfficeWeek& week);    // "Zahlungseingang" on the working day before
 void orderPaidOnSite(OfficeWeek& week); // work paid on site beside an open invoice: a cash invoice of its own
 void fibuJournals(OfficeWeek& week);    // the menu "FIBU" names each journal once
+void vatTenPercent(OfficeWeek& week); // a tariff of 10 % on an invoice, printed with its tax per rate
 } // namespace officeweek
 
 // A test on the week's installation: the program started on a new database and the working year read.
@@ -155,4 +156,8 @@ namespace officeweekcash {
 void newOrderOnTariff(OfficeWeek& week, QWidget* propertyWindow, TFOAuftrag*& auftrag);
 // "Auftrag verrechnen" answered in "Neue Rechnung erstellen" with OK, the order and property windows closed.
 void billOnItsOwn(OfficeWeek& week, TFOAuftrag* auftrag, QWidget* propertyWindow, const QString& screenshot);
+// "Rechnungsverwaltung" on the invoice of that number of the week's firm and year (OfficeWeekCash.cpp).
+class TFORechnung;
+namespace officeweekcash {
+TFORechnung* invoiceWindowOn(OfficeWeek& week, const QString& rechnr);
 } // namespace officeweekcash

@@ -131,9 +131,9 @@ void cashInvoice(OfficeWeek& week)
             .arg(week.year);
     ASSERT_EQ(week.stored(QStringLiteral("SELECT COUNT(*)") + rechnungen).toInt(), 1) << "the run's invoice";
 
-    // The run's invoice of the property went out as PDF from the preview, which marks it exported but not
-    // printed (its print count stays 0); the clerk takes it into the accounts ("Rechnung ins Soll übernehmen"), so that later work
-    // of the property is not added to it but billed on an invoice of its own.
+    // The run's invoice of the property went out as PDF from the preview, which marks it exported and
+    // counts it printed once; the clerk takes it into the accounts ("Rechnung ins Soll übernehmen"), so that
+    // later work of the property is not added to it but billed on an invoice of its own.
     {
         const QString rechnr = week.stored(QStringLiteral("SELECT R.RECHNR") + rechnungen).toString();
         TFORechnung* verwaltung = invoiceWindowOn(week, rechnr);
@@ -149,7 +149,7 @@ void cashInvoice(OfficeWeek& week)
             week.stored(QStringLiteral("SELECT R.UEBERNOMMEN || ':' || R.DRUCKSTATUS || ':' || R.STATUS") +
                         rechnungen)
                 .toString(),
-            QStringLiteral("J:0:A"))
+            QStringLiteral("J:1:A"))
             << "taken over, exported as the print step left it\n"
             << boxes.join(u'\n').toStdString();
     }

@@ -200,15 +200,12 @@ void printInvoices(OfficeWeek& week)
         EXPECT_FALSE(wert.isEmpty());
         EXPECT_TRUE(text.contains(wert)) << wert.toStdString() << "\n" << text.toStdString();
     }
-    // the payment slip: the firm's IBAN, written in groups of four
-    const QString iban =
-        name(QStringLiteral("SELECT BK.IBAN FROM FIRMA F JOIN BANKKONTO BK ON BK.ID = F.BANK "
-                            "WHERE F.BEZEICHNUNG = %1")
-                 .arg(week.firm))
-            .remove(u' ');
-    ASSERT_GE(iban.size(), 20);
-    EXPECT_TRUE(QString(text).remove(u' ').contains(iban)) << iban.toStdString() << "\n"
-                                                           << text.toStdString();
+    // both customers pay by direct debit: the invoices say when it is collected and carry no payment slip
+    EXPECT_EQ(text.count(QStringLiteral("abgebucht")), 2) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Zahlungsanweisung"))) << text.toStdString();
+    // written out once, each counts as printed
+    EXPECT_EQ(week.stored(QStringLiteral("SELECT LIST(DRUCKSTATUS, ' ')") + invoices(week)).toString(),
+              QStringLiteral("1 1"));
 }
 void cancelInvoice(OfficeWeek& week)
 {
@@ -232,6 +229,11 @@ void cancelInvoice(OfficeWeek& week)
     ASSERT_EQ(wizard->PM->ActivePage(), wizard->TSFilter) << week.takeBoxes().join(u'\n').toStdString();
     // the customers entered in the customer window have "Rechn. drucken": the invoices to print are theirs
     EXPECT_FALSE(wizard->CBDruckRechnung->isChecked());
+    // the invoice went out as PDF: it counts as printed, and printed invoices are listed only when asked for
+    EXPECT_FALSE(wizard->CBGedruckt->isChecked());
+    // on its caption: the box is as wide as the page
+    click(wizard->CBGedruckt, QPoint(10, wizard->CBGedruckt->height() / 2));
+    EXPECT_TRUE(wizard->CBGedruckt->isChecked());
     clickButton(wizard, "Weiter >");
     ASSERT_EQ(wizard->PM->ActivePage(), wizard->TSStorno) << week.takeBoxes().join(u'\n').toStdString();
     // cancelled only: the invoice keeps its number, set to nothing
@@ -350,10 +352,12 @@ void dunning(OfficeWeek& week)
     if (::testing::Test::HasFatalFailure()) return;
     for (int page = 0; page < 5 && !wizard->EDFaellig->isVisible(); ++page) {
         // printed invoices are dunned too
-        if (wizard->CBGedruckt->isVisible() && !wizard->CBGedruckt->isChecked()) click(wizard->CBGedruckt);
+        if (wizard->CBGedruckt->isVisible() && !wizard->CBGedruckt->isChecked())
+            click(wizard->CBGedruckt, QPoint(10, wizard->CBGedruckt->height() / 2));
         clickButton(wizard, "Weiter >");
     }
     ASSERT_TRUE(wizard->EDFaellig->isVisible()) << week.takeBoxes().join(u'\n').toStdString();
+    EXPECT_TRUE(wizard->CBGedruckt->isChecked()) << "printed invoices are dunned too";
     // due today: no days overdue asked for
     retype(wizard->EDFaellig, QStringLiteral("0"));
     press(Qt::Key_Tab);

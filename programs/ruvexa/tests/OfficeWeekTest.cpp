@@ -228,6 +228,7 @@ TEST_F(OfficeWeekTest, MoneyPathsBesideTheWalk)
                        {"Mahnwege", officeweek::dunningPaths},
                        {"Objektnummern", officeweek::propertyNumbers},
                        {"Firmennummern", officeweek::firmNumbers},
+                       {"Umsatzsteuer 10 %", officeweek::vatTenPercent},
                    });
 }
 

@@ -22,6 +22,7 @@
 #include "shell/wizards/WizzardVater.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
@@ -178,6 +179,18 @@ Printed print(OfficeWeek& week, const tmf::ReportRow& row, const Hands& hands = 
                     press(Qt::Key_Down);
             }
         };
+        // the week's invoices were printed by the items before and count as printed: an invoice selection
+        // lists them only with "Gedruckte Rechnungen" ticked, on its page
+        if (auto* gedruckt = wizard->findChild<QCheckBox*>(QStringLiteral("CBGedruckt"));
+            !hands.walk && go && gedruckt && gedruckt->text() == u"Gedruckte Rechnungen") {
+            for (int page = 0;
+                 page < 6 && !gedruckt->isVisible() && wizard->BtnNext && wizard->BtnNext->isEnabled();
+                 ++page)
+                click(wizard->BtnNext);
+            // on its caption: the box may be as wide as the page
+            if (gedruckt->isVisible() && !gedruckt->isChecked())
+                click(gedruckt, QPoint(10, gedruckt->height() / 2));
+        }
         if (hands.walk) {
             hands.walk(wizard);
             go = nullptr;
@@ -227,7 +240,8 @@ void proposeEveryDueInvoice(OfficeWeek& week, TWIZVater* selection)
     click(alle, QPoint(20, alle->height() / 2));
     ASSERT_TRUE(alle->isChecked());
     for (int page = 0; page < 8 && wizard->PM->ActivePage() != wizard->TSListe; ++page) {
-        if (wizard->CBGedruckt->isVisible() && !wizard->CBGedruckt->isChecked()) click(wizard->CBGedruckt);
+        if (wizard->CBGedruckt->isVisible() && !wizard->CBGedruckt->isChecked())
+            click(wizard->CBGedruckt, QPoint(10, wizard->CBGedruckt->height() / 2));
         if (wizard->EDFaellig->isVisible() && wizard->EDFaellig->value() != 0) {
             typeOver(wizard->EDFaellig, QStringLiteral("0"));
             press(Qt::Key_Tab);

@@ -266,6 +266,35 @@ TEST_F(WriteBack, APageWrittenTwiceGetsTwoPrintoutRowsAndTheLastStatus)
     EXPECT_EQ(gedruckt(TDMExecFRStoreDruck::PrintoutID()), (QVariantList{7001, 7001}));
 }
 
+// Every pass that writes an invoice back counts one print more, as the invoice window's print counter
+// shows it; a preview counts none, and a new invoice date is counted as well.
+TEST_F(WriteBack, EveryPrintedOrExportedPassCountsOnePrintMore)
+{
+    std::unique_ptr<TDMExecFRStoreDruck> store(CreateDataModule<TDMExecFRStoreDruck>(nullptr));
+    execute("UPDATE RECHNUNG SET DRUCKSTATUS = NULL WHERE ID = 7002");
+    const auto zaehler = [&] {
+        return committed(s("SELECT ID || ':' || COALESCE(DRUCKSTATUS, -1) FROM RECHNUNG WHERE ID BETWEEN "
+                           "7001 AND 7003 ORDER BY ID"));
+    };
+    store->ResetPages();
+    store->AddPrinted(7001, 10.5, 1);
+    store->AddPrinted(7002, 0, 1);
+    store->CommitOwn(); // previewed only
+    EXPECT_EQ(zaehler(), (QVariantList{s("7001:0"), s("7002:-1"), s("7003:0")}));
+    store->PagePrinted(1, true);
+    store->PagePrinted(1, false);
+    store->CommitOwn();
+    EXPECT_EQ(zaehler(), (QVariantList{s("7001:2"), s("7002:2"), s("7003:0")}));
+    ReportSelection().DatumNeu = true;
+    ReportSelection().RechDat = QDate(1899, 12, 30).daysTo(QDate(2026, 2, 1));
+    ReportSelection().FaelligDat = QDate(1899, 12, 30).daysTo(QDate(2026, 2, 15));
+    store->ResetPages();
+    store->AddPrinted(7003, 0, 1);
+    store->PagePrinted(1, false);
+    store->CommitOwn();
+    EXPECT_EQ(zaehler(), (QVariantList{s("7001:2"), s("7002:2"), s("7003:1")}));
+}
+
 TEST_F(WriteBack, AFailingRecordShowsItsMessageAndTheNextRecordsOfThePageAreWritten)
 {
     std::unique_ptr<TDMExecFRStoreDruck> store(CreateDataModule<TDMExecFRStoreDruck>(nullptr));

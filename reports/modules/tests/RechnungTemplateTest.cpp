@@ -184,6 +184,71 @@ TEST_F(RechnungTemplateTest, RechnungPrintsNumberTotalsCodeLineAndQrAndMarksTheI
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
 }
 
+// An invoice with lines at 10 % and 20 % states the net and the tax of each rate, adding up to its totals;
+// the payment slip goes to the firm's name when its account has no payee of its own, and an invoice
+// collected by direct debit has no slip. The same in each invoice template.
+TEST_F(RechnungTemplateTest, TheTaxOfEachRateTheFirmAsPayeeAndNoSlipOnADirectDebit)
+{
+    const QStringList aendern{
+        s("INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ, USTKONTO) VALUES (4602, "
+          "'4016', "
+          "'Kehrerlöse 10%', 1, 10, 181)"),
+        s("INSERT INTO LEISTUNGSABRECHNUNG (ID, OBJEKT, RECHNUNG, KONTONAME, TARIF, TARIFBEZ, TARIFTYP, "
+          "ISBRUTTO, "
+          "HLPREIS, NLPREIS, MINDESTPREIS, ANZAHL, ZUSCHLAG, STK, GM, VONMONAT, BISMONAT, LFDNR, PROBE) "
+          "VALUES "
+          "(4804, 'R-100', 4701, 4602, 'R-T', 'Holzlieferung', 0, 0, 30, 0, 0, 1, 0, 1, 0, 1, 1, 3, 'N')"),
+        s("UPDATE RECHNUNG SET NETTOBETRAG = 130, UST = 23, RECHNUNGSBETRAG = 153 WHERE ID = 4701"),
+        s("UPDATE RECHNUNG SET ZAHLUNGSART = '1' WHERE ID = 4702"),
+        s("UPDATE BANKKONTO SET EMPFAENGERZEILE1 = NULL WHERE ID = 4501"),
+    };
+    const QStringList zurueck{
+        s("DELETE FROM LEISTUNGSABRECHNUNG WHERE ID = 4804"),
+        s("DELETE FROM KONTONAME WHERE ID = 4602"),
+        s("UPDATE RECHNUNG SET NETTOBETRAG = 100, UST = 20, RECHNUNGSBETRAG = 120 WHERE ID = 4701"),
+        s("UPDATE RECHNUNG SET ZAHLUNGSART = '0' WHERE ID = 4702"),
+        s("UPDATE BANKKONTO SET EMPFAENGERZEILE1 = 'Franz Fang' WHERE ID = 4501"),
+    };
+    struct Zurueck
+    {
+        RechnungTemplateTest* test;
+        const QStringList& sql;
+        ~Zurueck()
+        {
+            for (const QString& z : sql)
+                test->Execute(z);
+        }
+    } danach{this, zurueck};
+    for (const QString& a : aendern)
+        Execute(a);
+    for (const char* name : {"Rechnung", "Rechnung mit Preisberechnung", "Rechnung je Partei"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(ImportTemplate(s(name)));
+        const QString text = PrintToText(s(name));
+        const QStringList seiten = text.split(u'\f');
+        ASSERT_GE(seiten.size(), 2) << text.toStdString();
+        const QString erste = seiten.at(0).simplified();
+        const QString zweite = seiten.at(1).simplified();
+        for (const char* zeile : {"Nettobetrag 130,00 €", "Umsatzsteuer 10 % von 30,00 € 3,00 €",
+                                  "Umsatzsteuer 20 % von 100,00 € 20,00 €", "Rechnungsbetrag 153,00 €",
+                                  "Zahlungsanweisung", "Empfänger: Franz Fang"})
+            EXPECT_TRUE(erste.contains(s(zeile))) << zeile << "\n" << seiten.at(0).toStdString();
+        EXPECT_TRUE(erste.indexOf(s("10 % von")) < erste.indexOf(s("20 % von"))) << "by rate";
+        for (const char* zeile : {"Nettobetrag 50,00 €", "Umsatzsteuer 20 % von 50,00 € 10,00 €",
+                                  "Rechnungsbetrag 60,00 €", "abgebucht"})
+            EXPECT_TRUE(zweite.contains(s(zeile))) << zeile << "\n" << seiten.at(1).toStdString();
+        for (const char* zeile : {"Zahlungsanweisung", "Empfänger", "10 % von"})
+            EXPECT_FALSE(zweite.contains(s(zeile))) << zeile << "\n" << seiten.at(1).toStdString();
+        auto* modul = dynamic_cast<TDMFRRechnung*>(catalogue->DataModule.data());
+        ASSERT_TRUE(modul);
+        ASSERT_TRUE(modul->TAMaster->Locate(s("ID"), 4701));
+        EXPECT_EQ(modul->TAMaster->FieldByName(s("QRCode"))->AsString().section(s("\r\n"), 5, 5),
+                  s("Franz Fang"));
+        catalogue.reset();
+    }
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+}
+
 TEST_F(RechnungTemplateTest, ThePriceAndPartyVariantsPrint)
 {
     for (const auto& [name, dmtyp, spalte] :
