@@ -192,14 +192,20 @@ TEST_F(PersonFrameTest, AKnownStreetOfAnotherPlaceBringsItsPostcodeInPlaceOfTheP
                             "INSERT INTO ADRESSE (ID, STRASSE, ORT) VALUES (52, 'Annenstraße', 6)",
                             "UPDATE PERSON SET ADRESSE = 50, HNR = 3 WHERE ID = 70"})
         execute(sql);
+    // the frame's transaction reads anew, with the rows above
     for (TZPDataSet* ds : {dm->TAMaster, dm->TAAdresse, dm->TAOrt})
         ds->Close();
+    trans->Commit();
+    trans->StartTransaction();
     frame->SetPersonID(70);
     ASSERT_EQ(dm->TAMaster->FieldByName(QStringLiteral("PLZ"))->AsString(), QStringLiteral("4600"));
     // a street the list does not know would ask for its place
     clickInNextDialog(QStringLiteral("BtnAbbruch"));
 
-    typeInto(frame->CBStrasse->InnerEdit(), QStringLiteral("Herrengasse"));
+    frame->CBStrasse->InnerEdit()->setFocus();
+    QApplication::processEvents();
+    frame->CBStrasse->InnerEdit()->selectAll();
+    QTest::keyClicks(frame->CBStrasse->InnerEdit(), QStringLiteral("Herrengasse"));
     frame->EDHausNr->setFocus();
     QApplication::processEvents();
     EXPECT_TRUE(dialogs.isEmpty()) << dialogs.join(u'|').toStdString();

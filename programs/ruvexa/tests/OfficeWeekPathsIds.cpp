@@ -4,24 +4,12 @@
 
 #include "components/lookups/ZPLookupComponents.h"
 #include "customers/persons/FormKunde.h"
-#include "shell/windows/FormBasis.h"
 
 #include <QPushButton>
 
 using namespace clerk;
 
 namespace {
-
-// The customer number of the record a customer window shows.
-QString shownCustomer(QWidget* window)
-{
-    auto* basis = qobject_cast<TFOBasis*>(window);
-    TWindowModule* module = basis ? basis->GetDataModule() : nullptr;
-    data::DataSet* master = module ? module->GetMasterDataSet() : nullptr;
-    return master && master->Active() && !master->IsEmpty()
-               ? master->FieldByName(QStringLiteral("NUMMER"))->AsString().trimmed()
-               : QString();
-}
 
 QString ibanRefused(const QString& iban)
 {
@@ -37,16 +25,18 @@ QString newCustomer(OfficeWeek& week, QWidget* window, const officeweeksetup::Ad
     ModalAnswer dialog([&](QWidget* modal) {
         auto* address = qobject_cast<TEINPersonBezeichnung*>(modal);
         ASSERT_NE(address, nullptr) << modal->metaObject()->className();
-        officeweeksetup::fillAddress(week, address, adresse, QStringLiteral("pruefung-") + adresse.name.toLower());
+        officeweeksetup::fillAddress(week, address, adresse,
+                                     QStringLiteral("pruefung-") + adresse.name.toLower());
     });
     press(Qt::Key_F5);
     EXPECT_TRUE(dialog.Given()) << "no address dialog";
     bringToFront(window);
     press(Qt::Key_F2);
     return week
-        .stored(QStringLiteral("SELECT K.NUMMER FROM KUNDE K JOIN PERSON P ON P.ID = K.PERSON WHERE P.NAME1 = "
-                               "'%1'")
-                    .arg(adresse.name))
+        .stored(
+            QStringLiteral("SELECT K.NUMMER FROM KUNDE K JOIN PERSON P ON P.ID = K.PERSON WHERE P.NAME1 = "
+                           "'%1'")
+                .arg(adresse.name))
         .toString();
 }
 
@@ -60,15 +50,16 @@ void checkedNumbers(OfficeWeek& week)
     ASSERT_NE(window, nullptr);
 
     // A street in another place, made with a customer who lives there, and a customer in Wels.
-    const QString steirer = newCustomer(
-        week, window,
-        {QStringLiteral("Steirer"), QStringLiteral("Anna"), QStringLiteral("Herrengasse"), QStringLiteral("7"),
-         QStringLiteral("8010"), QStringLiteral("Graz"), QStringLiteral("AT483200000012345864"), QString()});
+    const QString steirer =
+        newCustomer(week, window,
+                    {QStringLiteral("Steirer"), QStringLiteral("Anna"), QStringLiteral("Herrengasse"),
+                     QStringLiteral("7"), QStringLiteral("8010"), QStringLiteral("Graz"),
+                     QStringLiteral("AT483200000012345864"), QString()});
     ASSERT_FALSE(steirer.isEmpty()) << "the customer in Graz is stored";
     const QString lechner = newCustomer(
         week, window,
-        {QStringLiteral("Lechner"), QStringLiteral("Franz"), QStringLiteral("Ringstraße"), QStringLiteral("9"),
-         QStringLiteral("4600"), QStringLiteral("Wels"), QString(), QString()});
+        {QStringLiteral("Lechner"), QStringLiteral("Franz"), QStringLiteral("Ringstraße"),
+         QStringLiteral("9"), QStringLiteral("4600"), QStringLiteral("Wels"), QString(), QString()});
     ASSERT_FALSE(lechner.isEmpty()) << "the customer in Wels is stored";
     const QString person = QStringLiteral("SELECT PERSON FROM KUNDE WHERE NUMMER = '%1'").arg(lechner);
     EXPECT_EQ(officeweeksetup::storedAddress(week, person), QStringLiteral("Ringstraße 9, 4600 Wels A"));
@@ -79,14 +70,15 @@ void checkedNumbers(OfficeWeek& week)
         QStringLiteral("SELECT COALESCE(IBAN, '-') FROM PERSON WHERE ID = (%1)").arg(person);
 
     // The stored customer's address dialog ("..."): a wrong IBAN is refused and the dialog stays.
-    ASSERT_EQ(shownCustomer(window), lechner);
+    // the number the window's record shows (customers are numbered in NUMMER as properties are)
+    ASSERT_EQ(OfficeWeek::shownProperty(window), lechner);
     QStringList refused;
     bool closedByOk = false;
     ModalAnswer address([&](QWidget* modal) {
         auto* dialog = qobject_cast<TEINPersonBezeichnung*>(modal);
         ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
         TFRPerson* frame = dialog->FRPerson;
-        for (const QString& iban : {QStringLiteral("AT621904300234573201"), // a check digit wrong
+        for (const QString& iban : {QStringLiteral("AT621904300234573201"),     // a check digit wrong
                                     QStringLiteral("AT9614000000012345678")}) { // a digit too many
             SCOPED_TRACE(iban.toStdString());
             officeweekmoney::retype(frame->EDIban, iban);
@@ -114,7 +106,8 @@ void checkedNumbers(OfficeWeek& week)
     press(Qt::Key_F2);
     EXPECT_EQ(week.stored(storedIban).toString(), QStringLiteral("AT61 1904 3002 3457 3201"));
     EXPECT_EQ(officeweeksetup::storedAddress(week, person), QStringLiteral("Herrengasse 9, 8010 Graz A"));
-    EXPECT_EQ(week.stored(QStringLiteral("SELECT COUNT(*) FROM ADRESSE WHERE STRASSE = 'Herrengasse'")).toInt(), 1)
+    EXPECT_EQ(
+        week.stored(QStringLiteral("SELECT COUNT(*) FROM ADRESSE WHERE STRASSE = 'Herrengasse'")).toInt(), 1)
         << "the customer moved into the known street";
     closeWindow(window);
 
@@ -126,18 +119,19 @@ void checkedNumbers(OfficeWeek& week)
     const QString storedId =
         QStringLiteral("SELECT CREDITORID FROM FIRMA WHERE BEZEICHNUNG = %1").arg(week.firm);
     const QString before = week.stored(storedId).toString();
-    for (const QString& id : {QStringLiteral("AT93ZZZ00000012345"), // a check digit wrong
+    for (const QString& id : {QStringLiteral("AT93ZZZ00000012345"),   // a check digit wrong
                               QStringLiteral("AT68ZZZ0000001234")}) { // a digit short
         SCOPED_TRACE(id.toStdString());
         officeweekmoney::retype(creditorId, id);
         press(Qt::Key_F2);
-        EXPECT_EQ(week.takeBoxes(),
-                  QStringList{QStringLiteral("Die Creditor-ID \"%1\" ist ungültig\n\rEine Creditor-ID besteht "
-                                             "aus dem Ländercode, zwei Prüfziffern, der dreistelligen "
-                                             "Geschäftsbereichskennung und der nationalen Kennung ohne "
-                                             "Leerzeichen, etwa AT88ZZZ00000000001.\n\rBitte prüfen Sie die "
-                                             "Eingabe im Feld \"Creditor-ID\".")
-                                  .arg(id)});
+        EXPECT_EQ(
+            week.takeBoxes(),
+            QStringList{QStringLiteral("Die Creditor-ID \"%1\" ist ungültig\n\rEine Creditor-ID besteht "
+                                       "aus dem Ländercode, zwei Prüfziffern, der dreistelligen "
+                                       "Geschäftsbereichskennung und der nationalen Kennung ohne "
+                                       "Leerzeichen, etwa AT88ZZZ00000000001.\n\rBitte prüfen Sie die "
+                                       "Eingabe im Feld \"Creditor-ID\".")
+                            .arg(id)});
         EXPECT_EQ(week.stored(storedId).toString(), before);
     }
     for (const QString& id : {QStringLiteral("AT61ZZZ01234567890"), before}) {
