@@ -209,8 +209,10 @@ QString ReferenceErrorText(int ConstraintNumber, const data::Field* Field)
 
 QString FieldLabel(const data::Field& Field)
 {
+    // A caption the window gives counts even where it reads like the column ("BLZ"); without one, a name
+    // that is the column's own is no label.
     const QString name = Field.DisplayName();
-    return name == Field.FieldName() ? QString() : name;
+    return !Field.ControlLabel().isEmpty() || name != Field.FieldName() ? name : QString();
 }
 
 QString CheckFieldHint(const QString& Label)
