@@ -69,8 +69,8 @@ void checkedNumbers(OfficeWeek& week)
     const QString storedIban =
         QStringLiteral("SELECT COALESCE(IBAN, '-') FROM PERSON WHERE ID = (%1)").arg(person);
 
-    // The stored customer's address dialog ("..."): a wrong IBAN is refused and the dialog stays.
-    // the number the window's record shows (customers are numbered in NUMMER as properties are)
+    // The stored customer's address dialog ("..."): a wrong IBAN is refused and the dialog stays. The
+    // window stands on the customer it stored last (its number in NUMMER, read as a property's is).
     ASSERT_EQ(OfficeWeek::shownProperty(window), lechner);
     QStringList refused;
     bool closedByOk = false;
