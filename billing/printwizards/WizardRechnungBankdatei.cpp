@@ -15,6 +15,7 @@
 #include "foundation/errors/MessageDlg.h"
 #include "foundation/modules/ModuleRegistry.h"
 #include "foundation/texts/Arbeitsdatum.h"
+#include "foundation/texts/BusinessCodes.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/SqlVar.h"
 #include "reports/modules/DatenExecFRBankeinzug.h"
@@ -35,7 +36,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QRegularExpression>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -45,23 +45,6 @@ QString bd_text(const data::DataSet* ds, const char* name)
 {
     const data::Field* f = ds ? ds->FindField(QString::fromLatin1(name)) : nullptr;
     return f && !f->IsNull() ? f->AsString().trimmed() : QString();
-}
-
-// A SEPA creditor identifier: country code, two check digits, a three-character business code and the
-// national identifier, at most the 18 characters the firm keeps. The check digits are those of ISO 7064
-// MOD 97-10 over the national identifier and the country code, the business code left out, as the banks
-// check them.
-bool bd_creditorIdGueltig(const QString& Id)
-{
-    static const QRegularExpression form(QStringLiteral("^[A-Z]{2}[0-9]{2}[A-Z0-9]{3}[A-Z0-9]{1,11}$"));
-    if (!form.match(Id).hasMatch()) return false;
-    const QString zeichen = Id.mid(7) + Id.left(4);
-    int rest = 0;
-    for (const QChar c : zeichen) {
-        const int wert = c.isDigit() ? c.digitValue() : c.unicode() - u'A' + 10;
-        rest = (rest * (wert >= 10 ? 100 : 10) + wert) % 97;
-    }
-    return rest == 1;
 }
 
 // "Text|*.ext|..." as the file dialog's filters.
@@ -277,13 +260,9 @@ QString TWIZRechnungBankdatei::fehlendeFirmendaten()
         wz->TAFirma->First();
     const data::DataSet* row = gefunden ? wz->TAFirma : nullptr;
     if (bd_text(row, Art.FirmaFeld).isEmpty()) return QString::fromUtf8(Art.FirmaFehlt);
-    if (Art.Sepa && !bd_creditorIdGueltig(bd_text(row, Art.FirmaFeld)))
-        return QStringLiteral(
-                   "Die Creditor-ID \"%1\" ist ungültig\n\rEine Creditor-ID besteht aus dem Ländercode, "
-                   "zwei Prüfziffern, der dreistelligen Geschäftsbereichskennung und der nationalen "
-                   "Kennung ohne Leerzeichen, etwa AT88ZZZ00000000001.\n\rBitte prüfen Sie die "
-                   "Creditor-ID im Firmenstamm.")
-            .arg(bd_text(row, Art.FirmaFeld));
+    if (Art.Sepa && !CheckCreditorId(bd_text(row, Art.FirmaFeld)))
+        return QStringLiteral("Die Creditor-ID \"%1\" ist ungültig\n\r").arg(bd_text(row, Art.FirmaFeld)) +
+               CreditorIdForm() + QStringLiteral("\n\rBitte prüfen Sie die Creditor-ID im Firmenstamm.");
     if (bd_text(row, "TITELNAME").isEmpty())
         return QStringLiteral(
             "Kein Firmenname angegeben\n\rBitte tragen Sie im Firmenstamm einen korrekten Firmennamen ein");

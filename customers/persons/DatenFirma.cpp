@@ -4,6 +4,7 @@
 #include "foundation/data/NamedFields.h"
 #include "foundation/errors/ERuVexaError.h"
 #include "foundation/errors/MessageDlg.h"
+#include "foundation/modules/TDMBasis.h"
 #include "foundation/sms/UnitSignature.h"
 #include "foundation/system/EncryptorSettings.h"
 #include "foundation/texts/BusinessCodes.h"
@@ -228,6 +229,17 @@ void TDMFirma::NewRecord()
 
 void TDMFirma::TAMasterPreparePost(data::DataSet& DataSet)
 {
+    // The banks refuse a direct-debit file with a creditor id they cannot check: it is refused where it
+    // is typed. One stored before it was checked stays until it is typed anew.
+    if (data::Field* id = DataSet.FindField(QStringLiteral("CREDITORID"))) {
+        const QString text = id->AsString().trimmed();
+        if (!text.isEmpty() && text != id->OldValue().toString().trimmed() && !CheckCreditorId(text)) {
+            const QString label = FieldLabel(*id);
+            throw ERVFieldError(QStringLiteral("Die Creditor-ID \"%1\" ist ungültig\n\r").arg(text) +
+                                CreditorIdForm() + QStringLiteral("\n\r") +
+                                CheckFieldHint(label.isEmpty() ? QStringLiteral("Creditor-ID") : label));
+        }
+    }
     for (const char* name : kFirmaTexte) {
         data::Field* f = DataSet.FindField(QString::fromLatin1(name));
         if (!f || f->IsNull()) continue;

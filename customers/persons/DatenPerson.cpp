@@ -4,6 +4,8 @@
 #include "foundation/data/ZPQuery.h"
 #include "foundation/data/ZPTransaction.h"
 #include "foundation/errors/ERuVexaError.h"
+#include "foundation/modules/TDMBasis.h"
+#include "foundation/texts/BusinessCodes.h"
 #include "foundation/texts/TAccessRecord.h"
 #include "platform/data/Field.h"
 
@@ -208,8 +210,23 @@ void TDMPerson::ApplyTransaction(TZPTransaction* Transaction)
 void TDMPerson::PostEdits()
 {
     SetErrorSeen(false);
+    // Before the street, place and bank rows of the input: a refused IBAN writes nothing at all.
+    if (editing(TAMaster)) CheckIbanInput(*TAMaster);
     for (TZPDataSet* ds : {TAEingabe, TAOrt, TAAdresse, TABank, TAMaster})
         postIfEditing(ds);
+}
+
+void TDMPerson::CheckIbanInput(data::DataSet& DataSet)
+{
+    data::Field* iban = DataSet.FindField(QStringLiteral("IBAN"));
+    if (!iban) return;
+    const QString text = iban->AsString().trimmed();
+    // An IBAN stored before it was checked stays until it is typed anew.
+    if (text.isEmpty() || !differsFromLoad(&DataSet, "IBAN") || CheckIban(text)) return;
+    const QString label = FieldLabel(*iban);
+    throw ERVFieldError(QStringLiteral("Die IBAN \"%1\" ist ungültig: Prüfziffern oder Länge stimmen nicht.\n\r")
+                            .arg(text) +
+                        CheckFieldHint(label.isEmpty() ? QStringLiteral("IBAN") : label));
 }
 
 void TDMPerson::CancelEdits()
@@ -236,6 +253,7 @@ void TDMPerson::SplitHausNr(const QString& HausNr, QVariant& Hnr, QString& HnrTx
 
 void TDMPerson::TAMasterPreparePost(data::DataSet& DataSet)
 {
+    CheckIbanInput(DataSet);
     postIfEditing(TAOrt);
     const bool placeChanged = differsFromLoad(&DataSet, "PLZ") || differsFromLoad(&DataSet, "ORT");
     const bool streetChanged = differsFromLoad(&DataSet, "STRASSE");

@@ -55,9 +55,12 @@ public:
     // A copy of the person; the copy's ID.
     int CopyPerson(const QVariant& PersonID);
 
-    // Run by TAMaster before every post: place and street rows for new input, the address key, the
-    // house number split into HNR and HNRTXT, the notice and e-mail bits.
+    // Run by TAMaster before every post: the IBAN check, place and street rows for new input, the address
+    // key, the house number split into HNR and HNRTXT, the notice and e-mail bits.
     void TAMasterPreparePost(data::DataSet& DataSet);
+    // An IBAN typed anew that fails the IBAN check (check digits, the length of its country) raises
+    // ERVFieldError naming the field; nothing is written then.
+    void CheckIbanInput(data::DataSet& DataSet);
 
     // The house-number rule: HNR the leading digits (Null when there are none), HNRTXT the rest.
     static void SplitHausNr(const QString& HausNr, QVariant& Hnr, QString& HnrTxt);

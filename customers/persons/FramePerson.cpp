@@ -324,9 +324,14 @@ void TFRPerson::StreetChosen()
     data::DataSet* person = dm->TAMaster;
     if (!person->Active()) return;
     if (!personEditing(person)) person->Edit();
-    person->FieldByName(QStringLiteral("ORTID"))->SetValue(adresse->FieldByName(QStringLiteral("ORTID"))->Value());
+    const QVariant ortId = adresse->FieldByName(QStringLiteral("ORTID"))->Value();
+    person->FieldByName(QStringLiteral("ORTID"))->SetValue(ortId);
     person->FieldByName(QStringLiteral("PLZ"))->SetValue(adresse->FieldByName(QStringLiteral("PLZ"))->Value());
     person->FieldByName(QStringLiteral("ORT"))->SetValue(adresse->FieldByName(QStringLiteral("ORT"))->Value());
+    // The postcode and place boxes show the place list's current row and write it back into the person:
+    // the list must stand on the street's place, or the person keeps the postcode it had before.
+    if (!dm->TAOrt->Active()) dm->TAOrt->Open();
+    dm->TAOrt->Locate(QStringLiteral("ID"), ortId);
     CBPlz->RefreshText();
     CBOrt->RefreshText();
 }

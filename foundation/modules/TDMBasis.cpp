@@ -173,6 +173,18 @@ QString validationColumn(const QString& serverMessage)
     return end < 0 ? serverMessage.mid(start) : serverMessage.mid(start, end - start);
 }
 
+// The first column of "Problematic key value is ("BLZ" = 99999)", the line the server adds to a
+// foreign-key violation.
+QString referenceColumn(const QString& serverMessage)
+{
+    const QLatin1String marker("Problematic key value is (\"");
+    const int start = serverMessage.indexOf(marker);
+    if (start < 0) return {};
+    const int from = start + marker.size();
+    const int end = serverMessage.indexOf(QLatin1Char('"'), from);
+    return end < 0 ? QString() : serverMessage.mid(from, end - from);
+}
+
 } // namespace
 
 QString UniqueErrorText(int ConstraintNumber)
@@ -185,6 +197,27 @@ QString ReferenceErrorText(int ConstraintNumber)
 {
     const char* text = findText(kReferenceTexts, ConstraintNumber);
     return text ? QString::fromUtf8(text) : QStringLiteral("Referenzdatensatz nicht vorhanden");
+}
+
+QString ReferenceErrorText(int ConstraintNumber, const data::Field* Field)
+{
+    const QString text = ReferenceErrorText(ConstraintNumber);
+    if (findText(kReferenceTexts, ConstraintNumber) || !Field) return text;
+    const QString label = FieldLabel(*Field);
+    return label.isEmpty() ? text : text + QStringLiteral("\n\r") + CheckFieldHint(label);
+}
+
+QString FieldLabel(const data::Field& Field)
+{
+    // A caption the window gives counts even where it reads like the column ("BLZ"); without one, a name
+    // that is the column's own is no label.
+    const QString name = Field.DisplayName();
+    return !Field.ControlLabel().isEmpty() || name != Field.FieldName() ? name : QString();
+}
+
+QString CheckFieldHint(const QString& Label)
+{
+    return QStringLiteral("Bitte prüfen Sie die Eingabe im Feld \"%1\".").arg(Label);
 }
 
 QString DatabaseExceptionText(const QString& ServerMessage)
@@ -260,6 +293,7 @@ void TDMBasis::OnPostError(data::DataSet& DataSet, const std::exception& E, data
     }
     case -530:
     case -297:
+        m_referenceColumn = referenceColumn(serverMessage);
         RaiseReferenceError(DataSet, handlerConstraintNumber(), Action);
         return;
     default:
@@ -302,9 +336,10 @@ void TDMBasis::RaiseDeleteError(data::DataSet&, int, data::DataAction&)
     throw ERVDeleteError(kDeleteInUseText);
 }
 
-void TDMBasis::RaiseReferenceError(data::DataSet&, int ConstraintNumber, data::DataAction&)
+void TDMBasis::RaiseReferenceError(data::DataSet& DataSet, int ConstraintNumber, data::DataAction&)
 {
-    throw ERVDataSetError(ReferenceErrorText(ConstraintNumber), ConstraintNumber);
+    const data::Field* field = m_referenceColumn.isEmpty() ? nullptr : DataSet.FindField(m_referenceColumn);
+    throw ERVDataSetError(ReferenceErrorText(ConstraintNumber, field), ConstraintNumber);
 }
 
 void TDMBasis::RaiseUniqueError(data::DataSet&, int ConstraintNumber, data::DataAction&)

@@ -8,7 +8,8 @@
 
 namespace data {
 class DataSet;
-}
+class Field;
+} // namespace data
 
 // The components a module owns directly, of one class, in creation order.
 template <class T> QList<T*> OwnedComponents(const QObject* module)
@@ -51,7 +52,8 @@ public:
     void BindErrorEvents(data::DataSet* DataSet);
 
     // Each raises the exception for its kind of violation; descendants give their own texts for their
-    // constraint numbers first and call the inherited operation for the rest.
+    // constraint numbers first and call the inherited operation for the rest. A foreign key without a
+    // text of its own names the field of the data set that holds the refused value.
     virtual void RaiseDeleteError(data::DataSet& DataSet, int ConstraintNumber, data::DataAction& Action);
     virtual void RaiseReferenceError(data::DataSet& DataSet, int ConstraintNumber, data::DataAction& Action);
     virtual void RaiseUniqueError(data::DataSet& DataSet, int ConstraintNumber, data::DataAction& Action);
@@ -59,6 +61,8 @@ public:
 
 private:
     int m_tag = 0;
+    // The column a foreign key refused, as the server names it in its message.
+    QString m_referenceColumn;
 };
 
 // No behaviour of its own: the common root of the data modules and the print and template sources.
@@ -74,6 +78,15 @@ public:
 // The German texts of the translation, by constraint number or database exception name.
 QString UniqueErrorText(int ConstraintNumber);
 QString ReferenceErrorText(int ConstraintNumber);
+// The text of a foreign key without a text of its own, naming the field the window shows the refused
+// value in: "Referenzdatensatz nicht vorhanden" and the hint to that field, or the bare text when the
+// field has no label.
+QString ReferenceErrorText(int ConstraintNumber, const data::Field* Field);
+// The name the clerk knows a field by: its display label, else the caption of the control a window shows
+// it in; empty when it has neither, since a column name is no word for a message.
+QString FieldLabel(const data::Field& Field);
+// "Bitte prüfen Sie die Eingabe im Feld "<label>"."
+QString CheckFieldHint(const QString& Label);
 // The text of the first known exception name the server message contains, "Fehler durch
 // RuVexa-Exception" when it contains none.
 QString DatabaseExceptionText(const QString& ServerMessage);

@@ -49,12 +49,41 @@ TEST(BusinessCodesTest, CheckIbanValidatesAndSplitsTheFields)
         {"GB82west12345698765432", false},  // lower-case letters are not converted
         {"AT611904300234573202", false},
         {"AT61190430023", false}, // 13 characters
+        // check digits that fit, but a digit too many or too few for an Austrian account
+        {"AT2219043002345732015", false},
+        {"AT25190430023457320", false},
         {"1T611904300234573201", false},
         {"ATxx1904300234573201", false},
         {"", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CheckIban(c.iban), c.valid) << c.iban;
+}
+
+// The same verdicts as python-stdnum's eu.at_02 on the check digits, and the form and length the banks
+// and the firm's 18 characters allow.
+TEST(BusinessCodesTest, CheckCreditorIdTakesWhatTheBanksTake)
+{
+    const struct
+    {
+        const char* id;
+        bool valid;
+    } cases[] = {
+        {"AT88ZZZ00000000001", true},
+        {"AT61ZZZ01234567890", true},
+        {"DE98ZZZ09999999999", true},
+        {"DE98ABC09999999999", true}, // the business code has no part in the check digits
+        {"ES23ZZZ47690558N", true},   // Spanish ones are shorter
+        {"AT12ZZZ00000000001", false},
+        {"at88zzz00000000001", false},
+        {"AT88 ZZZ000000001", false},
+        {"ATZZZ00000000001", false},
+        {"AT88ZZZ0000000001", false},    // check digits that fit, one digit short
+        {"AT82ZZZ000000000012", false},  // check digits that fit, one digit over
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CheckCreditorId(c.id), c.valid) << c.id;
 }
 
 TEST(BusinessCodesTest, FormatAndMaskIban)

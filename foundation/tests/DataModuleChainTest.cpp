@@ -554,6 +554,7 @@ struct PostCase
     int sqlCode;
     QString handlerText;                     // the handler's message begins with it
     const char* constraintMessage = nullptr; // ConstraintErrorMessage of MENGE
+    const char* controlCaption = nullptr;    // the caption of the control a window shows BLZ in
 };
 
 TEST_F(DataModuleChainTest, ConstraintViolationsAndExceptionsWhilePostingBecomeTheGermanTexts)
@@ -624,6 +625,24 @@ TEST_F(DataModuleChainTest, ConstraintViolationsAndExceptionsWhilePostingBecomeT
          618,
          -530,
          reference},
+        {"Referenz ohne eigenen Text im Feld eines Fensters (618)",
+         "BANKKONTO",
+         {{"ID", 6}, {"BLZ", 99999}},
+         "Referenzdatensatz nicht vorhanden\n\rBitte prüfen Sie die Eingabe im Feld \"Bankleitzahl\".",
+         618,
+         -530,
+         reference,
+         nullptr,
+         "Bankleitzahl"},
+        {"Referenz ohne eigenen Text im Feld einer Tabelle (618)",
+         "BANKKONTO",
+         {{"ID", 6}, {"BLZ", 99999}},
+         "Referenzdatensatz nicht vorhanden\n\rBitte prüfen Sie die Eingabe im Feld \"BLZ\".",
+         618,
+         -530,
+         reference,
+         nullptr,
+         "BLZ"},
         {"Prüfregel (510)",
          "RVT_FEHLER",
          {{"ID", 14}, {"FRIST", 0}},
@@ -694,6 +713,9 @@ TEST_F(DataModuleChainTest, ConstraintViolationsAndExceptionsWhilePostingBecomeT
         if (c.constraintMessage)
             ds->FieldByName(QStringLiteral("MENGE"))
                 ->SetConstraintErrorMessage(QString::fromUtf8(c.constraintMessage));
+        const QString caption = c.controlCaption ? QString::fromUtf8(c.controlCaption) : QString();
+        if (data::Field* blz = ds->FindField(QStringLiteral("BLZ")))
+            blz->SetControlLabel([caption] { return caption; });
         try {
             ds->Post();
             ADD_FAILURE() << "kein Fehler";

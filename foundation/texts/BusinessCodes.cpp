@@ -3,6 +3,7 @@
 #include "foundation/texts/TextHelpers.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <initializer_list>
 #include <utility>
 
@@ -253,6 +254,28 @@ QString BuildIbanAT(const QString& accountNumber, int bankCode)
     return QStringLiteral("AT%1").arg(98 - rest, 2, 10, QLatin1Char('0')) + bban;
 }
 
+namespace {
+
+// The length of the IBANs of the SEPA countries (ISO 13616 register): a digit too many or too few whose
+// check digits happen to fit is still no account of that country.
+int ibanLength(const QString& country)
+{
+    static const QHash<QString, int> lengths = [] {
+        QHash<QString, int> t;
+        for (const auto& [code, length] : std::initializer_list<std::pair<const char*, int>>{
+                 {"AD", 24}, {"AT", 20}, {"BE", 16}, {"BG", 22}, {"CH", 21}, {"CY", 28}, {"CZ", 24}, {"DE", 22},
+                 {"DK", 18}, {"EE", 20}, {"ES", 24}, {"FI", 18}, {"FR", 27}, {"GB", 22}, {"GI", 23}, {"GR", 27},
+                 {"HR", 21}, {"HU", 28}, {"IE", 22}, {"IS", 26}, {"IT", 27}, {"LI", 21}, {"LT", 20}, {"LU", 20},
+                 {"LV", 21}, {"MC", 27}, {"MT", 31}, {"NL", 18}, {"NO", 15}, {"PL", 28}, {"PT", 25}, {"RO", 24},
+                 {"SE", 24}, {"SI", 19}, {"SK", 24}, {"SM", 27}, {"VA", 22}})
+            t.insert(QString::fromLatin1(code), length);
+        return t;
+    }();
+    return lengths.value(country, 0);
+}
+
+} // namespace
+
 bool CheckIban(const QString& iban, IbanParts* parts)
 {
     IbanParts local;
@@ -269,6 +292,7 @@ bool CheckIban(const QString& iban, IbanParts* parts)
     bool ok = false;
     p.checkDigits = s.mid(2, 2).toInt(&ok);
     if (!ok) return false;
+    if (const int length = ibanLength(p.country); length > 0 && s.size() != length) return false;
 
     QString check = p.bankCode + p.account +
                     QStringLiteral("%1%2").arg(c1, 2, 10, QLatin1Char('0')).arg(c2, 2, 10, QLatin1Char('0')) +
@@ -282,6 +306,27 @@ bool CheckIban(const QString& iban, IbanParts* parts)
     }
     const int rest = mod97(digits);
     return rest >= 0 && 98 - rest == p.checkDigits;
+}
+
+bool CheckCreditorId(const QString& id)
+{
+    static const QRegularExpression form(QStringLiteral("^[A-Z]{2}[0-9]{2}[A-Z0-9]{3}[A-Z0-9]{1,11}$"));
+    if (!form.match(id).hasMatch()) return false;
+    const QString country = id.left(2);
+    if ((country == QLatin1String("AT") || country == QLatin1String("DE")) && id.size() != 18) return false;
+    int rest = 0;
+    for (const QChar c : id.mid(7) + id.left(4)) {
+        const int value = c.isDigit() ? c.digitValue() : c.unicode() - u'A' + 10;
+        rest = (rest * (value >= 10 ? 100 : 10) + value) % 97;
+    }
+    return rest == 1;
+}
+
+QString CreditorIdForm()
+{
+    return QStringLiteral("Eine Creditor-ID besteht aus dem Ländercode, zwei Prüfziffern, der dreistelligen "
+                          "Geschäftsbereichskennung und der nationalen Kennung ohne Leerzeichen, etwa "
+                          "AT88ZZZ00000000001.");
 }
 
 QString FormatIban(const QString& iban, bool withBlanks)

@@ -33,8 +33,16 @@ struct IbanParts
     QString bankCode;    // positions 5 to 9 (Austrian split)
     QString account;     // position 10 to the end
 };
-// ISO 13616 check digits (ISO 7064 MOD 97-10); `parts` is cleared first and filled as far as read.
+// ISO 13616 check digits (ISO 7064 MOD 97-10) and, for the SEPA countries, the length of their IBANs;
+// `parts` is cleared first and filled as far as read.
 bool CheckIban(const QString& iban, IbanParts* parts = nullptr);
+// A SEPA creditor identifier as the banks take it: country code, two check digits, a three-character
+// business code and the national identifier, in capitals without blanks, at most the 18 characters the
+// firm keeps (Austrian and German ones have exactly 18). The check digits are those of ISO 7064 MOD 97-10
+// over the national identifier and the country code, the business code left out.
+bool CheckCreditorId(const QString& id);
+// What a creditor identifier consists of, for the messages that refuse one.
+QString CreditorIdForm();
 // Groups of four characters (blanks removed first), separated by a blank when `withBlanks`.
 QString FormatIban(const QString& iban, bool withBlanks);
 // "AT61 XXXX XXXX XXXX 3201": the first group, twelve X and the rest from the 21st grouped character.

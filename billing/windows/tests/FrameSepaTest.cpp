@@ -81,6 +81,9 @@ TEST_F(FrameSepaTest, TheIbanCheckAgreesWithStdnum)
         s("AT052011100000012345"),
         s("AT05201110000001234"),
         s("AT6119043002345732"),
+        // check digits that fit, a digit too many or too few for an Austrian account
+        s("AT2219043002345732015"),
+        s("AT25190430023457320"),
         s("XX611904300234573201"),
         s(""),
         s("AT61"),

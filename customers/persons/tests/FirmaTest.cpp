@@ -15,6 +15,7 @@
 #include "foundation/data/ZPDataSet.h"
 #include "foundation/errors/ERuVexaError.h"
 #include "foundation/sms/UnitSignature.h"
+#include "foundation/texts/BusinessCodes.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/FbError.h"
@@ -327,6 +328,43 @@ TEST_F(FirmaFixture, TrailingBlanksAreCutFromTheTexts)
     EXPECT_EQ(one(QStringLiteral("SELECT MAHNTEXT_2 FROM FIRMA WHERE ID = 9701")).toString(), s("  Bitte zahlen"));
     EXPECT_EQ(one(QStringLiteral("SELECT TEXT5 FROM FIRMA WHERE ID = 9701")).toString(), s("Ende"));
     EXPECT_EQ(one(QStringLiteral("SELECT UIDNR FROM FIRMA WHERE ID = 9701")).toString(), s("ATU123 "));
+}
+
+// A creditor id the banks would refuse is refused on saving, naming its field; nothing is stored.
+TEST_F(FirmaFixture, AWrongCreditorIdIsRefusedOnSaving)
+{
+    const struct
+    {
+        const char* id;
+        bool stored;
+    } cases[] = {
+        {"AT93ZZZ00000012345", false}, // a check digit wrong
+        {"AT68ZZZ0000001234", false},  // check digits that fit, a digit short
+        {"at92zzz00000012345", false},
+        {"AT92ZZZ00000012345", true},
+        {"DE98ZZZ09999999999", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        gotoFirma(1);
+        module->TAMaster->Edit();
+        SetNamed(module->TAMaster, "CREDITORID", s(c.id));
+        if (c.stored) {
+            module->Save();
+            EXPECT_EQ(one(s("SELECT CREDITORID FROM FIRMA WHERE ID = 9701")).toString(), s(c.id));
+            continue;
+        }
+        const QString before = one(s("SELECT COALESCE(CREDITORID, '-') FROM FIRMA WHERE ID = 9701")).toString();
+        try {
+            module->Save();
+            ADD_FAILURE() << "stored";
+        } catch (const ERVFieldError& e) {
+            EXPECT_EQ(e.message(), s("Die Creditor-ID \"%1\" ist ungültig\n\r").arg(s(c.id)) + CreditorIdForm() +
+                                       s("\n\rBitte prüfen Sie die Eingabe im Feld \"Creditor-ID\"."));
+        }
+        EXPECT_EQ(one(s("SELECT COALESCE(CREDITORID, '-') FROM FIRMA WHERE ID = 9701")).toString(), before);
+        module->Undo();
+    }
 }
 
 TEST_F(FirmaFixture, PasswordsAreStoredEncipheredAndComeBack)

@@ -12,6 +12,7 @@
 #include "foundation/data/ZPDataSet.h"
 #include "foundation/data/ZPDataSource.h"
 #include "foundation/data/ZPTransaction.h"
+#include "foundation/errors/ERuVexaError.h"
 #include "platform/data/Field.h"
 #include "shell/core/ApplicationPaths.h"
 
@@ -180,6 +181,86 @@ TEST_F(PersonFrameTest, KnownStreetBringsItsPlace)
     EXPECT_TRUE(dialogs.isEmpty());
     EXPECT_EQ(dm->TAMaster->FieldByName(QStringLiteral("PLZ"))->AsString(), QStringLiteral("4600"));
     EXPECT_EQ(dm->TAMaster->FieldByName(QStringLiteral("ORT"))->AsString(), QStringLiteral("Wels"));
+}
+
+// A person who lives somewhere moves to a street the street list knows in another place: postcode and
+// place follow the street, and so does the stored address.
+TEST_F(PersonFrameTest, AKnownStreetOfAnotherPlaceBringsItsPostcodeInPlaceOfThePersonsOld)
+{
+    for (const char* sql : {"INSERT INTO ORT (ID, PLZ, ORT, STAAT) VALUES (6, '8010', 'Graz', 'A')",
+                            "INSERT INTO ADRESSE (ID, STRASSE, ORT) VALUES (51, 'Herrengasse', 6)",
+                            "INSERT INTO ADRESSE (ID, STRASSE, ORT) VALUES (52, 'Annenstraße', 6)",
+                            "UPDATE PERSON SET ADRESSE = 50, HNR = 3 WHERE ID = 70"})
+        execute(sql);
+    // the frame's transaction reads anew, with the rows above
+    for (TZPDataSet* ds : {dm->TAMaster, dm->TAAdresse, dm->TAOrt})
+        ds->Close();
+    trans->Commit();
+    trans->StartTransaction();
+    frame->SetPersonID(70);
+    ASSERT_EQ(dm->TAMaster->FieldByName(QStringLiteral("PLZ"))->AsString(), QStringLiteral("4600"));
+    // a street the list does not know would ask for its place
+    clickInNextDialog(QStringLiteral("BtnAbbruch"));
+
+    frame->CBStrasse->InnerEdit()->setFocus();
+    QApplication::processEvents();
+    frame->CBStrasse->InnerEdit()->selectAll();
+    QTest::keyClicks(frame->CBStrasse->InnerEdit(), QStringLiteral("Herrengasse"));
+    frame->EDHausNr->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(dialogs.isEmpty()) << dialogs.join(u'|').toStdString();
+    EXPECT_EQ(frame->CBPlz->Text(), QStringLiteral("8010"));
+    EXPECT_EQ(frame->CBOrt->Text(), QStringLiteral("Graz"));
+    EXPECT_EQ(dm->TAMaster->FieldByName(QStringLiteral("PLZ"))->AsString(), QStringLiteral("8010"));
+
+    ASSERT_TRUE(frame->Save());
+    trans->Commit();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PERSON WHERE ID = 70 AND ADRESSE = 51"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ADRESSE"), 3) << "no street row of its own";
+}
+
+// An IBAN typed in the address is checked when the person is saved: a wrong check digit or a digit too
+// many is refused naming the field, and not even the new street of the same input is written.
+TEST_F(PersonFrameTest, AWrongIbanIsRefusedNamingItsFieldAndNothingIsWritten)
+{
+    const struct
+    {
+        const char* iban;
+        bool stored;
+    } cases[] = {
+        {"AT621904300234573201", false},
+        {"AT9614000000012345678", false},
+        {"AT61 1904 3002 3457 3201", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.iban);
+        const QString iban = QString::fromUtf8(c.iban);
+        dm->TAMaster->Edit();
+        dm->TAMaster->FieldByName(QStringLiteral("IBAN"))->SetAsString(iban);
+        dm->TAAdresse->Insert();
+        dm->TAAdresse->FieldByName(QStringLiteral("STRASSE"))->SetAsString(QStringLiteral("Neugasse"));
+        dm->TAAdresse->FieldByName(QStringLiteral("ORTID"))->SetValue(5);
+        if (c.stored) {
+            EXPECT_TRUE(frame->Save());
+            trans->Commit();
+            EXPECT_EQ(committed(QStringLiteral("SELECT IBAN FROM PERSON WHERE ID = 70")).value(0).toString(), iban);
+            continue;
+        }
+        try {
+            frame->Save();
+            ADD_FAILURE() << "stored";
+        } catch (const ERVFieldError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Die IBAN \"%1\" ist ungültig: Prüfziffern oder Länge stimmen "
+                                                  "nicht.\n\rBitte prüfen Sie die Eingabe im Feld \"IBAN\".")
+                                       .arg(iban));
+        }
+        EXPECT_EQ(dm->TAMaster->State(), data::DataSetState::Edit) << "the typed values stay";
+        EXPECT_EQ(dm->TAAdresse->State(), data::DataSetState::Insert) << "the new street is not posted";
+        dm->CancelEdits();
+        trans->Commit();
+        EXPECT_EQ(count("SELECT COUNT(*) FROM PERSON WHERE ID = 70 AND IBAN IS NULL"), 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM ADRESSE WHERE STRASSE = 'Neugasse'"), 0);
+    }
 }
 
 // The web address is labelled by the configured region: Italy (code 0) keeps the certified mail address

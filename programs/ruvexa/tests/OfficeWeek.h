@@ -108,7 +108,28 @@ void paymentDateProposed(OfficeWeek& week);    // "Zahlungseingang" on the worki
 void orderPaidOnSite(OfficeWeek& week); // work paid on site beside an open invoice: a cash invoice of its own
 void fibuJournals(OfficeWeek& week);    // the menu "FIBU" names each journal once
 void vatTenPercent(OfficeWeek& week); // a tariff of 10 % on an invoice, printed with its tax per rate
+void checkedNumbers(OfficeWeek& week); // IBANs and the creditor id refused where typed, an address's street
 } // namespace officeweek
+
+// The clerk's ways of the set-up steps (OfficeWeekSetup.cpp), also taken by the money paths.
+namespace officeweeksetup {
+struct Adresse
+{
+    QString name;
+    QString vorname;
+    QString strasse;
+    QString hausnr;
+    QString plz;
+    QString ort;
+    QString iban;
+    QString telefon;
+};
+// The address dialog as the clerk fills it: names, the street (a new one asks for its place in "Neue
+// Straße"), house number, IBAN and phone, then OK; screenshots named after `shot`.
+void fillAddress(OfficeWeek& week, TEINPersonBezeichnung* dialog, const Adresse& a, const QString& shot);
+// The address stored for the person the query gives, as "street number, postcode place country".
+QString storedAddress(OfficeWeek& week, const QString& personOf);
+} // namespace officeweeksetup
 
 // A test on the week's installation: the program started on a new database and the working year read.
 // The engine's lock folder is set once for the run, before its first database step, since the engine

@@ -50,18 +50,6 @@ private:
     bool m_given = false;
 };
 
-struct Adresse
-{
-    QString name;
-    QString vorname;
-    QString strasse;
-    QString hausnr;
-    QString plz;
-    QString ort;
-    QString iban;
-    QString telefon;
-};
-
 // The address dialog as the clerk fills it: names, the street (a new one asks for its place in
 // "Neue Straße", where the clerk types on), house number and IBAN, then OK.
 void fillAddress(OfficeWeek& week, TEINPersonBezeichnung* dialog, const Adresse& a, const QString& shot)

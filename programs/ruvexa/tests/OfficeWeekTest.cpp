@@ -229,6 +229,7 @@ TEST_F(OfficeWeekTest, MoneyPathsBesideTheWalk)
                        {"Objektnummern", officeweek::propertyNumbers},
                        {"Firmennummern", officeweek::firmNumbers},
                        {"Umsatzsteuer 10 %", officeweek::vatTenPercent},
+                       {"Geprüfte Nummern", officeweek::checkedNumbers},
                    });
 }
 
