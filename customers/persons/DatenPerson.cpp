@@ -220,13 +220,8 @@ void TDMPerson::CheckIbanInput(data::DataSet& DataSet)
 {
     data::Field* iban = DataSet.FindField(QStringLiteral("IBAN"));
     if (!iban) return;
-    const QString text = iban->AsString().trimmed();
     // An IBAN stored before it was checked stays until it is typed anew.
-    if (text.isEmpty() || !differsFromLoad(&DataSet, "IBAN") || CheckIban(text)) return;
-    const QString label = FieldLabel(*iban);
-    throw ERVFieldError(QStringLiteral("Die IBAN \"%1\" ist ungültig: Prüfziffern oder Länge stimmen nicht.\n\r")
-                            .arg(text) +
-                        CheckFieldHint(label.isEmpty() ? QStringLiteral("IBAN") : label));
+    if (differsFromLoad(&DataSet, "IBAN")) CheckIbanField(*iban);
 }
 
 void TDMPerson::CancelEdits()

@@ -2,6 +2,7 @@
 
 #include "foundation/errors/ERuVexaError.h"
 #include "foundation/errors/IErrorHandler.h"
+#include "foundation/texts/BusinessCodes.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/FbError.h"
@@ -218,6 +219,16 @@ QString FieldLabel(const data::Field& Field)
 QString CheckFieldHint(const QString& Label)
 {
     return QStringLiteral("Bitte prüfen Sie die Eingabe im Feld \"%1\".").arg(Label);
+}
+
+void CheckIbanField(const data::Field& Iban)
+{
+    const QString text = Iban.AsString().trimmed();
+    if (text.isEmpty() || CheckIban(text)) return;
+    const QString label = FieldLabel(Iban);
+    throw ERVFieldError(QStringLiteral("Die IBAN \"%1\" ist ungültig: Prüfziffern oder Länge stimmen nicht.\n\r")
+                            .arg(text) +
+                        CheckFieldHint(label.isEmpty() ? QStringLiteral("IBAN") : label));
 }
 
 QString DatabaseExceptionText(const QString& ServerMessage)

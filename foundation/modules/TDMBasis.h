@@ -87,6 +87,10 @@ QString ReferenceErrorText(int ConstraintNumber, const data::Field* Field);
 QString FieldLabel(const data::Field& Field);
 // "Bitte prüfen Sie die Eingabe im Feld "<label>"."
 QString CheckFieldHint(const QString& Label);
+// Refuses (ERVFieldError) an IBAN field whose text has wrong check digits or a length its country does
+// not have, naming the field by its label ("IBAN" where it has none); an empty field passes. Every
+// window that takes an IBAN says the same.
+void CheckIbanField(const data::Field& Iban);
 // The text of the first known exception name the server message contains, "Fehler durch
 // RuVexa-Exception" when it contains none.
 QString DatabaseExceptionText(const QString& ServerMessage);

@@ -867,12 +867,7 @@ void TDMAllgemein::strasseAfterPost(data::DataSet& DataSet)
 
 void TDMAllgemein::CheckBankkontoIban(data::Field& Iban)
 {
-    const QString text = Iban.AsString().trimmed();
-    if (text.isEmpty() || CheckIban(text)) return;
-    throw ERVFieldError(
-        QStringLiteral("%1: \"%2\" ist keine gültige IBAN: die Prüfziffern oder die Länge stimmen nicht.\r\n"
-                       "Bitte geben Sie die IBAN des Kontos vollständig ein.")
-            .arg(Iban.DisplayLabel(), text));
+    CheckIbanField(Iban);
 }
 
 QString TDMAllgemein::BankkontoName(data::DataSet& DataSet)

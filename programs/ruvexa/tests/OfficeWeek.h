@@ -169,6 +169,7 @@ QString printed(OfficeWeek& week, QWidget* selection, const QSet<QWidget*>& befo
 } // namespace officeweekmoney
 
 class TFOAuftrag;
+class TFORechnung;
 
 // The clerk's ways of the cash order (OfficeWeekCash.cpp), also taken by the money paths beside the walk.
 namespace officeweekcash {
@@ -177,8 +178,6 @@ namespace officeweekcash {
 void newOrderOnTariff(OfficeWeek& week, QWidget* propertyWindow, TFOAuftrag*& auftrag);
 // "Auftrag verrechnen" answered in "Neue Rechnung erstellen" with OK, the order and property windows closed.
 void billOnItsOwn(OfficeWeek& week, TFOAuftrag* auftrag, QWidget* propertyWindow, const QString& screenshot);
-// "Rechnungsverwaltung" on the invoice of that number of the week's firm and year (OfficeWeekCash.cpp).
-class TFORechnung;
-namespace officeweekcash {
+// "Rechnungsverwaltung" on the invoice of that number of the week's firm and year.
 TFORechnung* invoiceWindowOn(OfficeWeek& week, const QString& rechnr);
 } // namespace officeweekcash

@@ -146,8 +146,8 @@ void secondBankAccount(OfficeWeek& week)
     zelle(konten, QStringLiteral("IBAN"), kIbanFalsch);
     const QStringList refused = week.takeBoxes();
     ASSERT_EQ(refused.size(), 1) << refused.join(u'|').toStdString();
-    EXPECT_TRUE(refused.first().startsWith(QStringLiteral("IBAN: \"") + kIbanFalsch +
-                                           QStringLiteral("\" ist keine gültige IBAN")))
+    EXPECT_TRUE(refused.first().startsWith(QStringLiteral("Die IBAN \"") + kIbanFalsch +
+                                           QStringLiteral("\" ist ungültig: Prüfziffern oder Länge")))
         << refused.first().toStdString();
     zelle(konten, QStringLiteral("IBAN"), kIban);
     week.screenshot(QStringLiteral("bankkonto-zweites"));

@@ -336,8 +336,8 @@ TEST_F(AllgemeinTest, ABankAccountsWrongIbanIsRefusedNamingTheFieldAndNothingIsS
             ADD_FAILURE() << "taken";
         } catch (const ERVFieldError& e) {
             const QString text = QString::fromUtf8(e.what());
-            EXPECT_TRUE(text.startsWith(QStringLiteral("IBAN: \"") + QString::fromLatin1(iban) +
-                                        QStringLiteral("\" ist keine gültige IBAN")))
+            EXPECT_TRUE(text.startsWith(QStringLiteral("Die IBAN \"") + QString::fromLatin1(iban) +
+                                        QStringLiteral("\" ist ungültig: Prüfziffern oder Länge")))
                 << text.toStdString();
         }
         EXPECT_TRUE(f(dm->TABankkonto, "IBAN")->IsNull());
