@@ -574,6 +574,10 @@ void TFORechnungSingle::RechnungGeaendert()
     const int druck = da ? NamedValue(ds, "DRUCKSTATUS").toInt() : 0;
     LblUngedruckt->setText(druck == 0 ? QStringLiteral("Ungedruckt") : QString());
     BtnEmail->setVisible(da && NamedText(ds, "KUNDEEMAIL").contains(u'@'));
+    // The base leaves the invoice's own actions off until a window gives them one; this one does, for
+    // every invoice it shows (the module refuses what the invoice's state does not allow).
+    for (QWidget* w : {BtnAdresse, BtnMahnen, BtnStorno})
+        w->setEnabled(da);
 }
 
 void TFORechnungSingle::DruckzaehlerAendern(int Schritt)
