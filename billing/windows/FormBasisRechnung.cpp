@@ -605,6 +605,14 @@ void TFOBasisRechnung::UpdatePage()
             }
         });
     }
+    SeitenKnoepfe();
+}
+
+void TFOBasisRechnung::SeitenKnoepfe()
+{
+    QWidget* page = PageControl->currentWidget();
+    const bool positionen = page == TSEinzelpositionen;
+    const bool buchungen = page == TSBuchungen;
     for (QWidget* w : {static_cast<QWidget*>(BtnNachOben), static_cast<QWidget*>(BtnNachUnten),
                        static_cast<QWidget*>(BtnZeileNeu), static_cast<QWidget*>(BtnZeileLoeschen),
                        static_cast<QWidget*>(GridLeistAbr)})

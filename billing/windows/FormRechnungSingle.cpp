@@ -561,8 +561,10 @@ void TFORechnungSingle::SollGeaendert()
         w->setEnabled(offen && rechnungDa());
     BtnAusbuchen->setEnabled(!offen);
     SetTextRed(DBReNr, offen);
-    // The line buttons also follow the page.
-    UpdatePage();
+    // The line buttons also follow the page. A watcher opens no data source: it is called while its own
+    // source opens, and opening the page's sources from there opened a data set again inside its first
+    // opening, which the database engine did not survive.
+    knoepfeNachSeite();
 }
 
 void TFORechnungSingle::RechnungGeaendert()
@@ -685,8 +687,6 @@ void TFORechnungSingle::DeleteLine()
 
 void TFORechnungSingle::UpdatePage()
 {
-    const QList<QWidget*> zeilenKnoepfe{BtnZeileNeu, BtnZeileLoeschen, BtnTarifSuche,
-                                        BtnExplorer, BtnNeuArtikel,    GridLeistAbr};
     TFOBasisRechnung::UpdatePage();
     QWidget* seite = PageControl->currentWidget();
     const bool buchungen = seite == TSBuchungen;
@@ -701,14 +701,21 @@ void TFORechnungSingle::UpdatePage()
     if (buchungen && m_letzteSeite != TSBuchungen)
         if (TDMHints* hints = TDMHints::instance()) hints->ShowTip(kRsTippIban, GridBuchung);
     m_letzteSeite = seite;
+    knoepfeNachSeite();
+    if (seite == TSAbrechnung && DBKunde->isEnabled()) KundeVerlassen();
+}
+
+void TFORechnungSingle::knoepfeNachSeite()
+{
+    const QList<QWidget*> zeilenKnoepfe{BtnZeileNeu, BtnZeileLoeschen, BtnTarifSuche,
+                                        BtnExplorer, BtnNeuArtikel,    GridLeistAbr};
+    SeitenKnoepfe();
+    QWidget* seite = PageControl->currentWidget();
     const bool offen = sollNull() && rechnungDa();
     // The base enabled them by the page; SOLL and the invoice being there narrow that.
     for (QWidget* w : zeilenKnoepfe)
         w->setEnabled(w->isEnabled() && offen);
-    if (mahnungen) BtnZeileLoeschen->setEnabled(true);
-    BtnBuchungStorno->setEnabled(buchungen);
-    BtnBuchen->setEnabled(buchungen);
-    if (seite == TSAbrechnung && DBKunde->isEnabled()) KundeVerlassen();
+    if (seite == TSMahnungen) BtnZeileLoeschen->setEnabled(true);
 }
 
 void TFORechnungSingle::ZeileMalen(data::DataSet* DataSet)
