@@ -180,9 +180,13 @@ void TRechnungSpalte::mouseReleaseEvent(QMouseEvent* event)
 TFOBasisRechnung::TFOBasisRechnung(QWidget* owner, const QString& name) : TFOBasis(owner, name)
 {
     setWindowTitle(QStringLiteral("Rechnung"));
+    // A page that switches its lines or bookings off must not switch off what they hang on: that chain
+    // runs through the module's invoice list to the list of properties it follows, and the property
+    // window's invoices vanished with it once this window had shown a page.
     auto makeSource = [this](const char* n) {
         auto* source = new TZPDataSource(this);
         source->setObjectName(QString::fromLatin1(n));
+        source->SetAutoDisableMaster(false);
         return source;
     };
     SRMaster = makeSource("SRMaster");

@@ -130,6 +130,8 @@ TFORechnungSingle::TFORechnungSingle(QWidget* owner, const QString& name) : TFOB
     setWindowTitle(QStringLiteral("Rechnung"));
     SRMahnung = new TZPDataSource(this);
     SRMahnung->setObjectName(QStringLiteral("SRMahnung"));
+    // as the base's sources: leaving the dunnings leaves the invoice list on
+    SRMahnung->SetAutoDisableMaster(false);
 
     // The invoice window has no template name and no new template.
     BtnBezeichnung->hide();
