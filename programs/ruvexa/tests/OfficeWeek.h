@@ -98,6 +98,7 @@ void serialLetter(OfficeWeek& week);        // a serial letter to two properties
 void reportGenerator(OfficeWeek& week);     // the report generator from the main program, a report's preview
 
 // The money paths beside the week's walk, each in a file OfficeWeekPaths*.cpp of its own.
+void cancelTakenOver(OfficeWeek& week); // taken-over invoices cancelled from each place that offers it
 } // namespace officeweek
 
 // A test on the week's installation: the program started on a new database and the working year read.

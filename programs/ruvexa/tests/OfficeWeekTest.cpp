@@ -219,6 +219,7 @@ TEST_F(OfficeWeekTest, MoneyPathsBesideTheWalk)
                        {"Kunden", officeweek::customers},
                        {"Objekte", officeweek::properties},
                        {"Rechnungslauf", officeweek::invoiceRun},
+                       {"Storno übernommener Rechnungen", officeweek::cancelTakenOver},
                    });
 }
 
