@@ -328,11 +328,22 @@ void cancelTakenOver(OfficeWeek& week)
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     cancelWithReason(week, stornieren, QStringLiteral("Objektfenster"));
     week.screenshot(QStringLiteral("storno-objektfenster"));
+    // "Kassaeingang verbuchen" once more, now that the invoice's window is made: the list is read again
+    // under it
+    const int vorKasse =
+        week.stored(QStringLiteral("SELECT COALESCE(MAX(R.ID), 0)") + invoicesOf(week, objekt)).toInt();
+    advanceInvoiceWithNothingCollected(week, window);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
     week.program.answer = mrYes;
     asTheProgram([window] { window->close(); });
     week.program.answer = mrNo;
     week.takeBoxes();
     expectCancelled(week, ids[1], QStringLiteral("Objektfenster"));
+    EXPECT_EQ(week.stored(QStringLiteral("SELECT COUNT(*)") + invoicesOf(week, objekt) +
+                          QStringLiteral(" AND R.ID > %1 AND R.UEBERNOMMEN = 'J'").arg(vorKasse))
+                  .toInt(),
+              1)
+        << "the fourth advance invoice";
     EXPECT_EQ(week.stored(QStringLiteral("SELECT STATUS FROM RECHNUNG WHERE ID = %1").arg(ids[0])).toString(),
               QStringLiteral("1"))
         << "the paid one stands";
