@@ -15,6 +15,7 @@
 #include "foundation/data/ZPQuery.h"
 #include "foundation/data/ZPTransaction.h"
 #include "foundation/errors/ERuVexaError.h"
+#include "foundation/errors/IErrorHandler.h"
 #include "foundation/errors/MessageDlg.h"
 #include "foundation/errors/MessageIds.h"
 #include "foundation/errors/ProgramMessages.h"
@@ -22,6 +23,7 @@
 #include "foundation/modules/ModuleRegistry.h"
 #include "foundation/texts/Arbeitsdatum.h"
 #include "platform/data/Field.h"
+#include "platform/firebird/FbError.h"
 #include "shell/core/OptionsRegistry.h"
 #include "shell/interfaces/WindowFactory.h"
 #include "tariffs/engine/DatenPreise.h"
@@ -38,6 +40,12 @@ constexpr int kRechnungKundenkonto = 159;
 // The e-mail permission bits that mark an e-mail invoice.
 constexpr int kObjektEmailRechnung = 0x01;
 constexpr int kObjektEmailRechnungAlt = 0x80;
+
+QString habenbuchungText()
+{
+    return QStringLiteral("Rechnungen mit Habenbuchung können NICHT mehr storniert werden.\n"
+                          "Abhilfe: Führen Sie eine manuelle Buchung durch.");
+}
 
 // The default cash account of cash receipts.
 constexpr int kRoKassa = 153;
@@ -418,9 +426,7 @@ bool TDMRechnungObjekt::StornoRechnung()
 {
     if (listeLeer()) return false;
     if (roZahl(TAMaster, "HABEN") != 0) {
-        MessageDlg(QStringLiteral("Rechnungen mit Habenbuchung können NICHT mehr storniert werden.\n"
-                                  "Abhilfe: Führen Sie eine manuelle Buchung durch."),
-                   TMsgDlgType::Error, mbOK);
+        MessageDlg(habenbuchungText(), TMsgDlgType::Error, mbOK);
         return false;
     }
     IStornoDialog* dialog = stornoDialog();
@@ -439,12 +445,39 @@ bool TDMRechnungObjekt::StornoRechnung()
     }
     PostEdits();
     if (!Transaction()->Active()) Transaction()->StartTransaction();
-    DMExecRechnung->ExecRechnungStornieren(NamedValue(TAMaster, "RECHNUNG").toInt(), dialog->Grund(),
-                                           QDateTime(datum, QTime(0, 0)));
+    try {
+        DMExecRechnung->ExecRechnungStornieren(NamedValue(TAMaster, "RECHNUNG").toInt(), dialog->Grund(),
+                                               QDateTime(datum, QTime(0, 0)));
+    } catch (const fb::Error& e) {
+        // The procedure changed nothing. Its refusals are the clerk's to mend: the log keeps the database's
+        // own words, the clerk gets what to do.
+        const QString text = StornoAbgewiesenText(e);
+        if (text.isEmpty()) throw;
+        if (IErrorHandler* handler = GlobalErrorHandler()) handler->HandleError(e, DMExecRechnung);
+        MessageDlg(text, TMsgDlgType::Error, mbOK);
+        return false;
+    }
     SetModified(true);
     refreshRow();
     SendCaption();
     return true;
+}
+
+QString TDMRechnungObjekt::StornoAbgewiesenText(const fb::Error& E)
+{
+    if (E.exceptionName().compare(QLatin1String("FEHLER_MONATSABSCHLUSS"), Qt::CaseInsensitive) == 0)
+        return TDMBuchung::MonatsabschlussText();
+    if (E.exceptionName().compare(QLatin1String("FEHLER_RECHNUNG"), Qt::CaseInsensitive) != 0) return {};
+    if (E.exceptionMessage().contains(QLatin1String("Storno, Uneinbringlich")))
+        return QStringLiteral(
+            "Die Rechnung wurde nicht storniert: Es gibt kein aktives Buchhaltungskonto der Kontoart "
+            "\"Storno, Uneinbringlich\", auf das der Storno einer übernommenen Rechnung gebucht wird.\n"
+            "Abhilfe: Legen Sie unter \"Stammdaten › Allgemeine Daten\" auf der Seite "
+            "\"Buchhaltungskonten\" ein Konto dieser Kontoart an. Oder schalten Sie unter \"Extras › "
+            "Optionen\" \"Eigenes Stornokonto\" aus: dann wird der Storno auf die Erlöskonten gebucht.");
+    // A credit booked since the list was read.
+    if (E.exceptionMessage().contains(QLatin1String("Habenbuchung"))) return habenbuchungText();
+    return {};
 }
 
 void TDMRechnungObjekt::CreateMahnungEinzeln()

@@ -28,6 +28,9 @@ struct TZPMessage;
 namespace data {
 class DataSet;
 }
+namespace fb {
+class Error;
+}
 
 // "TMSStorno", "Angaben zum Storno": the date and the reason of a cancellation. The invoice module makes it
 // by that class name on first use and keeps it.
@@ -129,8 +132,11 @@ public:
     // --- operations of the object window
     // Opens the current invoice in its window ("TFORechnungSingle"); without it the "not available" text.
     void ShowRechnung() override;
-    // True when the invoice was cancelled.
+    // True when the invoice was cancelled. The database's refusals (no cancellation account, a credit
+    // booking, a closed month) are shown as the clerk's message and leave the invoice as it was.
     bool StornoRechnung();
+    // The message of a refused cancellation; empty for an error that is no refusal.
+    static QString StornoAbgewiesenText(const fb::Error& E);
     void CreateMahnungEinzeln();
     void AusbuchenRechnung();
     void RefreshRechAdr();

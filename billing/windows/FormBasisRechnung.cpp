@@ -180,9 +180,13 @@ void TRechnungSpalte::mouseReleaseEvent(QMouseEvent* event)
 TFOBasisRechnung::TFOBasisRechnung(QWidget* owner, const QString& name) : TFOBasis(owner, name)
 {
     setWindowTitle(QStringLiteral("Rechnung"));
+    // A page that switches its lines or bookings off must not switch off what they hang on: that chain
+    // runs through the module's invoice list to the list of properties it follows, and the property
+    // window's invoices vanished with it once this window had shown a page.
     auto makeSource = [this](const char* n) {
         auto* source = new TZPDataSource(this);
         source->setObjectName(QString::fromLatin1(n));
+        source->SetAutoDisableMaster(false);
         return source;
     };
     SRMaster = makeSource("SRMaster");
@@ -605,6 +609,14 @@ void TFOBasisRechnung::UpdatePage()
             }
         });
     }
+    SeitenKnoepfe();
+}
+
+void TFOBasisRechnung::SeitenKnoepfe()
+{
+    QWidget* page = PageControl->currentWidget();
+    const bool positionen = page == TSEinzelpositionen;
+    const bool buchungen = page == TSBuchungen;
     for (QWidget* w : {static_cast<QWidget*>(BtnNachOben), static_cast<QWidget*>(BtnNachUnten),
                        static_cast<QWidget*>(BtnZeileNeu), static_cast<QWidget*>(BtnZeileLoeschen),
                        static_cast<QWidget*>(GridLeistAbr)})

@@ -192,6 +192,9 @@ public:
     QWidget* RichEdit() const { return m_richEdit; }
 
 protected:
+    // The buttons and the line grid that only one page offers, by the page in front; opens nothing.
+    void SeitenKnoepfe();
+
     void FormKeyDown(int Key, Qt::KeyboardModifiers Shift) override;
     void FormClose(TCloseAction& Action) override;
     void FormStorageAfterRestorePlacement() override;

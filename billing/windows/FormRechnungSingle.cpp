@@ -130,6 +130,8 @@ TFORechnungSingle::TFORechnungSingle(QWidget* owner, const QString& name) : TFOB
     setWindowTitle(QStringLiteral("Rechnung"));
     SRMahnung = new TZPDataSource(this);
     SRMahnung->setObjectName(QStringLiteral("SRMahnung"));
+    // as the base's sources: leaving the dunnings leaves the invoice list on
+    SRMahnung->SetAutoDisableMaster(false);
 
     // The invoice window has no template name and no new template.
     BtnBezeichnung->hide();
@@ -563,8 +565,10 @@ void TFORechnungSingle::SollGeaendert()
     // Dunning asks the module, which refuses an invoice not due yet or without a balance.
     BtnMahnen->setEnabled(rechnungDa());
     SetTextRed(DBReNr, offen);
-    // The line buttons also follow the page.
-    UpdatePage();
+    // The line buttons also follow the page. A watcher opens no data source: it is called while its own
+    // source opens, and opening the page's sources from there opened a data set again inside its first
+    // opening, which the database engine did not survive.
+    knoepfeNachSeite();
 }
 
 void TFORechnungSingle::RechnungGeaendert()
@@ -576,6 +580,10 @@ void TFORechnungSingle::RechnungGeaendert()
     const int druck = da ? NamedValue(ds, "DRUCKSTATUS").toInt() : 0;
     LblUngedruckt->setText(druck == 0 ? QStringLiteral("Ungedruckt") : QString());
     BtnEmail->setVisible(da && NamedText(ds, "KUNDEEMAIL").contains(u'@'));
+    // The base leaves the invoice's own actions off until a window gives them one; this one does, for
+    // every invoice it shows (the module refuses what the invoice's state does not allow).
+    for (QWidget* w : {BtnAdresse, BtnMahnen, BtnStorno})
+        w->setEnabled(da);
 }
 
 void TFORechnungSingle::DruckzaehlerAendern(int Schritt)
@@ -683,8 +691,6 @@ void TFORechnungSingle::DeleteLine()
 
 void TFORechnungSingle::UpdatePage()
 {
-    const QList<QWidget*> zeilenKnoepfe{BtnZeileNeu, BtnZeileLoeschen, BtnTarifSuche,
-                                        BtnExplorer, BtnNeuArtikel,    GridLeistAbr};
     TFOBasisRechnung::UpdatePage();
     QWidget* seite = PageControl->currentWidget();
     const bool buchungen = seite == TSBuchungen;
@@ -699,14 +705,21 @@ void TFORechnungSingle::UpdatePage()
     if (buchungen && m_letzteSeite != TSBuchungen)
         if (TDMHints* hints = TDMHints::instance()) hints->ShowTip(kRsTippIban, GridBuchung);
     m_letzteSeite = seite;
+    knoepfeNachSeite();
+    if (seite == TSAbrechnung && DBKunde->isEnabled()) KundeVerlassen();
+}
+
+void TFORechnungSingle::knoepfeNachSeite()
+{
+    const QList<QWidget*> zeilenKnoepfe{BtnZeileNeu, BtnZeileLoeschen, BtnTarifSuche,
+                                        BtnExplorer, BtnNeuArtikel,    GridLeistAbr};
+    SeitenKnoepfe();
+    QWidget* seite = PageControl->currentWidget();
     const bool offen = sollNull() && rechnungDa();
     // The base enabled them by the page; SOLL and the invoice being there narrow that.
     for (QWidget* w : zeilenKnoepfe)
         w->setEnabled(w->isEnabled() && offen);
-    if (mahnungen) BtnZeileLoeschen->setEnabled(true);
-    BtnBuchungStorno->setEnabled(buchungen);
-    BtnBuchen->setEnabled(buchungen);
-    if (seite == TSAbrechnung && DBKunde->isEnabled()) KundeVerlassen();
+    if (seite == TSMahnungen) BtnZeileLoeschen->setEnabled(true);
 }
 
 void TFORechnungSingle::ZeileMalen(data::DataSet* DataSet)

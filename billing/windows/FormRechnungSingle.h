@@ -49,6 +49,8 @@ public:
     void SollGeaendert();
     // SALDO red from 0.01, the invoice number red while not taken over.
     void RechnungGeaendert();
+    // The line buttons by the page, narrowed by SOLL; opens nothing.
+    void knoepfeNachSeite();
     // The print counter, up to 10 and down to 0.
     void DruckzaehlerAendern(int Schritt);
     // "Text (IBAN) kopieren": the booking text of the current booking to the clipboard.

@@ -93,6 +93,19 @@ TWIZRechStorno::TWIZRechStorno(QWidget* owner, const QString& name) : TWIZRechAu
     PBFortschritt = seiten.Fortschritt;
     TSErgebnis = seiten.Ergebnis;
     LblErgebnis = seiten.ErgebnisText;
+
+    // The run undoes what was not booked yet; an empty list says where a booked invoice is cancelled.
+    LblUebernommen = new QLabel(
+        QStringLiteral("Es werden nur Rechnungen angeführt, die noch nicht in die Buchhaltung übernommen "
+                       "wurden (durch den Bankeinzug, eine Zahlung oder \"Rechnung ins Soll übernehmen\"). "
+                       "Eine übernommene Rechnung stornieren Sie einzeln mit \"Rechnung stornieren\": im "
+                       "Objektfenster auf der Seite \"Rechnungen\" oder unter \"Rechnungslegung › "
+                       "Rechnungsübersicht\"."),
+        TSListe);
+    LblUebernommen->setObjectName(QStringLiteral("LblUebernommen"));
+    LblUebernommen->setWordWrap(true);
+    LblUebernommen->hide();
+    if (auto* liste = qobject_cast<QVBoxLayout*>(TSListe->layout())) liste->addWidget(LblUebernommen);
 }
 
 TWIZRechStorno::~TWIZRechStorno() = default;
@@ -128,6 +141,8 @@ void TWIZRechStorno::PMPageEnter(QWidget* Page)
     if (Page != TSErgebnis) TSErgebnis->SetTag(1);
     // an empty list may be "cancelled" too: the run then ends on the result page at once
     if (Page == TSListe) BtnErstellen->setEnabled(true);
+    const bool leer = m_modul && m_modul->TAMaster->Active() && m_modul->TAMaster->IsEmpty();
+    LblUebernommen->setVisible(Page == TSListe && leer);
     BtnVoransicht->hide();
     BtnDruck->hide();
 }

@@ -25,6 +25,9 @@ public:
     TTabSheet* TSErgebnis = nullptr;
     QLabel* LblErgebnis = nullptr;
     QProgressBar* PBFortschritt = nullptr;
+    // Under an empty list: only invoices not taken over are listed, and where a taken-over one is
+    // cancelled.
+    QLabel* LblUebernommen = nullptr;
 
     void AfterConstruction() override;
     // The invoice conditions, then only invoices not yet taken over.

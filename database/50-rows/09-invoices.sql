@@ -44,3 +44,17 @@ BEGIN
 END ^
 SET TERM ; ^
 COMMIT;
+
+/* Das Stornokonto: ein aktives Konto der Art 3 "Storno, Uneinbringlich". Mit der Option
+   BUCHUNG_AUF_STORNO ("Eigenes Stornokonto", in einer neuen Datenbank "J") bucht RECHNUNG_STORNIEREN den
+   Storno einer übernommenen Rechnung auf das erste solche Konto; ohne eines ließe sich keine übernommene
+   Rechnung stornieren. Es trägt den Steuersatz und das Umsatzsteuerkonto des Standarderlöskontos 150: die
+   Umsatzsteuer des Stornos geht auf dessen Umsatzsteuerkonto zurück. Wo der Schlüssel 178 schon vergeben
+   ist, bekommt es einen neuen. */
+INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ, USTKONTO, AKTIV, SICHTBAR)
+  SELECT IIF(EXISTS (SELECT 1 FROM KONTONAME WHERE ID = 178), GEN_ID(G$ID, 1), 178), '4450',
+      'Storno, Uneinbringlich', 3, K.UST_PROZ, K.USTKONTO, 'J', 'J'
+    FROM KONTONAME K
+    WHERE K.ID = 150
+      AND NOT EXISTS (SELECT 1 FROM KONTONAME WHERE KONTOART = 3 AND COALESCE(AKTIV, 'J') = 'J');
+COMMIT;

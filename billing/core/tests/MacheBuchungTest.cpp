@@ -45,8 +45,9 @@ TEST_F(MacheBuchungTest, ANewDatabaseBooksTheVatOfItsFixedRevenueAccountsOnTheOu
         sql(QStringLiteral("SELECT ID || ':' || KONTOART || ':' || CAST(UST_PROZ AS INTEGER) FROM KONTONAME "
                            "WHERE ID IN (156, 157) ORDER BY ID")),
         (QVariantList{QStringLiteral("156:11:20"), QStringLiteral("157:12:20")}));
+    // 178: the cancellation account books the VAT of a cancellation back there
     EXPECT_EQ(sql(QStringLiteral("SELECT ID FROM KONTONAME WHERE USTKONTO = 156 ORDER BY ID")),
-              fb::testing::ints({150, 154, 162, 164}));
+              fb::testing::ints({150, 154, 162, 164, 178}));
 }
 
 // Main row net with VAT and gross; the VAT row moves the VAT between the account that carries it and its

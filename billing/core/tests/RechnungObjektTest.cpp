@@ -252,6 +252,48 @@ TEST_F(RechnungObjekt, CancellingIsRefusedWithACreditBookingAndDoneWithoutOne)
     EXPECT_TRUE(dm->UpdatesPending());
 }
 
+// With "Eigenes Stornokonto" a taken-over invoice is cancelled onto the new database's account of the kind
+// "Storno, Uneinbringlich"; without an active one the clerk is told where to make one and nothing changes.
+TEST_F(RechnungObjekt, ATakenOverInvoiceIsCancelledOntoTheCancellationAccountOrTheClerkIsToldWhereToMakeOne)
+{
+    options[185] = QStringLiteral("J");
+    SetOption(185, QStringLiteral("J"), true);
+    const QString stornos =
+        QStringLiteral("SELECT COUNT(*) FROM BUCHUNG WHERE RECHNUNG = 7002 AND BUCHUNGSART = 'st'");
+
+    seen(QStringLiteral("UPDATE KONTONAME SET AKTIV = 'N' WHERE KONTOART = 3"));
+    gehe(7002);
+    EXPECT_FALSE(dm->StornoRechnung());
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.first().startsWith(
+        QStringLiteral("Die Rechnung wurde nicht storniert: Es gibt kein aktives Buchhaltungskonto der "
+                       "Kontoart \"Storno, Uneinbringlich\"")))
+        << boxes.first().toStdString();
+    EXPECT_TRUE(boxes.first().contains(
+        QStringLiteral("\"Stammdaten › Allgemeine Daten\" auf der Seite \"Buchhaltungskonten\"")));
+    EXPECT_FALSE(boxes.first().contains(QStringLiteral("FEHLER_RECHNUNG")));
+    EXPECT_EQ(seenOne(QStringLiteral("SELECT STATUS FROM RECHNUNG WHERE ID = 7002")), QVariant("1"));
+    EXPECT_EQ(seenOne(stornos), QVariant(0));
+    EXPECT_EQ(text("STATUS"), QStringLiteral("1"));
+
+    // The new database's account: 60,00 gross back, the net on it, the VAT back off the VAT account.
+    seen(QStringLiteral("UPDATE KONTONAME SET AKTIV = 'J' WHERE KONTOART = 3"));
+    boxes.clear();
+    ASSERT_TRUE(dm->StornoRechnung()) << boxes.join(u'|').toStdString();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(seen(QStringLiteral("SELECT K.NUMMER || ' ' || K.BEZEICHNUNG || ':' || B.HABENKTO || ':' || "
+                                  "ROUND(B.BETRAG * 100) || ':' || ROUND(B.UST * 100) FROM BUCHUNG B JOIN "
+                                  "KONTONAME K ON K.ID = B.SOLLKTO WHERE B.RECHNUNG = 7002 AND B.BUCHUNGSART = "
+                                  "'st' AND B.ISTUST = 'N'")),
+              QVariantList{QStringLiteral("4450 Storno, Uneinbringlich:159:5000:1000")});
+    EXPECT_EQ(seen(QStringLiteral("SELECT SOLLKTO || ':' || ROUND(BETRAG * 100) FROM BUCHUNG WHERE RECHNUNG = "
+                                  "7002 AND BUCHUNGSART = 'st' AND ISTUST = 'J'")),
+              QVariantList{QStringLiteral("156:1000")});
+    EXPECT_EQ(seen(QStringLiteral("SELECT R.STATUS || ':' || ROUND(RK.SALDO * 100) FROM RECHNUNG R JOIN "
+                                  "RECHNUNGSKONTO RK ON RK.ID = R.ID WHERE R.ID = 7002")),
+              QVariantList{QStringLiteral("7:0")});
+}
+
 TEST_F(RechnungObjekt, AnEmptyListCancelsNothing)
 {
     dm->TAMaster->Close();

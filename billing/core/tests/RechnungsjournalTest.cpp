@@ -277,6 +277,8 @@ TEST_F(Rechnungsjournal, CancellingATakenOverInvoiceBooksItBack)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.option);
         SetOption(185, QString::fromLatin1(k.option), true);
+        // the firm's own cancellation accounts in place of the new database's one
+        run(QStringLiteral("UPDATE KONTONAME SET AKTIV = 'N' WHERE KONTOART = 3"));
         run(QStringLiteral(
             "INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ, USTKONTO, AKTIV) "
             "VALUES (9301, '4900', 'Storno alt', 3, 20, 156, 'N')"));
@@ -359,6 +361,8 @@ TEST_F(Rechnungsjournal, ACancellationThatCannotBeBookedIsRefused)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         SetOption(185, QString::fromLatin1(k.option), true);
+        // the firm's own cancellation accounts in place of the new database's one
+        run(QStringLiteral("UPDATE KONTONAME SET AKTIV = 'N' WHERE KONTOART = 3"));
         run(QStringLiteral(
             "INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ, USTKONTO, AKTIV) "
             "VALUES (9301, '4900', 'Storno alt', 3, 20, 156, 'N')"));

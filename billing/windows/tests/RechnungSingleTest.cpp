@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -266,6 +267,40 @@ TEST_F(RechnungSingle, TheBookingsPageOffersTheIbanTip)
     // Another page offers nothing.
     seite(w.TSMahnungen);
     EXPECT_FALSE(hints.BalloonHint()->isVisible());
+}
+
+// The module's invoice list opened while the window is bound (the window brings up its page, or the module
+// reads the list again after a cancellation or a cash invoice): opening it wakes the window's SOLL
+// watcher, whose page update must not open the list a second time inside its first opening, which the
+// database engine does not survive. Each way the list is open once and the page follows the invoice.
+TEST_F(RechnungSingle, OpeningTheInvoiceListUnderTheBoundWindowOpensItOnce)
+{
+    TFORechnungSingle& w = oeffnen(7004);
+    seite(w.TSEinzelpositionen);
+    const int alle = dm->TAMaster->RecordCount();
+    ASSERT_GT(alle, 1);
+    struct Fall
+    {
+        const char* name;
+        std::function<void()> oeffnen;
+    };
+    const Fall faelle[] = {
+        {"durch das Modul", [&] { dm->TAMaster->Open(); }},
+        {"durch das Fenster", [&] { w.UpdatePage(); }},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        dm->TAMaster->Close();
+        dm->TAMaster->ParamByName(QStringLiteral("Nummer")).SetValue(QStringLiteral("O1"));
+        f.oeffnen();
+        ASSERT_TRUE(dm->TAMaster->Active());
+        ASSERT_EQ(dm->TAMaster->RecordCount(), alle) << "the property's invoices";
+        ASSERT_TRUE(dm->TAMaster->Locate(QStringLiteral("ID"), 7004));
+        // nothing debited: the lines are open to editing on their page
+        EXPECT_TRUE(w.BtnZeileNeu->isEnabled());
+        EXPECT_TRUE(w.BtnUebernehmen->isEnabled());
+        EXPECT_FALSE(w.BtnAusbuchen->isEnabled());
+    }
 }
 
 TEST_F(RechnungSingle, TheWindowIsMadeByNameAndFitsTheSmallScreen)

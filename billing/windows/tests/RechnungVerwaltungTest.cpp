@@ -18,8 +18,10 @@
 #include "foundation/errors/ProgramMessages.h"
 #include "foundation/errors/TZPMessageHandler.h"
 #include "foundation/texts/Arbeitsdatum.h"
+#include "platform/firebird/testing/TempDatabase.h"
 #include "shell/core/OptionsRegistry.h"
 #include "shell/core/TMM.h"
+#include "shell/windows/MessageStorno.h"
 #include "shell/interfaces/ClassRegistry.h"
 #include "shell/windows/testing/LayoutCheck.h"
 #include "shell/wizards/WizzardRechAuswahl.h"
@@ -252,6 +254,57 @@ TEST_F(RechnungVerwaltung, WhatIsStillOpenIsCommittedWhenTheModuleGoes)
     EXPECT_EQ(committed(QStringLiteral("SELECT DRUCKSTATUS FROM RECHNUNG WHERE ID = 7002")).value(0).toInt(),
               7);
     execute("UPDATE RECHNUNG SET DRUCKSTATUS = 0 WHERE ID = 7002");
+}
+
+// "Rechnung stornieren" cancels the invoice the window stands on, a taken-over one too, through "Angaben
+// zum Storno"; the invoice's account holds the cancellation.
+TEST_F(RechnungVerwaltung, RechnungStornierenCancelsTheCurrentTakenOverInvoice)
+{
+    fenster->show();
+    TDMRechnungAlle* dm = fenster->RechnungAlle();
+    ASSERT_TRUE(dm->TAMaster->Locate(QStringLiteral("ID"), 7002));
+    ASSERT_EQ(NamedText(dm->TAMaster, "UEBERNOMMEN"), QStringLiteral("J"));
+    ASSERT_TRUE(fenster->BtnStorno->isEnabled());
+    QStringList fehler;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TMSStorno*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            fehler << QStringLiteral("kein Dialog");
+            if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+            return;
+        }
+        QTest::keyClicks(dialog->EDGrund(), QStringLiteral("Doppelt verrechnet"));
+        dialog->BtnOK()->click();
+    });
+    QTest::mouseClick(fenster->BtnStorno, Qt::LeftButton);
+    EXPECT_EQ(fehler, QStringList());
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(NamedText(dm->TAMaster, "STATUS"), QStringLiteral("7"));
+    TZPTransaction& t = *dm->Transaction();
+    EXPECT_EQ(fb::testing::seenIn(connection->DB(), t,
+                                  QStringLiteral("SELECT R.STATUS || ':' || ROUND(RK.SALDO * 100) || ':' || "
+                                                 "RK.BERICHTIGUNG FROM RECHNUNG R JOIN RECHNUNGSKONTO RK ON "
+                                                 "RK.ID = R.ID WHERE R.ID = 7002")),
+              QVariantList{QStringLiteral("7:0:Doppelt verrechnet")});
+    EXPECT_EQ(fb::testing::seenIn(connection->DB(), t,
+                                  QStringLiteral("SELECT ROUND(SUM(BRUTTO) * 100) FROM BUCHUNG WHERE RECHNUNG = "
+                                                 "7002 AND BUCHUNGSART = 'st' AND HABENKTO = 159")),
+              QVariantList{6000});
+    // the other tests find the invoice as it was
+    dm->Rollback();
+}
+
+// Without an invoice the window's invoice actions stay off.
+TEST_F(RechnungVerwaltung, TheInvoiceActionsNeedAnInvoice)
+{
+    for (QWidget* knopf : {static_cast<QWidget*>(fenster->BtnStorno), static_cast<QWidget*>(fenster->BtnMahnen),
+                           static_cast<QWidget*>(fenster->BtnAdresse)})
+        EXPECT_TRUE(knopf->isEnabled()) << knopf->objectName().toStdString();
+    fenster->RechnungAlle()->SetJahr(2019);
+    ASSERT_TRUE(fenster->RechnungAlle()->TAMaster->IsEmpty());
+    for (QWidget* knopf : {static_cast<QWidget*>(fenster->BtnStorno), static_cast<QWidget*>(fenster->BtnMahnen),
+                           static_cast<QWidget*>(fenster->BtnAdresse)})
+        EXPECT_FALSE(knopf->isEnabled()) << knopf->objectName().toStdString();
 }
 
 TEST_F(RechnungVerwaltung, LeavingTheNumberByKeySearchesAndStaysThere)

@@ -114,6 +114,7 @@ TEST_F(RechStorno, ListsInvoicesNotTakenOverAndCancelsAndDeletesThemByDefault)
     EXPECT_TRUE(w->BtnVoransicht->isHidden());
     EXPECT_TRUE(w->BtnDruck->isHidden());
     EXPECT_EQ(liste(w.get()), (QList<int>{ids[0], ids[2], ids[3]}));
+    EXPECT_FALSE(w->LblUebernommen->isVisible());
 
     w->BtnErstellen->click();
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
@@ -195,6 +196,12 @@ TEST_F(RechStorno, AnEmptyListGoesStraightToTheResult)
     ASSERT_TRUE(w && w->Modul());
     zurListe(w.get());
     EXPECT_TRUE(liste(w.get()).isEmpty());
+    // the empty list says why and where a taken-over invoice is cancelled
+    EXPECT_TRUE(w->LblUebernommen->isVisible());
+    EXPECT_TRUE(w->LblUebernommen->text().startsWith(
+        s("Es werden nur Rechnungen angeführt, die noch nicht in die Buchhaltung übernommen wurden")));
+    EXPECT_TRUE(w->LblUebernommen->text().contains(s("\"Rechnungslegung › Rechnungsübersicht\"")));
+    EXPECT_TRUE(faultsAndScreenshot(w.get(), s("RechStornoLeer")).isEmpty());
     w->BtnErstellen->click();
     EXPECT_EQ(w->PM->ActivePage(), w->TSErgebnis);
     EXPECT_EQ(stand().size(), 4);

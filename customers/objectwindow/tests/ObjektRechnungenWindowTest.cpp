@@ -183,3 +183,36 @@ TEST_F(ObjektRechnungenWindowTest, ADoubleClickOnTheStatusSwitchesTheInvoiceToEm
     EXPECT_EQ(gesehen(ort("SELECT KUNDEEMAILPERMISSION FROM RECHNUNG WHERE ID = 7001")), QVariant(1));
     module->Rollback();
 }
+
+// The invoice opened in its window and closed again: the page's list keeps the property's invoices (the
+// window's pages switch their bookings and lines off, never the list they hang on), and the cancel icon
+// works on it.
+TEST_F(ObjektRechnungenWindowTest, TheInvoiceWindowLeavesThePropertysListAsItWas)
+{
+    open();
+    zeile(7002);
+    bool gezeigt = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            gezeigt = true;
+            modal->close();
+        }
+    });
+    module->RechnungModule()->ShowRechnung();
+    EXPECT_TRUE(gezeigt) << "the invoice's window";
+    ASSERT_TRUE(liste->Active());
+    EXPECT_EQ(liste->RecordCount(), 3);
+    EXPECT_EQ(seite->GridAlteRechnung->model()->rowCount(), 3);
+
+    zeile(7002);
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<TMSStorno*>(QApplication::activeModalWidget()))
+            dialog->BtnOK()->click();
+        else if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    knopf("TBRechStornieren")->click();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(NamedText(liste, "STATUS"), ort("7"));
+    module->Rollback();
+}

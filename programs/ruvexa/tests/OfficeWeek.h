@@ -109,6 +109,7 @@ void orderPaidOnSite(OfficeWeek& week); // work paid on site beside an open invo
 void fibuJournals(OfficeWeek& week);    // the menu "FIBU" names each journal once
 void vatTenPercent(OfficeWeek& week); // a tariff of 10 % on an invoice, printed with its tax per rate
 void checkedNumbers(OfficeWeek& week); // IBANs and the creditor id refused where typed, an address's street
+void cancelTakenOver(OfficeWeek& week); // taken-over invoices cancelled from each place that offers it
 } // namespace officeweek
 
 // The clerk's ways of the set-up steps (OfficeWeekSetup.cpp), also taken by the money paths.

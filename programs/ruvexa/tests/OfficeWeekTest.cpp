@@ -230,6 +230,7 @@ TEST_F(OfficeWeekTest, MoneyPathsBesideTheWalk)
                        {"Firmennummern", officeweek::firmNumbers},
                        {"Umsatzsteuer 10 %", officeweek::vatTenPercent},
                        {"Geprüfte Nummern", officeweek::checkedNumbers},
+                       {"Storno übernommener Rechnungen", officeweek::cancelTakenOver},
                    });
 }
 
