@@ -562,8 +562,6 @@ void TFORechnungSingle::SollGeaendert()
     for (QWidget* w : sollGesperrt())
         w->setEnabled(offen && rechnungDa());
     BtnAusbuchen->setEnabled(!offen);
-    // Dunning asks the module, which refuses an invoice not due yet or without a balance.
-    BtnMahnen->setEnabled(rechnungDa());
     SetTextRed(DBReNr, offen);
     // The line buttons also follow the page. A watcher opens no data source: it is called while its own
     // source opens, and opening the page's sources from there opened a data set again inside its first

@@ -226,9 +226,9 @@ void CheckIbanField(const data::Field& Iban)
     const QString text = Iban.AsString().trimmed();
     if (text.isEmpty() || CheckIban(text)) return;
     const QString label = FieldLabel(Iban);
-    throw ERVFieldError(QStringLiteral("Die IBAN \"%1\" ist ungültig: Prüfziffern oder Länge stimmen nicht.\n\r")
-                            .arg(text) +
-                        CheckFieldHint(label.isEmpty() ? QStringLiteral("IBAN") : label));
+    throw ERVFieldError(
+        QStringLiteral("Die IBAN \"%1\" ist ungültig: Prüfziffern oder Länge stimmen nicht.\n\r").arg(text) +
+        CheckFieldHint(label.isEmpty() ? QStringLiteral("IBAN") : label));
 }
 
 QString DatabaseExceptionText(const QString& ServerMessage)

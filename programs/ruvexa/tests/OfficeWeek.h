@@ -99,16 +99,16 @@ void reportGenerator(OfficeWeek& week);     // the report generator from the mai
 
 // The money paths beside the week's walk, each in a file OfficeWeekPaths*.cpp of its own.
 void secondBankAccount(OfficeWeek& week); // a second bank account of the firm, a bank file booked on it
-void dunningPaths(OfficeWeek& week); // only what is due dunned, a part-paid invoice, the fee carried on
-void propertyNumbers(OfficeWeek& week); // more than twenty properties numbered by the window's proposal
-void firmNumbers(OfficeWeek& week);     // a second firm (key not its number): invoice, offer, order
+void dunningPaths(OfficeWeek& week);      // only what is due dunned, a part-paid invoice, the fee carried on
+void propertyNumbers(OfficeWeek& week);   // more than twenty properties numbered by the window's proposal
+void firmNumbers(OfficeWeek& week);       // a second firm (key not its number): invoice, offer, order
 void tariffsOneAfterAnother(OfficeWeek& week); // three tariffs in one window, each with its own texts
 void invoiceRunPages(OfficeWeek& week);        // the billing pages of the invoice and advance-invoice runs
 void paymentDateProposed(OfficeWeek& week);    // "Zahlungseingang" on the working day before
 void orderPaidOnSite(OfficeWeek& week); // work paid on site beside an open invoice: a cash invoice of its own
 void fibuJournals(OfficeWeek& week);    // the menu "FIBU" names each journal once
-void vatTenPercent(OfficeWeek& week); // a tariff of 10 % on an invoice, printed with its tax per rate
-void checkedNumbers(OfficeWeek& week); // IBANs and the creditor id refused where typed, an address's street
+void vatTenPercent(OfficeWeek& week);   // a tariff of 10 % on an invoice, printed with its tax per rate
+void checkedNumbers(OfficeWeek& week);  // IBANs and the creditor id refused where typed, an address's street
 void cancelTakenOver(OfficeWeek& week); // taken-over invoices cancelled from each place that offers it
 } // namespace officeweek
 
@@ -157,6 +157,10 @@ void walkWeek(OfficeWeek& week, const std::vector<OfficeWeekStep>& steps);
 // The week from the firm's master data to an appointment in the employee calendar, on which the field
 // work builds, followed by the given steps.
 std::vector<OfficeWeekStep> throughTheCalendarThen(std::initializer_list<OfficeWeekStep> then);
+
+// The week from the firm's master data to the invoice run, on which the money work builds, followed by the
+// given steps.
+std::vector<OfficeWeekStep> throughTheInvoiceRunThen(std::initializer_list<OfficeWeekStep> then);
 
 // The employee calendar opens on today; after a midnight the clerk steps back to the day of the week's
 // appointment.

@@ -126,8 +126,10 @@ void vatTenPercent(OfficeWeek& week)
 
     // The second customer's invoice of the run gets a line of it and is paid by transfer.
     const QString moser = week.customers.value(1);
+    // The run's invoice is the customer's first: work paid on site may have got one of its own since.
     const QString rechnung =
-        QStringLiteral(" FROM RECHNUNG R WHERE R.KUNDE = '%1' AND R.JAHR = %2 AND R.FIRMA = %3")
+        QStringLiteral(" FROM RECHNUNG R WHERE R.ID = (SELECT MIN(ID) FROM RECHNUNG WHERE KUNDE = '%1' AND "
+                       "JAHR = %2 AND FIRMA = %3)")
             .arg(moser)
             .arg(week.year)
             .arg(week.firm);

@@ -181,6 +181,17 @@ std::vector<OfficeWeekStep> throughTheCalendarThen(std::initializer_list<OfficeW
     return steps;
 }
 
+std::vector<OfficeWeekStep> throughTheInvoiceRunThen(std::initializer_list<OfficeWeekStep> then)
+{
+    std::vector<OfficeWeekStep> steps{
+        {"Firmenstamm", officeweek::firm},   {"Mitarbeiter", officeweek::employee},
+        {"Tarif", officeweek::tariff},       {"Kunden", officeweek::customers},
+        {"Objekte", officeweek::properties}, {"Rechnungslauf", officeweek::invoiceRun},
+    };
+    steps.insert(steps.end(), then);
+    return steps;
+}
+
 namespace {
 
 class OfficeWeekTest : public OfficeWeekSuite
@@ -189,13 +200,7 @@ class OfficeWeekTest : public OfficeWeekSuite
 
 TEST_F(OfficeWeekTest, MoneyWorkOfAWeek)
 {
-    walkWeek(week, {
-                       {"Firmenstamm", officeweek::firm},
-                       {"Mitarbeiter", officeweek::employee},
-                       {"Tarif", officeweek::tariff},
-                       {"Kunden", officeweek::customers},
-                       {"Objekte", officeweek::properties},
-                       {"Rechnungslauf", officeweek::invoiceRun},
+    walkWeek(week, throughTheInvoiceRunThen({
                        {"Rechnungsdruck", officeweek::printInvoices},
                        {"Barrechnung", officeweek::cashInvoice},
                        {"Storno", officeweek::cancelInvoice},
@@ -205,20 +210,14 @@ TEST_F(OfficeWeekTest, MoneyWorkOfAWeek)
                        {"Rückläufer", officeweek::bankReturnFile},
                        {"Monatsabschluss", officeweek::monthClosing},
                        {"Buchungsexport", officeweek::bookingExport},
-                   });
+                   }));
 }
 
 // The money work again through the windows and with the data beside the week's own walk: each step
 // takes another way to the same job, on the installation the week's first steps made.
 TEST_F(OfficeWeekTest, MoneyPathsBesideTheWalk)
 {
-    walkWeek(week, {
-                       {"Firmenstamm", officeweek::firm},
-                       {"Mitarbeiter", officeweek::employee},
-                       {"Tarif", officeweek::tariff},
-                       {"Kunden", officeweek::customers},
-                       {"Objekte", officeweek::properties},
-                       {"Rechnungslauf", officeweek::invoiceRun},
+    walkWeek(week, throughTheInvoiceRunThen({
                        {"Tarife nacheinander", officeweek::tariffsOneAfterAnother},
                        {"Seiten der Rechnungsläufe", officeweek::invoiceRunPages},
                        {"Datum des Zahlungseingangs", officeweek::paymentDateProposed},
@@ -228,10 +227,24 @@ TEST_F(OfficeWeekTest, MoneyPathsBesideTheWalk)
                        {"Mahnwege", officeweek::dunningPaths},
                        {"Objektnummern", officeweek::propertyNumbers},
                        {"Firmennummern", officeweek::firmNumbers},
-                       {"Umsatzsteuer 10 %", officeweek::vatTenPercent},
                        {"Geprüfte Nummern", officeweek::checkedNumbers},
+                   }));
+}
+
+// A line at 10 % on an invoice of the run, still open to changes, printed with its tax per rate.
+TEST_F(OfficeWeekTest, TenPercentBesideTheWalk)
+{
+    walkWeek(week, throughTheInvoiceRunThen({
+                       {"Umsatzsteuer 10 %", officeweek::vatTenPercent},
+                   }));
+}
+
+// Invoices of its own, taken over and paid in part, cancelled from each place that offers it.
+TEST_F(OfficeWeekTest, CancellingBesideTheWalk)
+{
+    walkWeek(week, throughTheInvoiceRunThen({
                        {"Storno übernommener Rechnungen", officeweek::cancelTakenOver},
-                   });
+                   }));
 }
 
 TEST_F(OfficeWeekTest, FieldWorkOfAWeek)
