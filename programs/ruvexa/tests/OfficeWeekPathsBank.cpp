@@ -52,7 +52,11 @@ void zelle(QAbstractItemView* grid, const QString& caption, const QString& text)
 // The bank file read through the file field's dialog and booked with "Alle buchen".
 void leseUndBuche(TFOAusbuchenBank* window, const QString& file)
 {
-    bringToFront(window);
+    // The window has stood behind the others since the start; the clerk's click on it raises it. The
+    // window manager may refuse to activate a window that old on the program's own request, and nothing
+    // below needs the focus in it: the clicks go to its controls, the file dialog comes up in front.
+    window->raise();
+    window->activateWindow();
     click(window->RBRetourdaten, QPoint(20, window->RBRetourdaten->height() / 2));
     ModalAnswer open([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
