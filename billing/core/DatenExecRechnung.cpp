@@ -314,6 +314,13 @@ void RegisterTDMExecRechnung()
     });
 }
 
+const QStringList& ZahlungsartTexte()
+{
+    static const QStringList texte{QStringLiteral("Erlagschein"), QStringLiteral("Bankeinzug"),
+                                   QStringLiteral("Bar"), QStringLiteral("EZ Bezahlt")};
+    return texte;
+}
+
 QString RechnungNichtErstellt(const QString& Grund)
 {
     const QString text = QStringLiteral("Rechnung kann nicht erstellt werden.");

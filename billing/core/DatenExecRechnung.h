@@ -3,6 +3,8 @@
 #include "foundation/modules/TDMVater.h"
 #include "shell/interfaces/IExecRechnung.h"
 
+#include <QStringList>
+
 class TZPQuery;
 class TZPTransaction;
 
@@ -80,3 +82,7 @@ void RegisterTDMExecRechnung();
 // "Rechnung kann nicht erstellt werden." with the reason the database gave for refusing a line, when one is
 // known, on the same line so that the invoice run's error log keeps one line per property.
 QString RechnungNichtErstellt(const QString& Grund);
+
+// The names of the payment type codes, in code order: 0 "Erlagschein", 1 "Bankeinzug", 2 "Bar",
+// 3 "EZ Bezahlt".
+const QStringList& ZahlungsartTexte();

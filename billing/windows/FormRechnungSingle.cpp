@@ -1,5 +1,6 @@
 #include "billing/windows/FormRechnungSingle.h"
 
+#include "billing/core/DatenExecRechnung.h"
 #include "billing/core/RechnungObjektDialoge.h"
 #include "billing/windows/FrameRechnung.h"
 #include "components/controls/ZPButton.h"
@@ -247,8 +248,7 @@ void TFORechnungSingle::buildAbrechnung()
     DBZahlungsart->SetDataSource(SRMaster);
     DBZahlungsart->SetDataField(QStringLiteral("ZAHLUNGSART"));
     DBZahlungsart->SetIndexAsValue(true);
-    DBZahlungsart->SetItems({QStringLiteral("Erlagschein"), QStringLiteral("Bankeinzug"),
-                             QStringLiteral("Bar"), QStringLiteral("EZ Bezahlt")});
+    DBZahlungsart->SetItems(ZahlungsartTexte());
     DBZahlungsart->setToolTip(
         QStringLiteral("Für jeden Bankeinzug muß in den Adreßdaten die Bankverbindung angegeben sein."));
     zeile("Zahlungsart", DBZahlungsart);

@@ -1,5 +1,6 @@
 #include "reports/modules/DatenFRMahnung.h"
 
+#include "billing/core/DatenExecRechnung.h"
 #include "foundation/data/ZPDataSet.h"
 #include "foundation/data/ZPDataSource.h"
 #include "foundation/data/ZPFields.h"
@@ -65,10 +66,9 @@ void mh_listentexte(data::DataSet& ds)
         art->OnGetText = [](data::Field& f, QString& text, bool displayText) {
             text = f.AsString();
             if (!displayText || f.IsNull()) return;
-            static const char* const namen[] = {"Erlagschein", "Bankeinzug", "Bar", "EZ Bezahlt"};
             bool zahl = false;
             const int code = text.trimmed().toInt(&zahl);
-            if (zahl && code >= 0 && code < 4) text = QString::fromLatin1(namen[code]);
+            if (zahl && code >= 0 && code < ZahlungsartTexte().size()) text = ZahlungsartTexte().at(code);
         };
     for (data::Field* f : ds.Fields())
         if (f->DataType() == data::FieldType::Memo)

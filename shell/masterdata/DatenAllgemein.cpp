@@ -31,6 +31,8 @@ constexpr int kMaskGeschosse = 0x80;
 constexpr int kEingabeGebiet = 52;
 // "Eingang (Bank)": the booking account a bank account's receipts are posted to.
 constexpr int kKontoartBank = 6;
+// The cash accounts, numbered in the same range as the bank accounts.
+constexpr int kKontoartKassa = 7;
 // The first number of the bank booking accounts when no bank or cash account has a number yet.
 constexpr int kErsteBankKontoNummer = 2800;
 
@@ -232,7 +234,7 @@ TDMAllgemein::TDMAllgemein(QObject* owner) : TDMVaterMaster(owner)
         allgemeinHide(ds, {"ID", "KONTO"});
         // A typed IBAN is refused in its cell already, before the row is posted.
         if (data::Field* iban = ds.FindField(QStringLiteral("IBAN")))
-            iban->OnValidate = [](data::Field& f) { TDMAllgemein::CheckBankkontoIban(f); };
+            iban->OnValidate = [](data::Field& f) { CheckIbanField(f); };
     };
     TABankkonto->BeforePost = [this](data::DataSet& ds) { bankkontoBeforePost(ds); };
     TABankkonto->AfterPost = [this](data::DataSet&) { bankkontoAfterPost(); };
@@ -672,7 +674,8 @@ void TDMAllgemein::SetAccountFilter(bool Active)
     m_accountFilter = Active;
     const bool wasOpen = TAMaster->Active();
     if (wasOpen && allgemeinEditing(TAMaster)) TAMaster->Post();
-    TAMaster->AddCondition(QStringLiteral("KASSA"), QStringLiteral("KN.KONTOART = 7"), Active);
+    TAMaster->AddCondition(QStringLiteral("KASSA"), QStringLiteral("KN.KONTOART = %1").arg(kKontoartKassa),
+                           Active);
     if (wasOpen) ReopenDataSet(TAMaster);
 }
 
@@ -865,11 +868,6 @@ void TDMAllgemein::strasseAfterPost(data::DataSet& DataSet)
     TAEingabe->Post();
 }
 
-void TDMAllgemein::CheckBankkontoIban(data::Field& Iban)
-{
-    CheckIbanField(Iban);
-}
-
 QString TDMAllgemein::BankkontoName(data::DataSet& DataSet)
 {
     const QString iban = allgemeinText(DataSet, "IBAN").trimmed();
@@ -899,7 +897,7 @@ QVariant TDMAllgemein::CreateBankBuchkonto(data::DataSet& DataSet)
         const int art = m_query->FieldByName(QStringLiteral("KONTOART")).AsInteger();
         bool zahl = false;
         const int n = nummer.toInt(&zahl);
-        if (zahl && (art == kKontoartBank || art == 7)) hoechste = std::max(hoechste, n);
+        if (zahl && (art == kKontoartBank || art == kKontoartKassa)) hoechste = std::max(hoechste, n);
         m_query->Next();
     }
     m_query->Close();
@@ -953,7 +951,7 @@ void TDMAllgemein::bankkontoBeforePost(data::DataSet& DataSet)
     // An IBAN stored before it was checked does not keep the row from other changes.
     data::Field* iban = allgemeinField(DataSet, "IBAN");
     if (DataSet.State() == data::DataSetState::Insert || iban->AsString() != iban->OldValue().toString())
-        CheckBankkontoIban(*iban);
+        CheckIbanField(*iban);
     // A new bank account without a booking account could be chosen for paying-in forms and direct
     // debits, yet no payment to it could be posted: it gets one of its own.
     data::Field* konto = allgemeinField(DataSet, "KONTO");

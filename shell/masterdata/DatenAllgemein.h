@@ -90,9 +90,6 @@ public:
     void DeleteUnusedGemeinden();
     void ChangeGemeinde(const QVariant& Alt, const QVariant& Neu, const QString& Name, const QVariant& PersonID);
 
-    // A bank account's IBAN: empty, or one whose check digits and length are right; otherwise the error
-    // names the field by its label.
-    static void CheckBankkontoIban(data::Field& Iban);
     // A new booking account of kind "Eingang (Bank)" for the bank account row, named after its bank and
     // IBAN, numbered after the highest bank or cash account; its ID.
     QVariant CreateBankBuchkonto(data::DataSet& DataSet);

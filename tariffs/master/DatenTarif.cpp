@@ -17,6 +17,8 @@
 #include "shell/search/FrameKommaFilter.h"
 #include "shell/windows/MessageEdit.h"
 
+#include <QScopedValueRollback>
+
 namespace {
 
 constexpr int kOptionJahr = 1;
@@ -360,14 +362,8 @@ void TDMTarif::NewRecord()
     // services nor not, and no property could ever take it. Articles come from the article dialog and
     // the import, which say "N".
     setze(TAMaster, "FUERLEISTUNG", QStringLiteral("J"));
-    m_vorlageSpeichern = true;
-    try {
-        TAMaster->Post();
-    } catch (...) {
-        m_vorlageSpeichern = false;
-        throw;
-    }
-    m_vorlageSpeichern = false;
+    const QScopedValueRollback<bool> vorlage(m_vorlageSpeichern, true);
+    TAMaster->Post();
 }
 
 void TDMTarif::Save()
