@@ -259,4 +259,21 @@ TEST_F(OfficeWeekTest, FieldWorkOfAWeek)
                    }));
 }
 
+// The field work again through the windows and with the data beside the week's own walk: other
+// fuels, route dates and routes typed where a clerk meets them, counts changed, defects, letters.
+TEST_F(OfficeWeekTest, FieldPathsBesideTheWalk)
+{
+    walkWeek(week, throughTheCalendarThen({
+                       {"Tagesliste", officeweek::dayList},
+                   }));
+}
+
+// The administrator's jobs on the installation of the week's first days.
+TEST_F(OfficeWeekTest, AdministrationBesideTheWalk)
+{
+    walkWeek(week, throughTheCalendarThen({
+                       {"Tagesliste", officeweek::dayList},
+                   }));
+}
+
 } // namespace
