@@ -12,7 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString text =
         CodePage::fromWindows1252(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
-    static TCAEmission calculator;
+    // A calculator of its own per input: one kept across inputs gathers every earlier input's fuel rows,
+    // and each look-up then walks all of them.
+    TCAEmission calculator;
     calculator.LoadConstants(TSectionStringList::fromText(text));
     data::MemTable& table = *calculator.TAKonstanten();
     TKParam k;

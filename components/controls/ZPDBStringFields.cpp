@@ -164,11 +164,19 @@ void TStringFields::SetText(const QString& text)
 
 void TStringFields::JoinContinuationLines()
 {
-    for (qsizetype i = m_lines.size() - 1; i >= 1; --i) {
-        if (m_lines[i].contains(kSeparator)) continue;
-        m_lines[i - 1] += kLineBreak + m_lines[i];
-        m_lines.removeAt(i);
+    // One pass forward: each continuation is appended to the line it continues. Folding them in from the
+    // back copied the growing value once per line and took seconds for a long memo.
+    QStringList joined;
+    joined.reserve(m_lines.size());
+    for (QString& line : m_lines) {
+        if (joined.isEmpty() || line.contains(kSeparator)) {
+            joined.append(std::move(line));
+        } else {
+            joined.last() += kLineBreak;
+            joined.last() += line;
+        }
     }
+    m_lines = std::move(joined);
 }
 
 void TStringFields::LoadFromStream(QIODevice& stream)

@@ -15,6 +15,8 @@
 #include <QLocale>
 #include <QMetaObject>
 
+#include <algorithm>
+
 namespace {
 
 int& generierung()
@@ -58,12 +60,23 @@ QString GetErforderlicheVersion(const QString& TemplateText)
     return value.trimmed();
 }
 
-int VersionNummer(const QString& Version)
+qint64 VersionNummer(const QString& Version)
 {
     const QStringList parts = Version.split(u'.');
     // A part that is no number counts as a missing one: a template must not stop the program with a
-    // conversion error.
-    const auto part = [&parts](int i) { return i < parts.size() ? parts.at(i).trimmed().toInt() : 0; };
+    // conversion error. A part of digits too long for any real version counts as the largest one, so
+    // that it neither wraps round nor falls to zero and lets the template pass the check.
+    constexpr qint64 largest = 999'999'999'999;
+    const auto part = [&parts](int i) -> qint64 {
+        if (i >= parts.size()) return 0;
+        const QString digits = parts.at(i).trimmed();
+        bool ok = false;
+        const qint64 value = digits.toLongLong(&ok);
+        if (ok) return qBound<qint64>(0, value, largest);
+        const bool allDigits = !digits.isEmpty() &&
+                               std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit(); });
+        return allDigits ? largest : 0;
+    };
     return part(0) * 1000 + part(1);
 }
 

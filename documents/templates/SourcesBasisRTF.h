@@ -26,7 +26,7 @@ void SetVorlageGenerierung(int State);
 // properties, trimmed; empty when it has none.
 QString GetErforderlicheVersion(const QString& TemplateText);
 // major × 1000 + minor of a version text ("3.8.9" 3008); missing or unreadable parts count 0.
-int VersionNummer(const QString& Version);
+qint64 VersionNummer(const QString& Version);
 
 // The template command being run (the command set fills it for every tag).
 struct TCommandParams

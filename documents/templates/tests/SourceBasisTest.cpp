@@ -216,6 +216,9 @@ TEST_F(SourceBasis, VersionNumbersCountMajorAndMinor)
     EXPECT_EQ(VersionNummer(s("4")), 4000);
     EXPECT_EQ(VersionNummer(s("3.x")), 3000);
     EXPECT_EQ(VersionNummer(QString()), 0);
+    // Versions beyond any real one stay beyond the program's own instead of wrapping round.
+    for (const char* huge : {"2147484", "4294968", "4294968.5", "99999999999999999999", "3.99999999999999999999"})
+        EXPECT_GT(VersionNummer(s(huge)), VersionNummer(s("3.8.0"))) << huge;
     // the property read from a template whose group has line breaks in it
     EXPECT_EQ(GetErforderlicheVersion(s("{\\rtf1") + VersionProperty(s("3.\r\n9")) + s("}")), s("3.9"));
 }
