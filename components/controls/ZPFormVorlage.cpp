@@ -1,6 +1,7 @@
 #include "components/controls/ZPFormVorlage.h"
 
 #include "components/planmodel/ZPDBSource.h"
+#include "platform/core/ObjectTree.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -16,7 +17,10 @@ TZPForm::TZPForm(QWidget* parent) : QDialog(parent)
     resize(394, 240);
 }
 
-TZPForm::~TZPForm() = default;
+TZPForm::~TZPForm()
+{
+    DisconnectDescendants(this);
+}
 
 int ZPLoadedEventType()
 {

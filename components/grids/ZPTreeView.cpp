@@ -14,6 +14,8 @@ TZPTreeView::TZPTreeView(QWidget* parent) : QTreeWidget(parent)
 
 TZPTreeView::~TZPTreeView()
 {
+    // Clearing the items moves the current item: a tree that goes tells nobody.
+    blockSignals(true);
     ClearNodes();
 }
 

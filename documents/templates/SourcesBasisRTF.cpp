@@ -66,7 +66,7 @@ qint64 VersionNummer(const QString& Version)
     // A part that is no number counts as a missing one: a template must not stop the program with a
     // conversion error. A part of digits too long for any real version counts as the largest one, so
     // that it neither wraps round nor falls to zero and lets the template pass the check.
-    constexpr qint64 largest = 999'999'999'999;
+    static constexpr qint64 largest = 999'999'999'999;
     const auto part = [&parts](int i) -> qint64 {
         if (i >= parts.size()) return 0;
         const QString digits = parts.at(i).trimmed();

@@ -51,6 +51,15 @@ TZPDataSet::TZPDataSet(QObject* parent) : fb::FibDataSet(parent) {}
 
 TZPDataSet::~TZPDataSet() = default;
 
+void TZPDataSet::DisarmEvents()
+{
+    fb::FibDataSet::DisarmEvents();
+    OnChange = nullptr;
+    OnPreparePost = nullptr;
+    OnCanClose = nullptr;
+    OnOpenError = nullptr;
+}
+
 void TZPDataSet::KeyFromGenerator(const QString& KeyField, const QString& Generator)
 {
     AutoUpdateOptions options;

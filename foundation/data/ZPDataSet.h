@@ -41,6 +41,8 @@ public:
     // the data set stays closed) or fail (raised again).
     TDataSetErrorEvent OnOpenError;
 
+    void DisarmEvents() override;
+
     // Computes the calculated fields of the current record again and tells the controls: for a change
     // of what the module computes them from, outside the record.
     void RecalculateFields() { Resync(); }

@@ -26,6 +26,7 @@ public:
     void SetAutoDisableMaster(bool on) { m_autoDisableMaster = on; }
 
     TOnActiveChange OnActiveChange;
+    void DisarmEvents() override { OnActiveChange = nullptr; }
 
     // Closes the data set, switches the data source on and opens the data set when it is still closed.
     void Reopen();

@@ -4,6 +4,7 @@
 #include "foundation/errors/IErrorHandler.h"
 #include "foundation/texts/BusinessCodes.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/FbError.h"
 #include "platform/firebird/FibDataSet.h"
@@ -240,7 +241,18 @@ QString DatabaseExceptionText(const QString& ServerMessage)
 
 TDMBasis::TDMBasis(QObject* owner) : QObject(owner) {}
 
-TDMBasis::~TDMBasis() = default;
+TDMBasis::~TDMBasis()
+{
+    DisarmOwnEvents();
+}
+
+void TDMBasis::DisarmOwnEvents()
+{
+    for (data::DataSet* ds : findChildren<data::DataSet*>())
+        ds->DisarmEvents();
+    for (data::DataSource* source : findChildren<data::DataSource*>())
+        source->DisarmEvents();
+}
 
 void TDMBasis::BindErrorEvents(data::DataSet* DataSet)
 {

@@ -42,6 +42,15 @@ public:
     explicit TDMBasis(QObject* owner = nullptr);
     ~TDMBasis() override;
 
+protected:
+    // Drops the handlers on the module's data sets and data sources. They capture the module, whose
+    // own part is gone once a base destructor runs, while the data sets go only after the bases: the
+    // base destructors call it before they end a transaction (which closes the data sets) or free
+    // anything that moves them.
+    void DisarmOwnEvents();
+
+public:
+
     int Tag() const { return m_tag; }
     void SetTag(int tag) { m_tag = tag; }
 

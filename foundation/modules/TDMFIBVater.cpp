@@ -35,6 +35,7 @@ TDMFIBVater::TDMFIBVater(QObject* owner) : TSRCBasis(owner)
 
 TDMFIBVater::~TDMFIBVater()
 {
+    DisarmOwnEvents();
     for (TZPTransaction* t : {ReadTransaction(), Transaction(), ThirdTransaction()}) {
         if (!ownedBy(t, this) || !t->Active()) continue;
         try {

@@ -37,6 +37,7 @@ TDMModuleVater::TDMModuleVater(QObject* owner) : TDMVater(owner)
 
 TDMModuleVater::~TDMModuleVater()
 {
+    DisarmOwnEvents();
     TDMModuleVater::DisableControls();
 }
 

@@ -16,6 +16,7 @@
 #include "foundation/modules/TDMModuleVater.h"
 #include "foundation/modules/TDMWZBasis.h"
 #include "foundation/texts/ProgramValues.h"
+#include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/FbError.h"
 #include "platform/firebird/Statement.h"
@@ -208,6 +209,32 @@ public:
         return dm;
     }
 };
+
+// ---- the module's end
+
+// A module's handlers on its data sets capture the module; its base ends the transaction after the
+// module's own part is gone, which closes the data sets: the handlers must not run then.
+TEST_F(DataModuleChainTest, NoHandlerOfTheModuleRunsWhileItEnds)
+{
+    auto a = openModule(QStringLiteral("DMA"));
+    // a detail of the module's data set, which its master's going closes
+    auto* masterSource = new data::DataSource(a.get());
+    masterSource->SetDataSet(a->TAPosten);
+    auto* detail = new TZPDataSet(a.get());
+    detail->SetDatabase(a->TAPosten->Database());
+    detail->SetTransaction(a->TAPosten->Transaction());
+    detail->SetSelectSQL(QStringLiteral("SELECT NAME FROM RVT_POSTEN WHERE ID = :ID"));
+    detail->SetDataSource(masterSource);
+    detail->Open();
+    int calls = 0;
+    const auto count = [&calls](data::DataSet&) { ++calls; };
+    for (TZPDataSet* ds : {a->TAPosten, detail}) {
+        ds->BeforeClose = ds->AfterClose = ds->AfterScroll = count;
+        ds->OnCanClose = [&calls](data::DataSet&, bool&) { ++calls; };
+    }
+    a.reset();
+    EXPECT_EQ(calls, 0);
+}
 
 // ---- the save, undo and delete protocol
 

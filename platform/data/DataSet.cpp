@@ -955,6 +955,23 @@ void DataSet::SetDataSource(data::DataSource* master)
     m_masterLink->SetDataSource(master);
 }
 
+void DataSet::DisarmEvents()
+{
+    for (NotifyEvent* event : {&BeforeOpen, &AfterOpen, &BeforeClose, &AfterClose, &BeforeInsert, &AfterInsert,
+                               &BeforeEdit, &AfterEdit, &BeforePost, &AfterPost, &BeforeCancel, &AfterCancel,
+                               &BeforeDelete, &AfterDelete, &BeforeScroll, &AfterScroll, &BeforeRefresh,
+                               &AfterRefresh, &OnNewRecord, &OnCalcFields})
+        *event = nullptr;
+    OnFilterRecord = nullptr;
+    OnPostError = OnDeleteError = OnEditError = nullptr;
+    OnApplyDefaultValue = nullptr;
+    for (Field* field : m_fields) {
+        field->OnValidate = field->OnChange = nullptr;
+        field->OnGetText = nullptr;
+        field->OnSetText = nullptr;
+    }
+}
+
 void DataSet::DoBeforeOpen()
 {
     if (BeforeOpen) BeforeOpen(*this);

@@ -273,6 +273,10 @@ public:
     ErrorEvent OnPostError, OnDeleteError, OnEditError;
     // Runs before a field's DefaultExpression is applied on insert; applied = true skips it.
     ApplyDefaultEvent OnApplyDefaultValue;
+    // Drops every event handler of the data set and of its fields. The owner of the handlers calls it
+    // when it goes: a handler captures its owner, and the data set may still move (closed as a detail
+    // of a master that goes first) after the owner is gone.
+    virtual void DisarmEvents();
 
     // Field access for Field; not for other callers.
     QVariant GetFieldValue(const Field& field) const;

@@ -36,6 +36,8 @@ public:
     // Puts the data set into edit state when AutoEdit is on and it browses.
     void Edit();
     const QList<DataLink*>& Links() const { return m_links; }
+    // Drops the event handlers a subclass keeps; see DataSet::DisarmEvents.
+    virtual void DisarmEvents() {}
 
 signals:
     // The current record or a field of it changed (field: the one that changed, or none).

@@ -8,6 +8,7 @@
 #include "foundation/errors/IErrorHandler.h"
 #include "foundation/errors/MessageIds.h"
 #include "foundation/errors/TZPMessageHandler.h"
+#include "platform/core/ObjectTree.h"
 #include "platform/registry/Registry.h"
 #include "shell/core/TMM.h"
 #include "shell/windows/WindowPlacement.h"
@@ -57,7 +58,10 @@ TFOVater::TFOVater(QWidget* owner, const QString& name)
     m_formStorage->AfterRestorePlacement = [this] { FormStorageAfterRestorePlacement(); };
 }
 
-TFOVater::~TFOVater() = default;
+TFOVater::~TFOVater()
+{
+    DisconnectDescendants(this);
+}
 
 void TFOVater::AfterConstruction()
 {

@@ -9,6 +9,8 @@
 #include "platform/data/DataSet.h"
 #include "shell/windows/FormBasis.h"
 
+#include "platform/core/ObjectTree.h"
+
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -16,6 +18,11 @@
 TFRBasis::TFRBasis(QWidget* owner, const QString& name) : QFrame(owner)
 {
     setObjectName(name);
+}
+
+TFRBasis::~TFRBasis()
+{
+    DisconnectDescendants(this);
 }
 
 void TFRBasis::BindDataSources()

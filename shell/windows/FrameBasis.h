@@ -19,6 +19,7 @@ class TFRBasis : public QFrame
 
 public:
     explicit TFRBasis(QWidget* owner = nullptr, const QString& name = QStringLiteral("FRBasis"));
+    ~TFRBasis() override;
 
     virtual void BindDataSources();
     virtual void FrameHook();

@@ -140,6 +140,25 @@ TEST(TreeBasesTest, TheFrameSortsSiblingsByCaptionText)
     EXPECT_EQ(order, (QStringList{s("10 - Herd"), s("2 - Kessel"), s("Abgasleitung")}));
 }
 
+// A frame's handlers on its children's signals run on the frame's own part, which goes before the
+// children: neither the tree clearing its items nor a child's end reaches them then.
+TEST(TreeBasesTest, AFrameThatGoesHearsNothingFromItsChildren)
+{
+    int calls = 0;
+    auto* frame = new TFRBasisTree;
+    TZPTreeView* tree = frame->TreeView();
+    auto* first = new QTreeWidgetItem(tree, QStringList{s("Kessel")});
+    auto* second = new QTreeWidgetItem(tree, QStringList{s("Herd")});
+    tree->setCurrentItem(first);
+    QObject::connect(tree, &QTreeWidget::currentItemChanged, frame, [&calls] { ++calls; });
+    QObject::connect(frame->PATop(), &QObject::destroyed, frame, [&calls] { ++calls; });
+    tree->setCurrentItem(second);
+    ASSERT_EQ(calls, 1);
+    calls = 0;
+    delete frame;
+    EXPECT_EQ(calls, 0);
+}
+
 TEST(TreeBasesTest, TheWindowForwardsKeysOnlyToAssignedEvents)
 {
     TFOBasisTree window;
