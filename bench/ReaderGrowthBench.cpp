@@ -2,6 +2,7 @@
 // records, and prints its time per size and the growth factor of each fourfold step against linear
 // growth (time(4x) / (4 × time(x)); 1.00 is linear). A factor well above 1.3 marks a reader that grows
 // with the square somewhere. Each figure is the best of three reads (a timed run, printed).
+//   reader_growth_bench [name part [n]]   only the readers whose name holds the part, n records first
 #include "appliances/readers/MessdatenLeser.h"
 #include "appliances/tests/RecordingMessdatenSink.h"
 #include "bench/BenchSize.h"
@@ -187,8 +188,11 @@ int main(int argc, char** argv)
     };
     std::printf("%-28s %10s %12s %12s %12s %9s %9s\n", "Leser", "n", "ms n", "ms 4n", "ms 16n", "4n/4·n",
                 "16n/4·4n");
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const int base = argc > 2 ? QByteArray(argv[2]).toInt() : 0;
     for (const Reader& reader : readers) {
-        const int n = BenchSize(reader.base, std::max(1, reader.base / 100));
+        if (!QString::fromUtf8(reader.name).contains(only, Qt::CaseInsensitive)) continue;
+        const int n = base > 0 ? base : BenchSize(reader.base, std::max(1, reader.base / 100));
         double ms[3];
         for (int step = 0; step < 3; ++step)
             ms[step] = bestOfThree(reader, reader.generate(n << (2 * step)));
