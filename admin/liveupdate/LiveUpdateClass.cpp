@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString kIndexFile = QStringLiteral("UpdInf.txt");
+const QString kIndexFile = QString::fromLatin1(kUpdateIndexName);
 const QString kSumsFile = QStringLiteral("SHA256SUMS");
 const char* const kMachineKey = "SOFTWARE\\Ruvexa\\";
 
@@ -65,11 +65,22 @@ QString TLiveUpdateClass::UpdateKeyFile()
     return configured.isEmpty() ? GetAppPath(apApplication) + QStringLiteral("UpdateKey.pem") : configured;
 }
 
-bool TLiveUpdateClass::PackageProven(const QByteArray& data, const TUpdateProof& proof)
+QByteArray TLiveUpdateClass::UpdateKey()
 {
     QFile keyFile(UpdateKeyFile());
-    const QByteArray key = keyFile.open(QIODevice::ReadOnly) ? keyFile.readAll() : QByteArray();
-    return UpdatePackageProven(data, proof, key);
+    return keyFile.open(QIODevice::ReadOnly) ? keyFile.readAll() : QByteArray();
+}
+
+QString TLiveUpdateClass::PackageRefusal(int Nr, const QString& Version, const QByteArray& data,
+                                         const TUpdateProof& proof)
+{
+    return UpdatePackageRefusal(Nr, Version, data, proof, UpdateKey());
+}
+
+void TLiveUpdateClass::refuse(const QString& line)
+{
+    Messages << line;
+    Refusals << line;
 }
 
 void TLiveUpdateClass::Synchronize(const std::function<void()>& call)
@@ -107,6 +118,9 @@ void TLiveUpdateClass::PrepareConnection()
     m_keyFile = UpdateKeyFile();
     m_signedLists.clear();
     m_signatureFailed = false;
+    m_indexBase.clear();
+    m_index.clear();
+    Refusals.clear();
 }
 
 bool TLiveUpdateClass::IsExcluded(const QStringList&)
@@ -156,13 +170,13 @@ bool TLiveUpdateClass::verified(const QString& base, const QString& relativeName
 {
     const QHash<QString, QByteArray>* sums = nullptr;
     if (!signedList(base, sums)) {
-        if (!m_signatureFailed) Messages << QStringLiteral("Signatur der Update-Liste ungültig");
+        if (!m_signatureFailed) refuse(QStringLiteral("Signatur der Update-Liste ungültig"));
         m_signatureFailed = true;
         return false;
     }
     const auto hash = sums->constFind(relativeName);
     if (hash != sums->constEnd() && *hash == Sha256Hex(data)) return true;
-    Messages << damagedText(relativeName);
+    refuse(damagedText(relativeName));
     return false;
 }
 
@@ -187,6 +201,9 @@ void TLiveUpdateClass::GetIndex()
         return;
     }
     if (!verified(m_connection->ServedFrom(), kIndexFile, data.data())) return;
+    // Every package is stored with this index, which binds it to its number and version.
+    m_indexBase = m_connection->ServedFrom();
+    m_index = data.data();
     IndexLines = UpdateFileLines(data.data());
     IndexRead = true;
 }
@@ -236,7 +253,22 @@ void TLiveUpdateClass::DownloadFile(int Nr, const QString& Version, const QStrin
         file.close();
         bool taken = verified(base, relative, data);
         const SignedList& list = m_signedLists.value(base);
-        CurrentProof = {list.data, list.signature, relative};
+        CurrentProof = {list.data, list.signature, relative, m_index};
+        if (base != withSlash(m_indexBase)) {
+            const SignedList& indexList = m_signedLists.value(m_indexBase);
+            CurrentProof.IndexList = indexList.data;
+            CurrentProof.IndexSignature = indexList.signature;
+        }
+        // A package that the signed index does not offer as this number and version would be refused
+        // wherever it is installed: it is not stored at all.
+        if (taken && !UpdateIndexOffers(m_index, Nr, Version, relative)) {
+            refuse(QStringLiteral("\"%1\" ist in der signierten Updateliste nicht als Komponente %2 in Version %3 "
+                                  "eingetragen.")
+                       .arg(relative)
+                       .arg(Nr)
+                       .arg(Version.trimmed()));
+            taken = false;
+        }
         if (taken && OnFileLoaded) Synchronize([&] { taken = OnFileLoaded(Nr, Version, CurrentLocalFile); });
         // Whoever took the file has its contents; a refused one must not stay behind either.
         QFile::remove(CurrentLocalFile);
