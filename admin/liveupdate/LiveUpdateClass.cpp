@@ -28,6 +28,13 @@ QString readMachineValue(const char* name)
     return QString::fromStdString(Registry::readString(RegistryRoot::LocalMachine, kMachineKey, name, ""));
 }
 
+// The key file's contents; empty when it cannot be read.
+QByteArray keyBytes(const QString& file)
+{
+    QFile keyFile(file);
+    return keyFile.open(QIODevice::ReadOnly) ? keyFile.readAll() : QByteArray();
+}
+
 QString withSlash(const QString& dir)
 {
     return dir.isEmpty() || dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
@@ -67,8 +74,7 @@ QString TLiveUpdateClass::UpdateKeyFile()
 
 QByteArray TLiveUpdateClass::UpdateKey()
 {
-    QFile keyFile(UpdateKeyFile());
-    return keyFile.open(QIODevice::ReadOnly) ? keyFile.readAll() : QByteArray();
+    return keyBytes(UpdateKeyFile());
 }
 
 QString TLiveUpdateClass::PackageRefusal(int Nr, const QString& Version, const QByteArray& data,
@@ -148,8 +154,7 @@ bool TLiveUpdateClass::signedList(const QString& base, const QHash<QString, QByt
     if (found == m_signedLists.end()) {
         SignedList list;
         QBuffer data, signature;
-        QFile keyFile(m_keyFile);
-        const QByteArray key = keyFile.open(QIODevice::ReadOnly) ? keyFile.readAll() : QByteArray();
+        const QByteArray key = keyBytes(m_keyFile);
         // A connection of its own: the run's connection keeps its fallback state and progress.
         THttpUrlConnection lists;
         if (lists.DownloadToStream(base + kSumsFile, &data, false) &&
@@ -259,15 +264,14 @@ void TLiveUpdateClass::DownloadFile(int Nr, const QString& Version, const QStrin
             CurrentProof.IndexList = indexList.data;
             CurrentProof.IndexSignature = indexList.signature;
         }
-        // A package that the signed index does not offer as this number and version would be refused
-        // wherever it is installed: it is not stored at all.
-        if (taken && !UpdateIndexOffers(m_index, Nr, Version, relative)) {
-            refuse(QStringLiteral("\"%1\" ist in der signierten Updateliste nicht als Komponente %2 in Version %3 "
-                                  "eingetragen.")
-                       .arg(relative)
-                       .arg(Nr)
-                       .arg(Version.trimmed()));
-            taken = false;
+        // A package whose proof would not hold where it is installed (the signed index does not offer
+        // it as this number and version) is not stored at all.
+        if (taken) {
+            const QString refusal = UpdatePackageRefusal(Nr, Version, data, CurrentProof, keyBytes(m_keyFile));
+            if (!refusal.isEmpty()) {
+                refuse(refusal);
+                taken = false;
+            }
         }
         if (taken && OnFileLoaded) Synchronize([&] { taken = OnFileLoaded(Nr, Version, CurrentLocalFile); });
         // Whoever took the file has its contents; a refused one must not stay behind either.

@@ -415,6 +415,7 @@ TEST_F(ProgramTest, TheServerAccountGetsThisInstallationsServicePassword)
     EXPECT_THROW(ownerWithServicePassword.attach(), fb::Error);
 
     db.executeImmediate(QStringLiteral("DROP USER %1").arg(verwalter));
+    db.executeImmediate(QStringLiteral("REVOKE CREATE DATABASE FROM USER %1").arg(ownerUser));
     db.executeImmediate(QStringLiteral("DROP USER %1").arg(user));
     db.executeImmediate(QStringLiteral("DROP USER %1").arg(ownerUser));
     db.drop();
