@@ -50,7 +50,8 @@ void grantServiceRole(fb::Database& db, const QString& owner)
 
 } // namespace
 
-void createDatabaseFromSchema(const fb::ConnectionParams& params, const QString& schemaDir, BuildWrites writes)
+void createDatabaseFromSchema(const fb::ConnectionParams& params, const QString& schemaDir,
+                              BuildWrites writes)
 {
     const QStringList files = schemaFiles(schemaDir);
     if (files.isEmpty())

@@ -61,10 +61,11 @@ bool TDMStoreDownload::StoreFile(int Nr, const QString& Version, const QString& 
                 }
             }
             fb::Statement insert(*m_db, tr);
-            insert.prepare(QStringLiteral("INSERT INTO UPDATES (NR, VERSION, DATEN, PRUEFLISTE, SIGNATUR, "
-                                          "PRUEFNAME, PRUEFINDEX, INDEXLISTE, INDEXSIGNATUR) VALUES (:NR, "
-                                          ":VERSION, :DATEN, :PRUEFLISTE, :SIGNATUR, :PRUEFNAME, :PRUEFINDEX, "
-                                          ":INDEXLISTE, :INDEXSIGNATUR)"));
+            insert.prepare(
+                QStringLiteral("INSERT INTO UPDATES (NR, VERSION, DATEN, PRUEFLISTE, SIGNATUR, "
+                               "PRUEFNAME, PRUEFINDEX, INDEXLISTE, INDEXSIGNATUR) VALUES (:NR, "
+                               ":VERSION, :DATEN, :PRUEFLISTE, :SIGNATUR, :PRUEFNAME, :PRUEFINDEX, "
+                               ":INDEXLISTE, :INDEXSIGNATUR)"));
             insert.setParam(QStringLiteral("NR"), Nr);
             insert.setParam(QStringLiteral("VERSION"), Version.isEmpty() ? QVariant() : QVariant(Version));
             insert.setParam(QStringLiteral("DATEN"), data);

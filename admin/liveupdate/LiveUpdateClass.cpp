@@ -267,7 +267,8 @@ void TLiveUpdateClass::DownloadFile(int Nr, const QString& Version, const QStrin
         // A package whose proof would not hold where it is installed (the signed index does not offer
         // it as this number and version) is not stored at all.
         if (taken) {
-            const QString refusal = UpdatePackageRefusal(Nr, Version, data, CurrentProof, keyBytes(m_keyFile));
+            const QString refusal =
+                UpdatePackageRefusal(Nr, Version, data, CurrentProof, keyBytes(m_keyFile));
             if (!refusal.isEmpty()) {
                 refuse(refusal);
                 taken = false;

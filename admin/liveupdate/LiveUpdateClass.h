@@ -71,7 +71,8 @@ public:
     // key: why it is refused (see UpdatePackageRefusal), empty when it is proven.
     static QString PackageRefusal(int Nr, const QString& Version, const QByteArray& data,
                                   const TUpdateProof& proof);
-    static bool PackageProven(int Nr, const QString& Version, const QByteArray& data, const TUpdateProof& proof)
+    static bool PackageProven(int Nr, const QString& Version, const QByteArray& data,
+                              const TUpdateProof& proof)
     {
         return PackageRefusal(Nr, Version, data, proof).isEmpty();
     }

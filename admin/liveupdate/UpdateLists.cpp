@@ -109,8 +109,8 @@ bool UpdateIndexOffers(const QByteArray& index, int nr, const QString& version, 
     return false;
 }
 
-QString UpdatePackageRefusal(int nr, const QString& version, const QByteArray& data, const TUpdateProof& proof,
-                             const QByteArray& publicKeyPem)
+QString UpdatePackageRefusal(int nr, const QString& version, const QByteArray& data,
+                             const TUpdateProof& proof, const QByteArray& publicKeyPem)
 {
     if (publicKeyPem.isEmpty())
         return QStringLiteral("Der Schlüssel zur Prüfung der Updates (UpdateKey.pem) fehlt.");
@@ -128,8 +128,9 @@ QString UpdatePackageRefusal(int nr, const QString& version, const QByteArray& d
     const auto indexHash = sums.constFind(QString::fromLatin1(kUpdateIndexName));
     if (!listSigned || proof.Index.isEmpty() || indexHash == sums.constEnd() ||
         *indexHash != Sha256Hex(proof.Index) || !UpdateIndexOffers(proof.Index, nr, version, proof.Name))
-        return QStringLiteral("\"%1\" ist in der signierten Updateliste nicht als Komponente %2 in Version %3 "
-                              "eingetragen.")
+        return QStringLiteral(
+                   "\"%1\" ist in der signierten Updateliste nicht als Komponente %2 in Version %3 "
+                   "eingetragen.")
             .arg(proof.Name)
             .arg(nr)
             .arg(version.trimmed());

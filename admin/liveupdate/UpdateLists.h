@@ -68,5 +68,5 @@ bool UpdateIndexOffers(const QByteArray& index, int nr, const QString& version, 
 // Why a package of component Nr in the version is refused, as a German sentence; empty when its
 // content is proven (UpdateContentProven) and the proof's index, itself named in the signed list,
 // offers the proof's path as that component in that version.
-QString UpdatePackageRefusal(int nr, const QString& version, const QByteArray& data, const TUpdateProof& proof,
-                             const QByteArray& publicKeyPem);
+QString UpdatePackageRefusal(int nr, const QString& version, const QByteArray& data,
+                             const TUpdateProof& proof, const QByteArray& publicKeyPem);

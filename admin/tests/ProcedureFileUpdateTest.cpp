@@ -179,7 +179,7 @@ TEST_F(ProcedureFileUpdate, NoUpdateScriptTurnsACurrentDatabaseBack)
 TEST_F(ProcedureFileUpdate, AnOlderDatabaseGetsTheProofColumnsAndTheRolesRights)
 {
     run(QStringLiteral("ALTER TABLE UPDATES DROP PRUEFLISTE, DROP SIGNATUR, DROP PRUEFNAME, DROP PRUEFINDEX, "
-                         "DROP INDEXLISTE, DROP INDEXSIGNATUR"));
+                       "DROP INDEXLISTE, DROP INDEXSIGNATUR"));
     for (const char* table : {"UPDATES", "DBUSER", "RECHNUNG"})
         run(QStringLiteral("GRANT ALL ON %1 TO ROLLE_GESELLE").arg(QLatin1String(table)));
     run(QStringLiteral("GRANT ALL ON ANWENDER TO ROLLE_SYNC"));

@@ -48,11 +48,12 @@ TDMUpdateLaden::TDMUpdateLaden(QObject* owner) : TDMVaterMaster(owner)
     Transaction = new TZPTransaction(this);
     Transaction->setObjectName(QStringLiteral("Transaction"));
 
-    TAMaster->SetSelectSQL(QStringLiteral(
-        "SELECT ID, NR, VERSION, DATEN, PRUEFLISTE, SIGNATUR, PRUEFNAME, PRUEFINDEX, INDEXLISTE, INDEXSIGNATUR FROM UPDATES ORDER BY ID "
-        "DESC"));
+    TAMaster->SetSelectSQL(QStringLiteral("SELECT ID, NR, VERSION, DATEN, PRUEFLISTE, SIGNATUR, PRUEFNAME, "
+                                          "PRUEFINDEX, INDEXLISTE, INDEXSIGNATUR FROM UPDATES ORDER BY ID "
+                                          "DESC"));
     TAMaster->SetInsertSQL(QStringLiteral(
-        "INSERT INTO UPDATES (ID, NR, VERSION, DATEN, PRUEFLISTE, SIGNATUR, PRUEFNAME, PRUEFINDEX, INDEXLISTE, "
+        "INSERT INTO UPDATES (ID, NR, VERSION, DATEN, PRUEFLISTE, SIGNATUR, PRUEFNAME, PRUEFINDEX, "
+        "INDEXLISTE, "
         "INDEXSIGNATUR) VALUES (:ID, :NR, :VERSION, :DATEN, :PRUEFLISTE, :SIGNATUR, :PRUEFNAME, :PRUEFINDEX, "
         ":INDEXLISTE, :INDEXSIGNATUR)"));
     TAMaster->SetUpdateSQL(QStringLiteral(
@@ -60,9 +61,9 @@ TDMUpdateLaden::TDMUpdateLaden(QObject* owner) : TDMVaterMaster(owner)
         "SIGNATUR = :SIGNATUR, PRUEFNAME = :PRUEFNAME, PRUEFINDEX = :PRUEFINDEX, "
         "INDEXLISTE = :INDEXLISTE, INDEXSIGNATUR = :INDEXSIGNATUR WHERE ID = :OLD_ID"));
     TAMaster->SetDeleteSQL(QStringLiteral("DELETE FROM UPDATES WHERE ID = :OLD_ID"));
-    TAMaster->SetRefreshSQL(QStringLiteral(
-        "SELECT ID, NR, VERSION, DATEN, PRUEFLISTE, SIGNATUR, PRUEFNAME, PRUEFINDEX, INDEXLISTE, INDEXSIGNATUR FROM UPDATES WHERE ID = "
-        ":ID"));
+    TAMaster->SetRefreshSQL(QStringLiteral("SELECT ID, NR, VERSION, DATEN, PRUEFLISTE, SIGNATUR, PRUEFNAME, "
+                                           "PRUEFINDEX, INDEXLISTE, INDEXSIGNATUR FROM UPDATES WHERE ID = "
+                                           ":ID"));
     TAMaster->KeyFromGenerator();
     BindErrorEvents(TAMaster);
     BindStateChange(TAMaster);

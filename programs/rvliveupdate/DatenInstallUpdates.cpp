@@ -336,8 +336,8 @@ void TDMInstallUpdates::Install()
         // Whoever may write UPDATES could put anything here: nothing of a package is written or run
         // unless its signed proof holds under the installation's key.
         const bool runs = nr < 10 || nr > 20;
-        const QString refusal = runs ? TLiveUpdateClass::PackageRefusal(nr, row.VERSION, row.DATEN, row.Proof)
-                                     : QString();
+        const QString refusal =
+            runs ? TLiveUpdateClass::PackageRefusal(nr, row.VERSION, row.DATEN, row.Proof) : QString();
         if (!refusal.isEmpty()) {
             refuse(row, refusal);
             Success = false;

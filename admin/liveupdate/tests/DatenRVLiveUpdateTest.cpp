@@ -168,8 +168,9 @@ TEST_F(DatenRVLiveUpdateTest, RefusalsAreShownWithTheirReason)
         QString box;
     } cases[] = {
         {"list signed by another key", [](DatenRVLiveUpdateTest& t) { t.signLists(SigningKey()); },
-         QStringLiteral("Überprüfung auf aktuelle Updates war nicht erfolgreich:\r\nSignatur der Update-Liste "
-                        "ungültig")},
+         QStringLiteral(
+             "Überprüfung auf aktuelle Updates war nicht erfolgreich:\r\nSignatur der Update-Liste "
+             "ungültig")},
         {"package changed after signing",
          [](DatenRVLiveUpdateTest& t) { t.serve(kPrimary, QStringLiteral("Säge.exe"), "Säge!", false); },
          QStringLiteral("Folgende Updates wurden nicht übernommen:\r\nDatei \"Säge.exe\" ist beschädigt oder "

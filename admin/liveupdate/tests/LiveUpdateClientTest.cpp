@@ -55,8 +55,9 @@ std::pair<QByteArray, TUpdateProof> StoredPackage(fb::Database& db)
 {
     fb::Transaction tr(db);
     fb::Statement st(db, tr);
-    st.prepare(QStringLiteral("SELECT DATEN, PRUEFLISTE, SIGNATUR, PRUEFNAME, PRUEFINDEX, INDEXLISTE, INDEXSIGNATUR "
-                              "FROM UPDATES ORDER BY ID"));
+    st.prepare(
+        QStringLiteral("SELECT DATEN, PRUEFLISTE, SIGNATUR, PRUEFNAME, PRUEFINDEX, INDEXLISTE, INDEXSIGNATUR "
+                       "FROM UPDATES ORDER BY ID"));
     st.execute();
     std::pair<QByteArray, TUpdateProof> stored;
     if (st.fetch())
@@ -433,9 +434,10 @@ TEST_F(LiveUpdateClientTest, AStoredPackageCarriesItsProof)
     EXPECT_TRUE(TLiveUpdateClass::PackageProven(21, QStringLiteral("3.8.0.5"), data, proof));
     EXPECT_FALSE(TLiveUpdateClass::PackageProven(21, QStringLiteral("3.8.0.5"), data + "x", proof));
     // The same signed bytes relabelled: another component, another version.
-    EXPECT_EQ(TLiveUpdateClass::PackageRefusal(1, QStringLiteral("3.8.0.5"), data, proof),
-              QStringLiteral("\"Setups/Setup.exe\" ist in der signierten Updateliste nicht als Komponente 1 in "
-                             "Version 3.8.0.5 eingetragen."));
+    EXPECT_EQ(
+        TLiveUpdateClass::PackageRefusal(1, QStringLiteral("3.8.0.5"), data, proof),
+        QStringLiteral("\"Setups/Setup.exe\" ist in der signierten Updateliste nicht als Komponente 1 in "
+                       "Version 3.8.0.5 eingetragen."));
     EXPECT_FALSE(TLiveUpdateClass::PackageProven(21, QStringLiteral("3.8.0.4"), data, proof));
     EXPECT_FALSE(TLiveUpdateClass::PackageProven(21, QStringLiteral("3.8.0.5"), data,
                                                  TUpdateProof{proof.List, proof.Signature, proof.Name}))

@@ -54,10 +54,8 @@ inline TUpdateProof ProofFor(const SigningKey& key, const QString& name, const Q
                              const QString& version)
 {
     const int slash = int(name.lastIndexOf(QLatin1Char('/'))) + 1;
-    const QByteArray index = QStringLiteral("%1;%2;%3;%4\r\n")
-                                 .arg(nr)
-                                 .arg(version, name.mid(slash), name.left(slash))
-                                 .toUtf8();
+    const QByteArray index =
+        QStringLiteral("%1;%2;%3;%4\r\n").arg(nr).arg(version, name.mid(slash), name.left(slash)).toUtf8();
     const QByteArray list =
         Sha256Hex(data) + "  " + name.toUtf8() + "\n" + Sha256Hex(index) + "  " + kUpdateIndexName + "\n";
     return {list, key.sign(list), name, index};

@@ -238,7 +238,8 @@ TEST_F(CheckUpdatesTest, AnInstallerWithoutItsProofIsNeitherSavedNorStarted)
         {"fremder Schlüssel",
          liveupdate::testing::ProofFor(stranger, s("files/LiveUpdate3/Paket.zip"), script, 20, s("9.0.0.0")),
          "Signatur der Prüfliste"},
-        {"als Datenpaket signiert", proven(5, "9.0.0.0", script), "nicht als Komponente 20 in Version 9.0.0.0"},
+        {"als Datenpaket signiert", proven(5, "9.0.0.0", script),
+         "nicht als Komponente 20 in Version 9.0.0.0"},
         {"für eine ältere Version signiert", proven(20, "8.9.0.0", script),
          "nicht als Komponente 20 in Version 9.0.0.0"},
     };
@@ -251,8 +252,9 @@ TEST_F(CheckUpdatesTest, AnInstallerWithoutItsProofIsNeitherSavedNorStarted)
         answers = {mrYes};
         start();
         ASSERT_EQ(boxes.size(), 1);
-        EXPECT_TRUE(boxes[0].startsWith(s("Die neue Version des Live-Update-Programms ist beschädigt oder nicht "
-                                          "signiert und wird nicht installiert.\r\n")))
+        EXPECT_TRUE(
+            boxes[0].startsWith(s("Die neue Version des Live-Update-Programms ist beschädigt oder nicht "
+                                  "signiert und wird nicht installiert.\r\n")))
             << boxes[0].toStdString();
         EXPECT_TRUE(boxes[0].contains(s(reason))) << boxes[0].toStdString();
         EXPECT_FALSE(QFileInfo::exists(GetAppPath(apTemp) + s("Setup.exe")));

@@ -80,7 +80,8 @@ TEST_F(UpdateLadenTest, ANewPackageWithALoadedFileIsStoredOnlyWithTheSaveAndWrit
     writeAt(source, zip);
     const QByteArray index = "1;3.8.0.9;Update_3809.zip;Setups/\r\n";
     writeAt(dir.filePath(s("LiveUpdate3/UpdInf.txt")), index);
-    const QByteArray list = Sha256Hex(zip) + "  Setups/Update_3809.zip\n" + Sha256Hex(index) + "  UpdInf.txt\n";
+    const QByteArray list =
+        Sha256Hex(zip) + "  Setups/Update_3809.zip\n" + Sha256Hex(index) + "  UpdInf.txt\n";
     writeAt(dir.filePath(s("LiveUpdate3/SHA256SUMS")), list);
     writeAt(dir.filePath(s("LiveUpdate3/SHA256SUMS.sig")), signingKey.sign(list));
     open();

@@ -99,15 +99,17 @@ public:
     }
     TUpdateProof proven(int nr, const char* version, const QByteArray& data) const
     {
-        return liveupdate::testing::ProofFor(signingKey, s("files/LiveUpdate3/Paket.zip"), data, nr, s(version));
+        return liveupdate::testing::ProofFor(signingKey, s("files/LiveUpdate3/Paket.zip"), data, nr,
+                                             s(version));
     }
     int package(int nr, const char* version, const QByteArray& data, const TUpdateProof& proof)
     {
         fb::Database& db = temp->db();
         fb::Transaction tr(db);
         fb::Statement st(db, tr);
-        st.prepare(s("INSERT INTO UPDATES (NR, VERSION, DATEN, PRUEFLISTE, SIGNATUR, PRUEFNAME, PRUEFINDEX) "
-                     "VALUES (:NR, :VERSION, :DATEN, :PRUEFLISTE, :SIGNATUR, :PRUEFNAME, :PRUEFINDEX) RETURNING ID"));
+        st.prepare(s(
+            "INSERT INTO UPDATES (NR, VERSION, DATEN, PRUEFLISTE, SIGNATUR, PRUEFNAME, PRUEFINDEX) "
+            "VALUES (:NR, :VERSION, :DATEN, :PRUEFLISTE, :SIGNATUR, :PRUEFNAME, :PRUEFINDEX) RETURNING ID"));
         st.setParam(s("NR"), nr);
         st.setParam(s("VERSION"), s(version));
         st.setParam(s("DATEN"), data);

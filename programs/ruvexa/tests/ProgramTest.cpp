@@ -475,7 +475,8 @@ TEST_F(ProgramTest, TheReadmesServerSetUpWorksFromAnEmptyServer)
     fb::Database serviceDb(asService);
     ASSERT_NO_THROW(serviceDb.attach());
     EXPECT_NO_THROW(fb::testing::firstColumn(serviceDb, QStringLiteral("SELECT COUNT(*) FROM DBUSER")));
-    EXPECT_THROW(fb::testing::firstColumn(serviceDb, QStringLiteral("SELECT COUNT(*) FROM KUNDE")), fb::Error);
+    EXPECT_THROW(fb::testing::firstColumn(serviceDb, QStringLiteral("SELECT COUNT(*) FROM KUNDE")),
+                 fb::Error);
     serviceDb.detach();
     // Only the owner was given the creation of databases.
     fb::ConnectionParams other = asService;

@@ -45,8 +45,9 @@ protected:
     {
         fb::Transaction tr(temp.db());
         fb::Statement st(temp.db(), tr);
-        st.prepare(s("INSERT INTO UPDATES (ID, NR, VERSION, DATEN, PRUEFLISTE, SIGNATUR, PRUEFNAME, PRUEFINDEX) "
-                     "VALUES (:ID, :NR, :VERSION, :DATEN, :PRUEFLISTE, :SIGNATUR, :PRUEFNAME, :PRUEFINDEX)"));
+        st.prepare(
+            s("INSERT INTO UPDATES (ID, NR, VERSION, DATEN, PRUEFLISTE, SIGNATUR, PRUEFNAME, PRUEFINDEX) "
+              "VALUES (:ID, :NR, :VERSION, :DATEN, :PRUEFLISTE, :SIGNATUR, :PRUEFNAME, :PRUEFINDEX)"));
         st.setParam(s("ID"), id);
         st.setParam(s("NR"), nr);
         st.setParam(s("VERSION"), s(version));
@@ -664,7 +665,8 @@ TEST_F(InstallUpdatesTest, APackageOlderThanTheOneInstalledHereIsRefused)
     EXPECT_EQ(readAt(path("data/Reports/s.fr3")), QByteArray("gleich"));
     EXPECT_EQ(Registry::readString(RegistryRoot::CurrentUser, "Software\\P", "Neuer", ""), "ja");
     EXPECT_EQ(marked(), ids({1, 2, 4, 5, 6})) << "the older registry package is deleted as an older one";
-    const QStringList refusals{s("Reports (3.8.5): Die Version ist älter als die hier bereits installierte.")};
+    const QStringList refusals{
+        s("Reports (3.8.5): Die Version ist älter als die hier bereits installierte.")};
     EXPECT_EQ(installer->Refusals(), refusals);
     EXPECT_EQ(boxes, QStringList{s("Folgende Updates wurden nicht installiert:\r\n") + refusals[0]});
 
