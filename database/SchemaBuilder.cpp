@@ -5,6 +5,7 @@
 #include "foundation/system/ServiceAccount.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/FbError.h"
+#include "platform/firebird/Services.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
 
@@ -49,7 +50,8 @@ void grantServiceRole(fb::Database& db, const QString& owner)
 
 } // namespace
 
-void createDatabaseFromSchema(const fb::ConnectionParams& params, const QString& schemaDir)
+void createDatabaseFromSchema(const fb::ConnectionParams& params, const QString& schemaDir,
+                              BuildWrites writes)
 {
     const QStringList files = schemaFiles(schemaDir);
     if (files.isEmpty())
@@ -59,7 +61,8 @@ void createDatabaseFromSchema(const fb::ConnectionParams& params, const QString&
     fb::ConnectionParams p = params;
     p.dialect = 1;
     fb::Database db(p);
-    db.create(8192, QStringLiteral("WIN1252"));
+    const bool forcedAtOnce = writes == BuildWrites::ForcedThroughout;
+    db.create(8192, QStringLiteral("WIN1252"), forcedAtOnce);
 
     QString file;
     int statementNo = 0;
@@ -70,6 +73,8 @@ void createDatabaseFromSchema(const fb::ConnectionParams& params, const QString&
         } catch (const fb::Error&) {
             // The error that stopped the build is the one to report.
         }
+        if (file.isEmpty())
+            throw ERuVexaError(QStringLiteral("Die Datenbank konnte nicht angelegt werden.\n") + message);
         throw ERuVexaError(
             QStringLiteral("Die Datenbank konnte nicht angelegt werden.\n%1, Anweisung %2:\n%3")
                 .arg(QDir(schemaDir).relativeFilePath(file))
@@ -77,24 +82,34 @@ void createDatabaseFromSchema(const fb::ConnectionParams& params, const QString&
                 .arg(message));
     };
     try {
-        fb::Transaction tr(db);
-        TZPFIBScript script;
-        script.SetDatabase(&db);
-        script.SetTransaction(&tr);
-        script.SetFailOnError(true);
-        for (const QString& f : files) {
-            file = f;
-            statementNo = 0;
-            script.OnNewStatement = [&](TZPFIBScript*, int no, const QStringList&) { statementNo = no; };
-            script.ExecuteFile(f);
+        {
+            fb::Transaction tr(db);
+            TZPFIBScript script;
+            script.SetDatabase(&db);
+            script.SetTransaction(&tr);
+            script.SetFailOnError(true);
+            for (const QString& f : files) {
+                file = f;
+                statementNo = 0;
+                script.OnNewStatement = [&](TZPFIBScript*, int no, const QStringList&) { statementNo = no; };
+                script.ExecuteFile(f);
+            }
         }
         grantServiceRole(db, p.user);
+        if (!forcedAtOnce) {
+            // Complete: from now on every commit reaches the disk before it returns. The engine writes
+            // the pages it still holds when the last attachment ends, before the switch.
+            file.clear();
+            statementNo = 0;
+            db.detach();
+            fb::Services(p).setForcedWrites(true);
+        }
     } catch (const fb::Error& e) {
         dropAndRaise(e.message());
     } catch (const ERuVexaError& e) {
         dropAndRaise(e.message());
     }
-    db.detach();
+    if (db.isAttached()) db.detach();
 }
 
 QString defaultSchemaDir()

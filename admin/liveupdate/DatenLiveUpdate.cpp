@@ -2,10 +2,10 @@
 
 #include "admin/liveupdate/LiveUpdateClass.h"
 #include "foundation/errors/MessageDlg.h"
-#include "foundation/system/FileRoutines.h"
 #include "shell/core/ApplicationPaths.h"
 
 #include <QFile>
+#include <QSaveFile>
 
 TDMLiveUpdate::TDMLiveUpdate(QObject* owner) : QObject(owner) {}
 
@@ -40,12 +40,13 @@ void TDMLiveUpdate::ShowResult(TLiveUpdateClass*)
 void TDMLiveUpdate::ThreadFinished(TLiveUpdateClass* Thread)
 {
     if (!Thread->Messages.isEmpty()) {
-        const QString log = GetAppPath(apTemp) + QStringLiteral("LiveUpdate.log");
-        try {
-            SaveTextToFile(Thread->Messages.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), log);
-        } catch (const std::exception&) {
-            // Without a writable temporary folder there is no log; the outcome is still shown.
-        }
+        // UTF-8: the lines name files as the server names them, which Windows-1252 cannot always
+        // hold, and no program reads the log back in another code page.
+        const QByteArray text =
+            (Thread->Messages.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+        QSaveFile log(GetAppPath(apTemp) + QStringLiteral("LiveUpdate.log"));
+        // Without a writable temporary folder there is no log; the outcome is still shown.
+        if (log.open(QIODevice::WriteOnly) && log.write(text) == text.size()) log.commit();
     }
     ShowResult(Thread);
 }

@@ -43,11 +43,18 @@ QStringList TDMRVLiveUpdate::InstalledList()
 
 void TDMRVLiveUpdate::ShowResult(TLiveUpdateClass* Thread)
 {
+    // A server that answered with something the signed list refuses is reachable: the user is told
+    // what was refused, not that the connection failed.
+    const QString refused = Thread->Refusals.join(QStringLiteral("\r\n"));
     if (!Thread->IndexRead)
-        MessageDlg(
-            QStringLiteral("Überprüfung auf aktuelle Updates war nicht erfolgreich:\r\nEs konnte keine "
-                           "Internetverbindung hergestellt werden."),
-            TMsgDlgType::Information);
+        MessageDlg(QStringLiteral("Überprüfung auf aktuelle Updates war nicht erfolgreich:\r\n") +
+                       (refused.isEmpty()
+                            ? QStringLiteral("Es konnte keine Internetverbindung hergestellt werden.")
+                            : refused),
+                   TMsgDlgType::Information);
+    else if (!refused.isEmpty())
+        MessageDlg(QStringLiteral("Folgende Updates wurden nicht übernommen:\r\n") + refused,
+                   TMsgDlgType::Warning);
 }
 
 void TDMRVLiveUpdate::BuildInstalledList(QStringList& List)

@@ -61,15 +61,23 @@ bool TDMStoreDownload::StoreFile(int Nr, const QString& Version, const QString& 
                 }
             }
             fb::Statement insert(*m_db, tr);
-            insert.prepare(QStringLiteral("INSERT INTO UPDATES (NR, VERSION, DATEN, PRUEFLISTE, SIGNATUR, "
-                                          "PRUEFNAME) VALUES (:NR, :VERSION, :DATEN, :PRUEFLISTE, "
-                                          ":SIGNATUR, :PRUEFNAME)"));
+            insert.prepare(
+                QStringLiteral("INSERT INTO UPDATES (NR, VERSION, DATEN, PRUEFLISTE, SIGNATUR, "
+                               "PRUEFNAME, PRUEFINDEX, INDEXLISTE, INDEXSIGNATUR) VALUES (:NR, "
+                               ":VERSION, :DATEN, :PRUEFLISTE, :SIGNATUR, :PRUEFNAME, :PRUEFINDEX, "
+                               ":INDEXLISTE, :INDEXSIGNATUR)"));
             insert.setParam(QStringLiteral("NR"), Nr);
             insert.setParam(QStringLiteral("VERSION"), Version.isEmpty() ? QVariant() : QVariant(Version));
             insert.setParam(QStringLiteral("DATEN"), data);
             insert.setParam(QStringLiteral("PRUEFLISTE"), Proof.List);
             insert.setParam(QStringLiteral("SIGNATUR"), Proof.Signature);
             insert.setParam(QStringLiteral("PRUEFNAME"), Proof.Name);
+            insert.setParam(QStringLiteral("PRUEFINDEX"), Proof.Index);
+            const auto orNull = [](const QByteArray& bytes) {
+                return bytes.isEmpty() ? QVariant() : QVariant(bytes);
+            };
+            insert.setParam(QStringLiteral("INDEXLISTE"), orNull(Proof.IndexList));
+            insert.setParam(QStringLiteral("INDEXSIGNATUR"), orNull(Proof.IndexSignature));
             insert.execute();
             tr.commit();
             stored = true;

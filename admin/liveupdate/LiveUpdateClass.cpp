@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString kIndexFile = QStringLiteral("UpdInf.txt");
+const QString kIndexFile = QString::fromLatin1(kUpdateIndexName);
 const QString kSumsFile = QStringLiteral("SHA256SUMS");
 const char* const kMachineKey = "SOFTWARE\\Ruvexa\\";
 
@@ -26,6 +26,13 @@ QString damagedText(const QString& name)
 QString readMachineValue(const char* name)
 {
     return QString::fromStdString(Registry::readString(RegistryRoot::LocalMachine, kMachineKey, name, ""));
+}
+
+// The key file's contents; empty when it cannot be read.
+QByteArray keyBytes(const QString& file)
+{
+    QFile keyFile(file);
+    return keyFile.open(QIODevice::ReadOnly) ? keyFile.readAll() : QByteArray();
 }
 
 QString withSlash(const QString& dir)
@@ -65,11 +72,21 @@ QString TLiveUpdateClass::UpdateKeyFile()
     return configured.isEmpty() ? GetAppPath(apApplication) + QStringLiteral("UpdateKey.pem") : configured;
 }
 
-bool TLiveUpdateClass::PackageProven(const QByteArray& data, const TUpdateProof& proof)
+QByteArray TLiveUpdateClass::UpdateKey()
 {
-    QFile keyFile(UpdateKeyFile());
-    const QByteArray key = keyFile.open(QIODevice::ReadOnly) ? keyFile.readAll() : QByteArray();
-    return UpdatePackageProven(data, proof, key);
+    return keyBytes(UpdateKeyFile());
+}
+
+QString TLiveUpdateClass::PackageRefusal(int Nr, const QString& Version, const QByteArray& data,
+                                         const TUpdateProof& proof)
+{
+    return UpdatePackageRefusal(Nr, Version, data, proof, UpdateKey());
+}
+
+void TLiveUpdateClass::refuse(const QString& line)
+{
+    Messages << line;
+    Refusals << line;
 }
 
 void TLiveUpdateClass::Synchronize(const std::function<void()>& call)
@@ -107,6 +124,9 @@ void TLiveUpdateClass::PrepareConnection()
     m_keyFile = UpdateKeyFile();
     m_signedLists.clear();
     m_signatureFailed = false;
+    m_indexBase.clear();
+    m_index.clear();
+    Refusals.clear();
 }
 
 bool TLiveUpdateClass::IsExcluded(const QStringList&)
@@ -134,8 +154,7 @@ bool TLiveUpdateClass::signedList(const QString& base, const QHash<QString, QByt
     if (found == m_signedLists.end()) {
         SignedList list;
         QBuffer data, signature;
-        QFile keyFile(m_keyFile);
-        const QByteArray key = keyFile.open(QIODevice::ReadOnly) ? keyFile.readAll() : QByteArray();
+        const QByteArray key = keyBytes(m_keyFile);
         // A connection of its own: the run's connection keeps its fallback state and progress.
         THttpUrlConnection lists;
         if (lists.DownloadToStream(base + kSumsFile, &data, false) &&
@@ -156,13 +175,13 @@ bool TLiveUpdateClass::verified(const QString& base, const QString& relativeName
 {
     const QHash<QString, QByteArray>* sums = nullptr;
     if (!signedList(base, sums)) {
-        if (!m_signatureFailed) Messages << QStringLiteral("Signatur der Update-Liste ungültig");
+        if (!m_signatureFailed) refuse(QStringLiteral("Signatur der Update-Liste ungültig"));
         m_signatureFailed = true;
         return false;
     }
     const auto hash = sums->constFind(relativeName);
     if (hash != sums->constEnd() && *hash == Sha256Hex(data)) return true;
-    Messages << damagedText(relativeName);
+    refuse(damagedText(relativeName));
     return false;
 }
 
@@ -187,6 +206,9 @@ void TLiveUpdateClass::GetIndex()
         return;
     }
     if (!verified(m_connection->ServedFrom(), kIndexFile, data.data())) return;
+    // Every package is stored with this index, which binds it to its number and version.
+    m_indexBase = m_connection->ServedFrom();
+    m_index = data.data();
     IndexLines = UpdateFileLines(data.data());
     IndexRead = true;
 }
@@ -236,7 +258,22 @@ void TLiveUpdateClass::DownloadFile(int Nr, const QString& Version, const QStrin
         file.close();
         bool taken = verified(base, relative, data);
         const SignedList& list = m_signedLists.value(base);
-        CurrentProof = {list.data, list.signature, relative};
+        CurrentProof = {list.data, list.signature, relative, m_index};
+        if (base != withSlash(m_indexBase)) {
+            const SignedList& indexList = m_signedLists.value(m_indexBase);
+            CurrentProof.IndexList = indexList.data;
+            CurrentProof.IndexSignature = indexList.signature;
+        }
+        // A package whose proof would not hold where it is installed (the signed index does not offer
+        // it as this number and version) is not stored at all.
+        if (taken) {
+            const QString refusal =
+                UpdatePackageRefusal(Nr, Version, data, CurrentProof, keyBytes(m_keyFile));
+            if (!refusal.isEmpty()) {
+                refuse(refusal);
+                taken = false;
+            }
+        }
         if (taken && OnFileLoaded) Synchronize([&] { taken = OnFileLoaded(Nr, Version, CurrentLocalFile); });
         // Whoever took the file has its contents; a refused one must not stay behind either.
         QFile::remove(CurrentLocalFile);

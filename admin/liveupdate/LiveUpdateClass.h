@@ -65,8 +65,20 @@ public:
     // "SOFTWARE\Ruvexa\" value "UpdateKey" of the machine registry, else "UpdateKey.pem" in the
     // application folder.
     static QString UpdateKeyFile();
-    // A stored package checked again against the installation's public key (see UpdatePackageProven).
-    static bool PackageProven(const QByteArray& data, const TUpdateProof& proof);
+    // The contents of that file; empty when it cannot be read.
+    static QByteArray UpdateKey();
+    // A stored package of component Nr in the version checked again against the installation's public
+    // key: why it is refused (see UpdatePackageRefusal), empty when it is proven.
+    static QString PackageRefusal(int Nr, const QString& Version, const QByteArray& data,
+                                  const TUpdateProof& proof);
+    static bool PackageProven(int Nr, const QString& Version, const QByteArray& data,
+                              const TUpdateProof& proof)
+    {
+        return PackageRefusal(Nr, Version, data, proof).isEmpty();
+    }
+    // The lines of Messages that tell why something served was refused (a list whose signature fails, a
+    // file that does not match it): what the user is shown besides the log.
+    QStringList Refusals;
 
 protected:
     void run() override;
@@ -95,6 +107,8 @@ private:
     bool signedList(const QString& base, const QHash<QString, QByteArray>*& sums);
     // True when the bytes match their path's hash in the base folder's signed list; else a message.
     bool verified(const QString& base, const QString& relativeName, const QByteArray& data);
+    // Adds the line to Messages and Refusals.
+    void refuse(const QString& line);
     void httpProgress(qint64 done, qint64 total);
 
     THttpUrlConnection* m_connection = nullptr;
@@ -108,6 +122,9 @@ private:
     };
     QHash<QString, SignedList> m_signedLists;
     bool m_signatureFailed = false;
+    // The base folder that served the index and the index as read.
+    QString m_indexBase;
+    QByteArray m_index;
 };
 
 // The product's channel: its two base folders, the installation's identity, which index lines concern

@@ -89,10 +89,50 @@ bool VerifyEd25519(const QByteArray& data, const QByteArray& signature, const QB
                             size_t(data.size())) == 1;
 }
 
-bool UpdatePackageProven(const QByteArray& data, const TUpdateProof& proof, const QByteArray& publicKeyPem)
+bool UpdateContentProven(const QByteArray& data, const TUpdateProof& proof, const QByteArray& publicKeyPem)
 {
     if (proof.Name.isEmpty() || !VerifyEd25519(proof.List, proof.Signature, publicKeyPem)) return false;
     const QHash<QString, QByteArray> sums = ParseSha256Sums(proof.List);
     const auto hash = sums.constFind(proof.Name);
     return hash != sums.constEnd() && *hash == Sha256Hex(data);
+}
+
+bool UpdateIndexOffers(const QByteArray& index, int nr, const QString& version, const QString& path)
+{
+    if (path.isEmpty() || version.trimmed().isEmpty()) return false;
+    for (const QString& text : UpdateFileLines(index)) {
+        const TUpdateIndexLine line = ParseUpdateIndexLine(text);
+        if (line.Valid && line.Nr == nr && line.Version.trimmed() == version.trimmed() &&
+            line.SubFolder + line.FileName == path)
+            return true;
+    }
+    return false;
+}
+
+QString UpdatePackageRefusal(int nr, const QString& version, const QByteArray& data,
+                             const TUpdateProof& proof, const QByteArray& publicKeyPem)
+{
+    if (publicKeyPem.isEmpty())
+        return QStringLiteral("Der Schlüssel zur Prüfung der Updates (UpdateKey.pem) fehlt.");
+    if (proof.List.isEmpty() || proof.Name.isEmpty())
+        return QStringLiteral("Das Update trägt keinen Nachweis seiner Herkunft.");
+    if (!VerifyEd25519(proof.List, proof.Signature, publicKeyPem))
+        return QStringLiteral("Die Signatur der Prüfliste \"SHA256SUMS\" ist ungültig.");
+    if (!UpdateContentProven(data, proof, publicKeyPem))
+        return QStringLiteral("Der Inhalt von \"%1\" stimmt nicht mit der signierten Prüfliste überein.")
+            .arg(proof.Name);
+    const bool ownList = proof.IndexList.isEmpty();
+    const QByteArray& indexList = ownList ? proof.List : proof.IndexList;
+    const bool listSigned = ownList || VerifyEd25519(proof.IndexList, proof.IndexSignature, publicKeyPem);
+    const QHash<QString, QByteArray> sums = ParseSha256Sums(indexList);
+    const auto indexHash = sums.constFind(QString::fromLatin1(kUpdateIndexName));
+    if (!listSigned || proof.Index.isEmpty() || indexHash == sums.constEnd() ||
+        *indexHash != Sha256Hex(proof.Index) || !UpdateIndexOffers(proof.Index, nr, version, proof.Name))
+        return QStringLiteral(
+                   "\"%1\" ist in der signierten Updateliste nicht als Komponente %2 in Version %3 "
+                   "eingetragen.")
+            .arg(proof.Name)
+            .arg(nr)
+            .arg(version.trimmed());
+    return QString();
 }

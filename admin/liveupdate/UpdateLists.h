@@ -39,14 +39,34 @@ QByteArray Sha256Hex(const QByteArray& data);
 bool VerifyEd25519(const QByteArray& data, const QByteArray& signature, const QByteArray& publicKeyPem);
 
 // What a downloaded package carries into UPDATES so that it can be checked again wherever it is written
-// or run: the signed hash list it was checked against, the list's signature and its path in the list.
+// or run: the signed hash list it was checked against, the list's signature, its path in the list and
+// the index "UpdInf.txt" that offered it, whose hash a signed list gives too. The index binds the path
+// to the component number and the version it was offered for, so that a signed package cannot be
+// stored as another component or under another version. The index's list is the package's own unless
+// the other base folder served the index (then IndexList and IndexSignature hold that folder's).
 struct TUpdateProof
 {
     QByteArray List;
     QByteArray Signature;
     QString Name;
+    QByteArray Index;
+    QByteArray IndexList;
+    QByteArray IndexSignature;
 };
 
+// The index of a base folder as the signed list names it.
+inline constexpr char kUpdateIndexName[] = "UpdInf.txt";
+
 // True when the list's signature is valid under the public key (PEM) and the list gives the data's
-// SHA-256 under the proof's name.
-bool UpdatePackageProven(const QByteArray& data, const TUpdateProof& proof, const QByteArray& publicKeyPem);
+// SHA-256 under the proof's name. Says nothing about the component number or the version.
+bool UpdateContentProven(const QByteArray& data, const TUpdateProof& proof, const QByteArray& publicKeyPem);
+
+// True when the index holds a line that offers the path (subfolder followed by file name) as component
+// Nr in the version (both sides trimmed).
+bool UpdateIndexOffers(const QByteArray& index, int nr, const QString& version, const QString& path);
+
+// Why a package of component Nr in the version is refused, as a German sentence; empty when its
+// content is proven (UpdateContentProven) and the proof's index, itself named in the signed list,
+// offers the proof's path as that component in that version.
+QString UpdatePackageRefusal(int nr, const QString& version, const QByteArray& data,
+                             const TUpdateProof& proof, const QByteArray& publicKeyPem);

@@ -178,7 +178,8 @@ TEST_F(ProcedureFileUpdate, NoUpdateScriptTurnsACurrentDatabaseBack)
 // run changes nothing.
 TEST_F(ProcedureFileUpdate, AnOlderDatabaseGetsTheProofColumnsAndTheRolesRights)
 {
-    run(QStringLiteral("ALTER TABLE UPDATES DROP PRUEFLISTE, DROP SIGNATUR, DROP PRUEFNAME"));
+    run(QStringLiteral("ALTER TABLE UPDATES DROP PRUEFLISTE, DROP SIGNATUR, DROP PRUEFNAME, DROP PRUEFINDEX, "
+                       "DROP INDEXLISTE, DROP INDEXSIGNATUR"));
     for (const char* table : {"UPDATES", "DBUSER", "RECHNUNG"})
         run(QStringLiteral("GRANT ALL ON %1 TO ROLLE_GESELLE").arg(QLatin1String(table)));
     run(QStringLiteral("GRANT ALL ON ANWENDER TO ROLLE_SYNC"));
@@ -198,9 +199,10 @@ TEST_F(ProcedureFileUpdate, AnOlderDatabaseGetsTheProofColumnsAndTheRolesRights)
         ASSERT_TRUE(runScript(QStringLiteral("updates/rechte.sql"))) << shown.join(u'|').toStdString();
         EXPECT_EQ(
             one(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = "
-                               "'UPDATES' AND RDB$FIELD_NAME IN ('PRUEFLISTE', 'SIGNATUR', 'PRUEFNAME')"))
+                               "'UPDATES' AND RDB$FIELD_NAME IN ('PRUEFLISTE', 'SIGNATUR', 'PRUEFNAME', "
+                               "'PRUEFINDEX', 'INDEXLISTE', 'INDEXSIGNATUR')"))
                 .toInt(),
-            3);
+            6);
         EXPECT_EQ(
             one(rights).toString(),
             QStringLiteral("DELETE_MOBILECLIENT:ANWENDER:D,ROLLE_GESELLE:ANWENDER:D,ROLLE_GESELLE:ANWENDER:I,"

@@ -104,7 +104,8 @@ void TDMCheckUpdates::loadPackages()
     if (!main) return;
     fb::Transaction tr(*main);
     fb::Statement st(*main, tr);
-    st.prepare(QStringLiteral("SELECT ID, NR, VERSION, DATEN, PRUEFLISTE, SIGNATUR, PRUEFNAME FROM UPDATES U "
+    st.prepare(QStringLiteral("SELECT ID, NR, VERSION, DATEN, PRUEFLISTE, SIGNATUR, PRUEFNAME, PRUEFINDEX, "
+                              "INDEXLISTE, INDEXSIGNATUR FROM UPDATES U "
                               "WHERE NOT EXISTS (SELECT * FROM ANWENDER_UPDATES AU WHERE AU.ID=U.ID AND "
                               "AU.Name=:Anwender) ORDER BY ID"));
     st.setParam(QStringLiteral("Anwender"), Station());
@@ -114,7 +115,9 @@ void TDMCheckUpdates::loadPackages()
                               st.value(1).toInt(),
                               st.value(2).toString(),
                               st.value(3).toByteArray(),
-                              {st.value(4).toByteArray(), st.value(5).toByteArray(), st.value(6).toString()}};
+                              {st.value(4).toByteArray(), st.value(5).toByteArray(), st.value(6).toString(),
+                               st.value(7).toByteArray(), st.value(8).toByteArray(),
+                               st.value(9).toByteArray()}};
     st.close();
     tr.commit();
 }
@@ -191,8 +194,10 @@ void TDMCheckUpdates::UpdateInstallerProgram()
     }
     // Anyone who could write UPDATES could put a program here: only a package whose signed proof holds
     // under the installation's key is written and started.
-    if (!TLiveUpdateClass::PackageProven(package->data, package->proof)) {
-        MessageDlg(kInstallerUnproven, TMsgDlgType::Error);
+    const QString refusal =
+        TLiveUpdateClass::PackageRefusal(package->nr, package->version, package->data, package->proof);
+    if (!refusal.isEmpty()) {
+        MessageDlg(kInstallerUnproven + QStringLiteral("\r\n") + refusal, TMsgDlgType::Error);
         return;
     }
     if (MessageDlg(

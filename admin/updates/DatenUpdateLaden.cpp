@@ -21,16 +21,19 @@ QByteArray fileBytes(const QString& name)
 }
 
 // A package copied from the update server comes with the signed hash list of its base folder: the
-// first folder upwards whose "SHA256SUMS" and "SHA256SUMS.sig" prove the data gives the proof.
+// first folder upwards whose "SHA256SUMS" and "SHA256SUMS.sig" prove the data gives the proof, with that
+// folder's "UpdInf.txt", which binds the package to the number and version it is installed as (checked
+// where it is installed, once both are typed in).
 bool findProof(const QString& fileName, const QByteArray& data, TUpdateProof& proof)
 {
     const QString file = QFileInfo(fileName).absoluteFilePath();
+    const QByteArray key = TLiveUpdateClass::UpdateKey();
     for (QDir folder = QFileInfo(file).absoluteDir();;) {
         const QString list = folder.filePath(QStringLiteral("SHA256SUMS"));
         if (QFileInfo::exists(list)) {
-            proof = {fileBytes(list), fileBytes(list + QStringLiteral(".sig")),
-                     folder.relativeFilePath(file)};
-            if (TLiveUpdateClass::PackageProven(data, proof)) return true;
+            proof = {fileBytes(list), fileBytes(list + QStringLiteral(".sig")), folder.relativeFilePath(file),
+                     fileBytes(folder.filePath(QString::fromLatin1(kUpdateIndexName)))};
+            if (UpdateContentProven(data, proof, key)) return true;
         }
         if (!folder.cdUp()) break;
     }
@@ -45,17 +48,22 @@ TDMUpdateLaden::TDMUpdateLaden(QObject* owner) : TDMVaterMaster(owner)
     Transaction = new TZPTransaction(this);
     Transaction->setObjectName(QStringLiteral("Transaction"));
 
-    TAMaster->SetSelectSQL(QStringLiteral(
-        "SELECT ID, NR, VERSION, DATEN, PRUEFLISTE, SIGNATUR, PRUEFNAME FROM UPDATES ORDER BY ID DESC"));
+    TAMaster->SetSelectSQL(QStringLiteral("SELECT ID, NR, VERSION, DATEN, PRUEFLISTE, SIGNATUR, PRUEFNAME, "
+                                          "PRUEFINDEX, INDEXLISTE, INDEXSIGNATUR FROM UPDATES ORDER BY ID "
+                                          "DESC"));
     TAMaster->SetInsertSQL(QStringLiteral(
-        "INSERT INTO UPDATES (ID, NR, VERSION, DATEN, PRUEFLISTE, SIGNATUR, PRUEFNAME) VALUES (:ID, :NR, "
-        ":VERSION, :DATEN, :PRUEFLISTE, :SIGNATUR, :PRUEFNAME)"));
+        "INSERT INTO UPDATES (ID, NR, VERSION, DATEN, PRUEFLISTE, SIGNATUR, PRUEFNAME, PRUEFINDEX, "
+        "INDEXLISTE, "
+        "INDEXSIGNATUR) VALUES (:ID, :NR, :VERSION, :DATEN, :PRUEFLISTE, :SIGNATUR, :PRUEFNAME, :PRUEFINDEX, "
+        ":INDEXLISTE, :INDEXSIGNATUR)"));
     TAMaster->SetUpdateSQL(QStringLiteral(
         "UPDATE UPDATES SET NR = :NR, VERSION = :VERSION, DATEN = :DATEN, PRUEFLISTE = :PRUEFLISTE, "
-        "SIGNATUR = :SIGNATUR, PRUEFNAME = :PRUEFNAME WHERE ID = :OLD_ID"));
+        "SIGNATUR = :SIGNATUR, PRUEFNAME = :PRUEFNAME, PRUEFINDEX = :PRUEFINDEX, "
+        "INDEXLISTE = :INDEXLISTE, INDEXSIGNATUR = :INDEXSIGNATUR WHERE ID = :OLD_ID"));
     TAMaster->SetDeleteSQL(QStringLiteral("DELETE FROM UPDATES WHERE ID = :OLD_ID"));
-    TAMaster->SetRefreshSQL(QStringLiteral(
-        "SELECT ID, NR, VERSION, DATEN, PRUEFLISTE, SIGNATUR, PRUEFNAME FROM UPDATES WHERE ID = :ID"));
+    TAMaster->SetRefreshSQL(QStringLiteral("SELECT ID, NR, VERSION, DATEN, PRUEFLISTE, SIGNATUR, PRUEFNAME, "
+                                           "PRUEFINDEX, INDEXLISTE, INDEXSIGNATUR FROM UPDATES WHERE ID = "
+                                           ":ID"));
     TAMaster->KeyFromGenerator();
     BindErrorEvents(TAMaster);
     BindStateChange(TAMaster);
@@ -107,18 +115,24 @@ void TDMUpdateLaden::LoadFile(const QString& FileName)
     if (!findProof(FileName, data, proof))
         throw ERuVexaError(
             QStringLiteral("Die Datei ist beschädigt oder nicht signiert:\r\n") + FileName +
-            QStringLiteral("\r\nEin Update wird mit der Prüfliste \"SHA256SUMS\" und ihrer Signatur "
-                           "\"SHA256SUMS.sig\" aus seinem Ordner des Update-Servers geladen."));
+            QStringLiteral("\r\nEin Update wird mit der Prüfliste \"SHA256SUMS\", ihrer Signatur "
+                           "\"SHA256SUMS.sig\" und der Updateliste \"UpdInf.txt\" aus seinem Ordner des "
+                           "Update-Servers geladen."));
     TAMaster->Edit();
     try {
         auto* daten = dynamic_cast<data::BlobField*>(TAMaster->FieldByName(QStringLiteral("DATEN")));
         auto* list = dynamic_cast<data::BlobField*>(TAMaster->FieldByName(QStringLiteral("PRUEFLISTE")));
         auto* signature = dynamic_cast<data::BlobField*>(TAMaster->FieldByName(QStringLiteral("SIGNATUR")));
-        if (!daten || !list || !signature)
+        auto* index = dynamic_cast<data::BlobField*>(TAMaster->FieldByName(QStringLiteral("PRUEFINDEX")));
+        if (!daten || !list || !signature || !index)
             throw ERuVexaError(QStringLiteral("Das Feld DATEN kann keine Datei aufnehmen."));
         daten->SetAsBytes(data);
         list->SetAsBytes(proof.List);
         signature->SetAsBytes(proof.Signature);
+        index->SetAsBytes(proof.Index);
+        // The index lies beside the list that proves the file: a list of another folder does not apply.
+        TAMaster->FieldByName(QStringLiteral("INDEXLISTE"))->Clear();
+        TAMaster->FieldByName(QStringLiteral("INDEXSIGNATUR"))->Clear();
         TAMaster->FieldByName(QStringLiteral("PRUEFNAME"))->SetAsString(proof.Name);
         TAMaster->Post();
     } catch (...) {

@@ -392,6 +392,35 @@ TEST(SchemaBuilder, FailingScriptNamesFileAndStatementAndLeavesNoDatabase)
     EXPECT_TRUE(QFile::exists(p.database));
 }
 
+// The scripts run without forced writes (each page is not written synchronously before its commit
+// returns); the finished database has them on, as one built with them throughout.
+TEST(SchemaBuilder, BuildsWithoutForcedWritesAndSwitchesThemOnWhenComplete)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("10-tables"));
+    QFile script(dir.filePath(QStringLiteral("10-tables/01-schreibweise.sql")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("CREATE TABLE SCHREIBWEISE (FW INTEGER);\nCOMMIT;\n"
+                 "INSERT INTO SCHREIBWEISE (FW) SELECT MON$FORCED_WRITES FROM MON$DATABASE;\nCOMMIT;\n");
+    script.close();
+    const struct
+    {
+        schema::BuildWrites writes;
+        int whileBuilt;
+    } cases[] = {{schema::BuildWrites::ForcedWhenComplete, 0}, {schema::BuildWrites::ForcedThroughout, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.whileBuilt);
+        fb::ConnectionParams p;
+        p.database = dir.filePath(QStringLiteral("neu%1.fdb").arg(c.whileBuilt));
+        schema::createDatabaseFromSchema(p, dir.path(), c.writes);
+        fb::Database db(p);
+        db.attach();
+        EXPECT_EQ(column(db, QStringLiteral("SELECT FW FROM SCHREIBWEISE")), QVariantList{c.whileBuilt});
+        EXPECT_EQ(column(db, QStringLiteral("SELECT MON$FORCED_WRITES FROM MON$DATABASE")), QVariantList{1});
+        db.detach();
+    }
+}
+
 TEST(CreationTool, CreatesADatabaseAndRefusesToOverwriteOne)
 {
     QTemporaryDir dir;
@@ -409,6 +438,7 @@ TEST(CreationTool, CreatesADatabaseAndRefusesToOverwriteOne)
     fb::Database db(p);
     db.attach();
     EXPECT_EQ(column(db, QStringLiteral("SELECT Ust_Proz FROM KontoName WHERE ID=150")), QVariantList{20.0});
+    EXPECT_EQ(column(db, QStringLiteral("SELECT MON$FORCED_WRITES FROM MON$DATABASE")), QVariantList{1});
     db.detach();
 
     const auto [code, message] = run(args);

@@ -250,7 +250,8 @@ IXpbBuilder* connectionDpb(ThrowStatusWrapper* st, const ConnectionParams& p)
 namespace {
 
 // Opens (or creates) the database; the extra DPB items only apply to a new one.
-void open(Database::Impl& d, bool create, int pageSize = 0, const QString& defaultCharset = {})
+void open(Database::Impl& d, bool create, int pageSize = 0, const QString& defaultCharset = {},
+          bool forcedWrites = true)
 {
     call([&](ThrowStatusWrapper* st) {
         IXpbBuilder* dpb = connectionDpb(st, d.params);
@@ -260,6 +261,7 @@ void open(Database::Impl& d, bool create, int pageSize = 0, const QString& defau
                 dpb->insertInt(st, isc_dpb_page_size, pageSize);
                 dpb->insertString(st, isc_dpb_set_db_charset, defaultCharset.toLatin1().constData());
                 dpb->insertInt(st, isc_dpb_set_db_sql_dialect, d.params.dialect);
+                if (!forcedWrites) dpb->insertInt(st, isc_dpb_force_write, 0);
             }
             const QByteArray name = detail::toServer(d.params.database);
             d.att = create ? prov->createDatabase(st, name.constData(), dpb->getBufferLength(st),
@@ -300,10 +302,10 @@ void Database::attach()
     if (failure) throw *failure;
 }
 
-void Database::create(int pageSize, const QString& defaultCharset)
+void Database::create(int pageSize, const QString& defaultCharset, bool forcedWrites)
 {
     if (d->att) throw Error(QStringLiteral("Die Datenbank ist bereits verbunden."));
-    open(*d, true, pageSize, defaultCharset);
+    open(*d, true, pageSize, defaultCharset, forcedWrites);
     ++d->generation;
     d->attachedIn = std::this_thread::get_id();
 }

@@ -63,7 +63,10 @@ public:
     // rolled back and the first such error is raised after the detach.
     void suspend();
     // Creates the database (dialect of the params, page size, default character set) and stays attached.
-    void create(int pageSize = 8192, const QString& defaultCharset = QStringLiteral("WIN1252"));
+    // Without forced writes the engine writes pages when it sees fit instead of before each commit
+    // returns: for building a database that is thrown away unless it is completed.
+    void create(int pageSize = 8192, const QString& defaultCharset = QStringLiteral("WIN1252"),
+                bool forcedWrites = true);
     void drop();
     bool isAttached() const;
 

@@ -156,19 +156,51 @@ int setServerPassword(const QString& database, const QString& admin)
     // An administrator other than SYSDBA may manage users only through this role.
     p.role = QStringLiteral("RDB$ADMIN");
     fb::Database db(p);
-    db.attach();
-    const auto setPassword = [&](const QString& user, QString password) {
-        password.replace(QLatin1Char('\''), QLatin1String("''"));
-        db.executeImmediate(QStringLiteral("CREATE OR ALTER USER %1 PASSWORD '%2'").arg(user, password));
+    // The server's accounts are managed through an attachment to a database. The main database is
+    // usually made only afterwards, by its owner: while its file does not exist, an empty database stands
+    // in its place for these statements and is dropped again, so that it uses the same accounts.
+    bool standIn = false;
+    try {
+        db.attach();
+    } catch (const fb::Error& e) {
+        if (!e.isMissingFile()) throw;
+        db.create();
+        standIn = true;
+    }
+    const auto done = [&] {
+        if (!db.isAttached()) return;
+        if (standIn)
+            db.drop();
+        else
+            db.detach();
     };
-    setPassword(GetServiceUser(), GetServicePassword());
-    if (ownerOfItsOwn()) setPassword(GetOwnerUser(), GetOwnerPassword());
-    db.detach();
+    try {
+        const auto setPassword = [&](const QString& user, QString password) {
+            password.replace(QLatin1Char('\''), QLatin1String("''"));
+            db.executeImmediate(QStringLiteral("CREATE OR ALTER USER %1 PASSWORD '%2'").arg(user, password));
+        };
+        setPassword(GetServiceUser(), GetServicePassword());
+        if (ownerOfItsOwn()) {
+            setPassword(GetOwnerUser(), GetOwnerPassword());
+            // The owner builds the installation's databases (rvcreatedb, the test database, the
+            // reorganisation); the service account, whose password every workstation knows, does not.
+            db.executeImmediate(QStringLiteral("GRANT CREATE DATABASE TO USER %1").arg(GetOwnerUser()));
+        }
+    } catch (...) {
+        try {
+            done();
+        } catch (const fb::Error&) {
+            // The error that stopped the set-up is the one to report.
+        }
+        throw;
+    }
+    done();
     print(
         stdout,
         QStringLiteral("Das Kennwort des Dienstkontos %1 ist auf dem Server gesetzt.").arg(GetServiceUser()));
     if (ownerOfItsOwn())
-        print(stdout, QStringLiteral("Das Kennwort des Eigentümers %1 ist auf dem Server gesetzt.")
+        print(stdout, QStringLiteral("Das Kennwort des Eigentümers %1 ist auf dem Server gesetzt; er darf "
+                                     "Datenbanken anlegen.")
                           .arg(GetOwnerUser()));
     return 0;
 }

@@ -38,7 +38,8 @@
 namespace {
 
 const QString kSelectPending = QStringLiteral(
-    "SELECT ID, NR, VERSION, DATEN, PRUEFLISTE, SIGNATUR, PRUEFNAME FROM UPDATES U WHERE NOT EXISTS "
+    "SELECT ID, NR, VERSION, DATEN, PRUEFLISTE, SIGNATUR, PRUEFNAME, PRUEFINDEX, INDEXLISTE, "
+    "INDEXSIGNATUR FROM UPDATES U WHERE NOT EXISTS "
     "(SELECT * FROM ANWENDER_UPDATES AU WHERE AU.ID=U.ID AND (AU.Name=:Anwender)) ORDER BY U.Nr");
 
 // Four parts in base 100; an unreadable version sorts below every readable one.
@@ -177,7 +178,8 @@ void TDMInstallUpdates::loadRows()
                        st.value(1).toInt(),
                        st.value(2).toString(),
                        st.value(3).toByteArray(),
-                       {st.value(4).toByteArray(), st.value(5).toByteArray(), st.value(6).toString()}});
+                       {st.value(4).toByteArray(), st.value(5).toByteArray(), st.value(6).toString(),
+                        st.value(7).toByteArray(), st.value(8).toByteArray(), st.value(9).toByteArray()}});
     st.close();
     tr.commit();
     // The server's release number knows three parts only; the program orders every version.
@@ -224,9 +226,40 @@ bool TDMInstallUpdates::otherProgramsRun()
     return running;
 }
 
+QHash<int, qint64> TDMInstallUpdates::installedHere()
+{
+    QHash<int, qint64> highest;
+    if (!MainDatabase()) return highest;
+    fb::Transaction tr(*MainDatabase());
+    fb::Statement st(*MainDatabase(), tr);
+    st.prepare(QStringLiteral("SELECT U.NR, U.VERSION FROM UPDATES U JOIN ANWENDER_UPDATES AU ON AU.ID=U.ID "
+                              "AND AU.NAME=:Anwender"));
+    st.setParam(QStringLiteral("Anwender"), Station());
+    st.execute();
+    while (st.fetch()) {
+        const qint64 rank = versionRank(st.value(1).toString());
+        auto it = highest.find(st.value(0).toInt());
+        if (it == highest.end())
+            highest.insert(st.value(0).toInt(), rank);
+        else
+            *it = std::max(*it, rank);
+    }
+    st.close();
+    tr.commit();
+    return highest;
+}
+
+void TDMInstallUpdates::refuse(const Package& row, const QString& reason)
+{
+    const QString line = QStringLiteral("%1 (%2): %3").arg(CategoryName(row.NR), row.VERSION, reason);
+    ZPErrorLog->Add(line);
+    m_refusals << line;
+}
+
 void TDMInstallUpdates::RemoveObsolete()
 {
     loadRows();
+    const QHash<int, qint64> here = installedHere();
     int previous = 0;
     for (const Package& row : std::as_const(m_rows)) {
         if (row.NR == previous && row.NR != 4 && row.NR != 7) {
@@ -234,13 +267,22 @@ void TDMInstallUpdates::RemoveObsolete()
             continue;
         }
         previous = row.NR;
-        const QString installed = ComponentVersion(row.NR);
-        if (installed.isEmpty()) continue;
-        const qint64 have = versionRank(installed);
         const qint64 offered = versionRank(row.VERSION);
+        const QString installed = ComponentVersion(row.NR);
+        const qint64 have = installed.isEmpty() ? std::numeric_limits<qint64>::min() : versionRank(installed);
         if (have != std::numeric_limits<qint64>::min() && offered != std::numeric_limits<qint64>::min() &&
-            have >= offered)
+            have >= offered) {
             MarkInstalled(row.ID);
+            continue;
+        }
+        // A package older than one this workstation installed of the component would put an old state
+        // back (a signed package stored again later): it is refused for good, not installed.
+        const auto newest = here.constFind(row.NR);
+        const bool runs = row.NR < 10 || row.NR > 20;
+        if (runs && newest != here.constEnd() && offered < *newest) {
+            refuse(row, QStringLiteral("Die Version ist älter als die hier bereits installierte."));
+            MarkInstalled(row.ID);
+        }
     }
     loadRows();
 }
@@ -265,6 +307,7 @@ void TDMInstallUpdates::ListPending()
 
 void TDMInstallUpdates::Install()
 {
+    m_refusals.clear();
     RemoveObsolete();
     if (MainDatabase() && otherProgramsRun()) {
         ZPErrorLog->Add(QStringLiteral("Ruvexa-Programme sind nicht beendet"));
@@ -277,6 +320,8 @@ void TDMInstallUpdates::Install()
     }
     if (m_window) m_window->SetStepState(1, true, false);
     ZPErrorLog->Clear();
+    for (const QString& line : std::as_const(m_refusals))
+        ZPErrorLog->Add(line);
     bool allOk = true;
     const QList<Package> rows = m_rows;
     // An error that ends the run (a registry line) must not leave the handlers a package of this list.
@@ -291,10 +336,10 @@ void TDMInstallUpdates::Install()
         // Whoever may write UPDATES could put anything here: nothing of a package is written or run
         // unless its signed proof holds under the installation's key.
         const bool runs = nr < 10 || nr > 20;
-        if (runs && !TLiveUpdateClass::PackageProven(row.DATEN, row.Proof)) {
-            ZPErrorLog->Add(QStringLiteral("Update \"%1\" (%2) ist beschädigt oder nicht signiert und wird "
-                                           "nicht installiert.")
-                                .arg(CategoryName(nr), row.VERSION));
+        const QString refusal =
+            runs ? TLiveUpdateClass::PackageRefusal(nr, row.VERSION, row.DATEN, row.Proof) : QString();
+        if (!refusal.isEmpty()) {
+            refuse(row, refusal);
             Success = false;
         } else if (nr == 3) {
             ApplyRegistryLines();
@@ -338,6 +383,11 @@ void TDMInstallUpdates::Install()
     m_current = nullptr;
     loadRows();
     if (m_window) m_window->SetStepState(11, false, true);
+    // The row of a refused package only says "--> Fehler": the window tells why.
+    if (!m_refusals.isEmpty())
+        MessageDlg(QStringLiteral("Folgende Updates wurden nicht installiert:\r\n") +
+                       m_refusals.join(QStringLiteral("\r\n")),
+                   TMsgDlgType::Warning);
 }
 
 QString TDMInstallUpdates::tempFolder()

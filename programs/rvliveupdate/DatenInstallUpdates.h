@@ -5,6 +5,7 @@
 #include "admin/DatenCheckUpdatesBasis.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -64,6 +65,8 @@ public:
 
     // The waiting packages in installation order (after the last load).
     const QList<Package>& Pending() const { return m_rows; }
+    // The packages the last run refused, each with its reason, as the window showed them.
+    const QStringList& Refusals() const { return m_refusals; }
 
     TZPUnZipper* UnZipper = nullptr;
     TZPErrorLog* ZPErrorLog = nullptr;
@@ -81,6 +84,9 @@ private:
     void deleteUpdate(int ID);
     bool otherProgramsRun();
     void RemoveObsolete();
+    // The highest version of each component that this workstation installed from UPDATES.
+    QHash<int, qint64> installedHere();
+    void refuse(const Package& row, const QString& reason);
     void UnzipPackage(const QString& Folder);
     void ApplyRegistryLines();
     void RunScripts();
@@ -91,6 +97,7 @@ private:
 
     IInstallWindow* m_window = nullptr;
     QList<Package> m_rows;
+    QStringList m_refusals;
     const Package* m_current = nullptr;
     QString m_stagingFolder;
     QString m_targetFolder;

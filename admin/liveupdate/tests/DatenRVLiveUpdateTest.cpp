@@ -72,7 +72,7 @@ public:
     QString logText() const
     {
         QFile log(path("prog/Temp/LiveUpdate.log"));
-        return log.open(QIODevice::ReadOnly) ? QString::fromLatin1(log.readAll()) : QString();
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
     }
 
     QStringList boxes;
@@ -155,6 +155,44 @@ TEST_F(DatenRVLiveUpdateTest, RunWithoutServerReportsTheMissingConnection)
                          "Überprüfung auf aktuelle Updates war nicht erfolgreich:\r\nEs konnte "
                          "keine Internetverbindung hergestellt werden.")});
     EXPECT_EQ(UpdateRows(db.db()), QStringList());
+}
+
+// A server that answers with what its signed list refuses is reachable: the window names what was
+// refused, as the log does (in UTF-8, as the server names its files).
+TEST_F(DatenRVLiveUpdateTest, RefusalsAreShownWithTheirReason)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(DatenRVLiveUpdateTest&)> spoil;
+        QString box;
+    } cases[] = {
+        {"list signed by another key", [](DatenRVLiveUpdateTest& t) { t.signLists(SigningKey()); },
+         QStringLiteral(
+             "Überprüfung auf aktuelle Updates war nicht erfolgreich:\r\nSignatur der Update-Liste "
+             "ungültig")},
+        {"package changed after signing",
+         [](DatenRVLiveUpdateTest& t) { t.serve(kPrimary, QStringLiteral("Säge.exe"), "Säge!", false); },
+         QStringLiteral("Folgende Updates wurden nicht übernommen:\r\nDatei \"Säge.exe\" ist beschädigt oder "
+                        "nicht signiert!")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(path("srv")).removeRecursively();
+        sums.clear();
+        boxes.clear();
+        serve(kPrimary, QStringLiteral("UpdInf.txt"), "21;3.8.0.5;Säge.exe");
+        serve(kPrimary, QStringLiteral("Säge.exe"), "Säge.");
+        startServer();
+        c.spoil(*this);
+        SchemaTestDatabase db;
+        TDMRVLiveUpdate module(&db.db());
+        runToEnd(module);
+        EXPECT_EQ(boxes, QStringList{c.box});
+        EXPECT_EQ(logText(), c.box.section(QStringLiteral("\r\n"), 1) + QStringLiteral("\r\n"));
+        EXPECT_EQ(UpdateRows(db.db()), QStringList());
+        server.reset();
+    }
 }
 
 TEST_F(DatenRVLiveUpdateTest, StartWithoutDatabaseShowsTheFailure)

@@ -50,6 +50,25 @@ public:
 
 const QString kIdentity = QStringLiteral("Firma A;4711");
 
+// The first stored package's contents and proof.
+std::pair<QByteArray, TUpdateProof> StoredPackage(fb::Database& db)
+{
+    fb::Transaction tr(db);
+    fb::Statement st(db, tr);
+    st.prepare(
+        QStringLiteral("SELECT DATEN, PRUEFLISTE, SIGNATUR, PRUEFNAME, PRUEFINDEX, INDEXLISTE, INDEXSIGNATUR "
+                       "FROM UPDATES ORDER BY ID"));
+    st.execute();
+    std::pair<QByteArray, TUpdateProof> stored;
+    if (st.fetch())
+        stored = {st.value(0).toByteArray(),
+                  {st.value(1).toByteArray(), st.value(2).toByteArray(), st.value(3).toString(),
+                   st.value(4).toByteArray(), st.value(5).toByteArray(), st.value(6).toByteArray()}};
+    st.close();
+    tr.commit();
+    return stored;
+}
+
 TEST_F(LiveUpdateClientTest, EdgeCasesOfTheRun)
 {
     const QString idx = QStringLiteral("3|UpdInf.txt|");
@@ -205,6 +224,14 @@ TEST_F(LiveUpdateClientTest, AfterTheFallbackServedTheIndexPackagesAreAskedInThe
     // The primary served the first package: its plain failure for the second is not retried.
     EXPECT_EQ(UpdateRows(db.db(), true), QStringList{QStringLiteral("21=3.8.0.5:primary")});
     EXPECT_TRUE(run->Messages.contains(QStringLiteral("Datei \"Other.exe\" nicht am Server gefunden!")));
+    // The primary's list proves the bytes, the fallback's list the index that offered them.
+    const auto [data, proof] = StoredPackage(db.db());
+    EXPECT_FALSE(proof.IndexList.isEmpty());
+    EXPECT_NE(proof.IndexList, proof.List);
+    EXPECT_EQ(TLiveUpdateClass::PackageRefusal(21, QStringLiteral("3.8.0.5"), data, proof), QString());
+    TUpdateProof unsigned_ = proof;
+    unsigned_.IndexSignature = proof.Signature;
+    EXPECT_FALSE(TLiveUpdateClass::PackageProven(21, QStringLiteral("3.8.0.5"), data, unsigned_));
 }
 
 TEST_F(LiveUpdateClientTest, SignedListRefusesWhatDoesNotMatch)
@@ -400,18 +427,22 @@ TEST_F(LiveUpdateClientTest, AStoredPackageCarriesItsProof)
     run->Execute();
     ASSERT_EQ(UpdateRows(db.db()), QStringList{QStringLiteral("21=3.8.0.5")});
 
-    fb::Transaction tr(db.db());
-    fb::Statement st(db.db(), tr);
-    st.prepare(QStringLiteral("SELECT DATEN, PRUEFLISTE, SIGNATUR, PRUEFNAME FROM UPDATES"));
-    st.execute();
-    ASSERT_TRUE(st.fetch());
-    const QByteArray data = st.value(0).toByteArray();
-    const TUpdateProof proof{st.value(1).toByteArray(), st.value(2).toByteArray(), st.value(3).toString()};
-    st.close();
-    tr.commit();
+    const auto [data, proof] = StoredPackage(db.db());
     EXPECT_EQ(proof.Name, QStringLiteral("Setups/Setup.exe"));
-    EXPECT_TRUE(TLiveUpdateClass::PackageProven(data, proof));
-    EXPECT_FALSE(TLiveUpdateClass::PackageProven(data + "x", proof));
+    EXPECT_EQ(proof.Index, QByteArray("21;3.8.0.5;Setup.exe;;Setups/"));
+    EXPECT_TRUE(proof.IndexList.isEmpty()) << "the package's own folder served the index";
+    EXPECT_TRUE(TLiveUpdateClass::PackageProven(21, QStringLiteral("3.8.0.5"), data, proof));
+    EXPECT_FALSE(TLiveUpdateClass::PackageProven(21, QStringLiteral("3.8.0.5"), data + "x", proof));
+    // The same signed bytes relabelled: another component, another version.
+    EXPECT_EQ(
+        TLiveUpdateClass::PackageRefusal(1, QStringLiteral("3.8.0.5"), data, proof),
+        QStringLiteral("\"Setups/Setup.exe\" ist in der signierten Updateliste nicht als Komponente 1 in "
+                       "Version 3.8.0.5 eingetragen."));
+    EXPECT_FALSE(TLiveUpdateClass::PackageProven(21, QStringLiteral("3.8.0.4"), data, proof));
+    EXPECT_FALSE(TLiveUpdateClass::PackageProven(21, QStringLiteral("3.8.0.5"), data,
+                                                 TUpdateProof{proof.List, proof.Signature, proof.Name}))
+        << "a proof stored before the index was kept";
     writeFile("prog/UpdateKey.pem", SigningKey().publicPem());
-    EXPECT_FALSE(TLiveUpdateClass::PackageProven(data, proof)) << "another installation's key";
+    EXPECT_FALSE(TLiveUpdateClass::PackageProven(21, QStringLiteral("3.8.0.5"), data, proof))
+        << "another installation's key";
 }

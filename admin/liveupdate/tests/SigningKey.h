@@ -48,11 +48,17 @@ private:
     std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> m_key;
 };
 
-// The proof the download stores with a package: a signed hash list that names the data under the name.
-inline TUpdateProof ProofFor(const SigningKey& key, const QString& name, const QByteArray& data)
+// The proof the download stores with a package of component nr in the version: a signed hash list that
+// names the data under the name and the base folder's index, which offers the name as that component.
+inline TUpdateProof ProofFor(const SigningKey& key, const QString& name, const QByteArray& data, int nr,
+                             const QString& version)
 {
-    const QByteArray list = Sha256Hex(data) + "  " + name.toUtf8() + "\n";
-    return {list, key.sign(list), name};
+    const int slash = int(name.lastIndexOf(QLatin1Char('/'))) + 1;
+    const QByteArray index =
+        QStringLiteral("%1;%2;%3;%4\r\n").arg(nr).arg(version, name.mid(slash), name.left(slash)).toUtf8();
+    const QByteArray list =
+        Sha256Hex(data) + "  " + name.toUtf8() + "\n" + Sha256Hex(index) + "  " + kUpdateIndexName + "\n";
+    return {list, key.sign(list), name, index};
 }
 
 } // namespace liveupdate::testing

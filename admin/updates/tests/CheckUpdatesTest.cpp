@@ -225,13 +225,25 @@ TEST_F(CheckUpdatesTest, AnInstallerWithoutItsProofIsNeitherSavedNorStarted)
     const QString record = dir.filePath(s("setup.txt"));
     const QByteArray script = recordingScript(record);
     const liveupdate::testing::SigningKey stranger;
-    const QList<QPair<const char*, TUpdateProof>> tamperings{
-        {"ohne Nachweis", TUpdateProof()},
-        {"Inhalt nach dem Signieren geändert", proven(script + "echo mehr\n")},
-        {"fremder Schlüssel",
-         liveupdate::testing::ProofFor(stranger, s("files/LiveUpdate3/Paket.zip"), script)},
+    struct Tampering
+    {
+        const char* name;
+        TUpdateProof proof;
+        const char* reason;
     };
-    for (const auto& [name, proof] : tamperings) {
+    const QList<Tampering> tamperings{
+        {"ohne Nachweis", TUpdateProof(), "keinen Nachweis"},
+        {"Inhalt nach dem Signieren geändert", proven(20, "9.0.0.0", script + "echo mehr\n"),
+         "stimmt nicht mit der signierten Prüfliste überein"},
+        {"fremder Schlüssel",
+         liveupdate::testing::ProofFor(stranger, s("files/LiveUpdate3/Paket.zip"), script, 20, s("9.0.0.0")),
+         "Signatur der Prüfliste"},
+        {"als Datenpaket signiert", proven(5, "9.0.0.0", script),
+         "nicht als Komponente 20 in Version 9.0.0.0"},
+        {"für eine ältere Version signiert", proven(20, "8.9.0.0", script),
+         "nicht als Komponente 20 in Version 9.0.0.0"},
+    };
+    for (const auto& [name, proof, reason] : tamperings) {
         SCOPED_TRACE(name);
         execute(s("DELETE FROM UPDATES"));
         QFile::remove(GetAppPath(apTemp) + s("Setup.exe"));
@@ -239,8 +251,12 @@ TEST_F(CheckUpdatesTest, AnInstallerWithoutItsProofIsNeitherSavedNorStarted)
         boxes.clear();
         answers = {mrYes};
         start();
-        EXPECT_EQ(boxes, QStringList{s("Die neue Version des Live-Update-Programms ist beschädigt oder nicht "
-                                       "signiert und wird nicht installiert.")});
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(
+            boxes[0].startsWith(s("Die neue Version des Live-Update-Programms ist beschädigt oder nicht "
+                                  "signiert und wird nicht installiert.\r\n")))
+            << boxes[0].toStdString();
+        EXPECT_TRUE(boxes[0].contains(s(reason))) << boxes[0].toStdString();
         EXPECT_FALSE(QFileInfo::exists(GetAppPath(apTemp) + s("Setup.exe")));
         EXPECT_EQ(recorded(record), QString());
         EXPECT_EQ(markedFor(id), QString());

@@ -2,6 +2,7 @@
 // saved with the window and written back to a file byte for byte, and a workstation's installation
 // taken back.
 #include "admin/DatenCheckUpdatesBasis.h"
+#include "admin/liveupdate/LiveUpdateClass.h"
 #include "admin/updates/DatenUpdateLaden.h"
 #include "admin/updates/FormUpdateLaden.h"
 #include "admin/updates/UpdateClasses.h"
@@ -77,7 +78,10 @@ TEST_F(UpdateLadenTest, ANewPackageWithALoadedFileIsStoredOnlyWithTheSaveAndWrit
     // A copy of the update server's base folder, with its signed list.
     const QString source = dir.filePath(s("LiveUpdate3/Setups/Update_3809.zip"));
     writeAt(source, zip);
-    const QByteArray list = Sha256Hex(zip) + "  Setups/Update_3809.zip\n";
+    const QByteArray index = "1;3.8.0.9;Update_3809.zip;Setups/\r\n";
+    writeAt(dir.filePath(s("LiveUpdate3/UpdInf.txt")), index);
+    const QByteArray list =
+        Sha256Hex(zip) + "  Setups/Update_3809.zip\n" + Sha256Hex(index) + "  UpdInf.txt\n";
     writeAt(dir.filePath(s("LiveUpdate3/SHA256SUMS")), list);
     writeAt(dir.filePath(s("LiveUpdate3/SHA256SUMS.sig")), signingKey.sign(list));
     open();
@@ -96,6 +100,15 @@ TEST_F(UpdateLadenTest, ANewPackageWithALoadedFileIsStoredOnlyWithTheSaveAndWrit
     ASSERT_EQ(stored.size(), 1);
     EXPECT_EQ(stored[0].toByteArray(), zip);
     EXPECT_EQ(committed(s("SELECT PRUEFNAME FROM UPDATES")), QVariantList{s("Setups/Update_3809.zip")});
+    // The folder's index binds it to the number and version typed in, and to nothing else.
+    const auto stored_ = [this](const char* column) {
+        return committed(s("SELECT %1 FROM UPDATES").arg(s(column))).value(0).toByteArray();
+    };
+    const TUpdateProof proof{stored_("PRUEFLISTE"), stored_("SIGNATUR"), s("Setups/Update_3809.zip"),
+                             stored_("PRUEFINDEX")};
+    EXPECT_EQ(proof.Index, index);
+    EXPECT_TRUE(TLiveUpdateClass::PackageProven(1, s("3.8.0.9"), zip, proof));
+    EXPECT_FALSE(TLiveUpdateClass::PackageProven(5, s("3.8.0.9"), zip, proof));
     // Every workstation's installer finds it waiting.
     for (const char* station : {"PC1", "PC2"}) {
         TDMCheckUpdatesBasis basis(&temp->db(), s(station));

@@ -95,25 +95,28 @@ public:
     // A package waiting in UPDATES as the download stores it, with its proof; its ID.
     int package(int nr, const char* version, const QByteArray& data)
     {
-        return package(nr, version, data, proven(data));
+        return package(nr, version, data, proven(nr, version, data));
     }
-    TUpdateProof proven(const QByteArray& data) const
+    TUpdateProof proven(int nr, const char* version, const QByteArray& data) const
     {
-        return liveupdate::testing::ProofFor(signingKey, s("files/LiveUpdate3/Paket.zip"), data);
+        return liveupdate::testing::ProofFor(signingKey, s("files/LiveUpdate3/Paket.zip"), data, nr,
+                                             s(version));
     }
     int package(int nr, const char* version, const QByteArray& data, const TUpdateProof& proof)
     {
         fb::Database& db = temp->db();
         fb::Transaction tr(db);
         fb::Statement st(db, tr);
-        st.prepare(s("INSERT INTO UPDATES (NR, VERSION, DATEN, PRUEFLISTE, SIGNATUR, PRUEFNAME) VALUES (:NR, "
-                     ":VERSION, :DATEN, :PRUEFLISTE, :SIGNATUR, :PRUEFNAME) RETURNING ID"));
+        st.prepare(s(
+            "INSERT INTO UPDATES (NR, VERSION, DATEN, PRUEFLISTE, SIGNATUR, PRUEFNAME, PRUEFINDEX) "
+            "VALUES (:NR, :VERSION, :DATEN, :PRUEFLISTE, :SIGNATUR, :PRUEFNAME, :PRUEFINDEX) RETURNING ID"));
         st.setParam(s("NR"), nr);
         st.setParam(s("VERSION"), s(version));
         st.setParam(s("DATEN"), data);
         st.setParam(s("PRUEFLISTE"), proof.List);
         st.setParam(s("SIGNATUR"), proof.Signature);
         st.setParam(s("PRUEFNAME"), proof.Name);
+        st.setParam(s("PRUEFINDEX"), proof.Index);
         st.execute();
         const int id = st.value(0).toInt();
         tr.commit();

@@ -415,9 +415,85 @@ TEST_F(ProgramTest, TheServerAccountGetsThisInstallationsServicePassword)
     EXPECT_THROW(ownerWithServicePassword.attach(), fb::Error);
 
     db.executeImmediate(QStringLiteral("DROP USER %1").arg(verwalter));
+    db.executeImmediate(QStringLiteral("REVOKE CREATE DATABASE FROM USER %1").arg(ownerUser));
     db.executeImmediate(QStringLiteral("DROP USER %1").arg(user));
     db.executeImmediate(QStringLiteral("DROP USER %1").arg(ownerUser));
     db.drop();
+}
+
+// The server set-up as the README gives it, from an empty server: the accounts' passwords set for a
+// database file that does not exist yet, then the database built by its owner, who needs no grant of
+// the administrator in between. Needs the Firebird server that the test script starts on 127.0.0.1.
+TEST_F(ProgramTest, TheReadmesServerSetUpWorksFromAnEmptyServer)
+{
+    const QString host = qEnvironmentVariable("RUVEXA_TEST_SERVER");
+    if (host.isEmpty()) GTEST_SKIP() << "kein Firebird-Server";
+    const qint64 pid = QCoreApplication::applicationPid();
+    fb::ConnectionParams admin;
+    admin.user = qEnvironmentVariable("RUVEXA_TEST_SERVER_USER");
+    admin.password = qEnvironmentVariable("RUVEXA_TEST_SERVER_PASSWORD");
+    admin.database = host + QStringLiteral(":/tmp/ruvexa_readme_%1.fdb").arg(pid);
+    const QString service = QStringLiteral("RVDIENSTR%1").arg(pid);
+    const QString owner = QStringLiteral("RVEIGNERR%1").arg(pid);
+    env.insert("RUVEXA_SERVICE_USER", service);
+    env.remove("RUVEXA_SERVICE_PASSWORD");
+    env.insert("RUVEXA_OWNER_USER", owner);
+    env.remove("RUVEXA_OWNER_PASSWORD");
+    const auto missing = [&] {
+        fb::Database probe(admin);
+        try {
+            probe.attach();
+        } catch (const fb::Error& e) {
+            return e.isMissingFile();
+        }
+        probe.detach();
+        return false;
+    };
+    ASSERT_TRUE(missing());
+
+    QString out, err;
+    ASSERT_EQ(run(ruvexa::BuiltFile(RVDEFAULTCONFIG),
+                  {"--server-database", admin.database, "--server-admin", admin.user}, &out, &err,
+                  admin.password.toUtf8() + '\n'),
+              0)
+        << err.toStdString();
+    EXPECT_TRUE(missing()) << "the database is the owner's to make";
+    ASSERT_EQ(run(ruvexa::BuiltFile(RVCREATEDB), {"--password-stdin", admin.database}, &out, &err,
+                  ownerPassword().toUtf8() + '\n'),
+              0)
+        << err.toStdString();
+
+    fb::Database asOwner(fb::ConnectionParams{admin.database, owner, ownerPassword()});
+    ASSERT_NO_THROW(asOwner.attach());
+    EXPECT_EQ(fb::testing::firstColumn(asOwner, QStringLiteral("SELECT TRIM(MON$OWNER) FROM MON$DATABASE")),
+              QVariantList{owner});
+    EXPECT_EQ(fb::testing::firstColumn(asOwner, QStringLiteral("SELECT MON$FORCED_WRITES FROM MON$DATABASE")),
+              QVariantList{1});
+    // the service account reads the login list through its role, and nothing else
+    fb::ConnectionParams asService{admin.database, service, servicePassword()};
+    asService.role = QStringLiteral("ROLLE_ANMELDUNG");
+    fb::Database serviceDb(asService);
+    ASSERT_NO_THROW(serviceDb.attach());
+    EXPECT_NO_THROW(fb::testing::firstColumn(serviceDb, QStringLiteral("SELECT COUNT(*) FROM DBUSER")));
+    EXPECT_THROW(fb::testing::firstColumn(serviceDb, QStringLiteral("SELECT COUNT(*) FROM KUNDE")),
+                 fb::Error);
+    serviceDb.detach();
+    // Only the owner was given the creation of databases.
+    fb::ConnectionParams other = asService;
+    other.role.clear();
+    other.database = host + QStringLiteral(":/tmp/ruvexa_readme_dienst_%1.fdb").arg(pid);
+    fb::Database byService(other);
+    EXPECT_THROW(byService.create(), fb::Error);
+
+    asOwner.drop();
+    fb::ConnectionParams scratch = admin;
+    scratch.database = other.database;
+    fb::Database cleanup(scratch);
+    cleanup.create();
+    cleanup.executeImmediate(QStringLiteral("REVOKE CREATE DATABASE FROM USER %1").arg(owner));
+    for (const QString& user : {service, owner})
+        cleanup.executeImmediate(QStringLiteral("DROP USER %1").arg(user));
+    cleanup.drop();
 }
 
 TEST_F(ProgramTest, SecondStartDuringTheModulePhaseEndsSilently)

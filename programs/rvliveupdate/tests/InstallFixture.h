@@ -108,10 +108,11 @@ public:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
     }
 
-    // The proof the download would store with the data.
-    TUpdateProof proven(const QByteArray& data) const
+    // The proof the download would store with the data as component nr in the version.
+    TUpdateProof proven(int nr, const QString& version, const QByteArray& data) const
     {
-        return liveupdate::testing::ProofFor(key, QStringLiteral("files/LiveUpdate3/Paket.zip"), data);
+        return liveupdate::testing::ProofFor(key, QStringLiteral("files/LiveUpdate3/Paket.zip"), data, nr,
+                                             version);
     }
 
     QTemporaryDir dir;

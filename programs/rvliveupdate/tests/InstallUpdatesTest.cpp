@@ -39,14 +39,15 @@ protected:
     // A package as the download stores it, with its proof.
     void addPackage(int id, int nr, const char* version, const QByteArray& daten)
     {
-        addPackage(id, nr, version, daten, proven(daten));
+        addPackage(id, nr, version, daten, proven(nr, s(version), daten));
     }
     void addPackage(int id, int nr, const char* version, const QByteArray& daten, const TUpdateProof& proof)
     {
         fb::Transaction tr(temp.db());
         fb::Statement st(temp.db(), tr);
-        st.prepare(s("INSERT INTO UPDATES (ID, NR, VERSION, DATEN, PRUEFLISTE, SIGNATUR, PRUEFNAME) VALUES "
-                     "(:ID, :NR, :VERSION, :DATEN, :PRUEFLISTE, :SIGNATUR, :PRUEFNAME)"));
+        st.prepare(
+            s("INSERT INTO UPDATES (ID, NR, VERSION, DATEN, PRUEFLISTE, SIGNATUR, PRUEFNAME, PRUEFINDEX) "
+              "VALUES (:ID, :NR, :VERSION, :DATEN, :PRUEFLISTE, :SIGNATUR, :PRUEFNAME, :PRUEFINDEX)"));
         st.setParam(s("ID"), id);
         st.setParam(s("NR"), nr);
         st.setParam(s("VERSION"), s(version));
@@ -54,6 +55,7 @@ protected:
         st.setParam(s("PRUEFLISTE"), proof.List);
         st.setParam(s("SIGNATUR"), proof.Signature);
         st.setParam(s("PRUEFNAME"), proof.Name);
+        st.setParam(s("PRUEFINDEX"), proof.Index);
         st.execute();
         tr.commit();
     }
@@ -518,38 +520,76 @@ TEST_F(InstallUpdatesTest, APackageWithoutItsProofIsRefusedBeforeAnythingOfItRun
     struct Tampering
     {
         const char* name;
-        std::function<TUpdateProof(const QByteArray&)> proof;
+        std::function<TUpdateProof(int nr, const QByteArray&)> proof;
+        const char* reason;
     };
+    const QString bound = s("nicht als Komponente");
     const QList<Tampering> tamperings{
-        {"ohne Nachweis", [](const QByteArray&) { return TUpdateProof(); }},
-        {"Inhalt nach dem Signieren geändert", [this](const QByteArray& d) { return proven(d + "x"); }},
+        {"ohne Nachweis", [](int, const QByteArray&) { return TUpdateProof(); }, "keinen Nachweis"},
+        {"Inhalt nach dem Signieren geändert",
+         [this](int nr, const QByteArray& d) { return proven(nr, s("3.8.9"), d + "x"); },
+         "stimmt nicht mit der signierten Prüfliste überein"},
         {"fremder Schlüssel",
-         [&](const QByteArray& d) { return liveupdate::testing::ProofFor(stranger, s("Paket.zip"), d); }},
+         [&](int nr, const QByteArray& d) {
+             return liveupdate::testing::ProofFor(stranger, s("Paket.zip"), d, nr, s("3.8.9"));
+         },
+         "Signatur der Prüfliste"},
         {"Liste ohne neue Signatur geändert",
-         [this](const QByteArray& d) {
-             TUpdateProof p = proven("anders");
+         [this](int nr, const QByteArray& d) {
+             TUpdateProof p = proven(nr, s("3.8.9"), "anders");
              p.List = Sha256Hex(d) + "  " + p.Name.toUtf8() + "\n";
              return p;
-         }},
+         },
+         "Signatur der Prüfliste"},
         {"anderer Name",
-         [this](const QByteArray& d) {
-             TUpdateProof p = proven(d);
+         [this](int nr, const QByteArray& d) {
+             TUpdateProof p = proven(nr, s("3.8.9"), d);
              p.Name = s("files/LiveUpdate3/Anderes.zip");
              return p;
-         }},
+         },
+         "stimmt nicht mit der signierten Prüfliste überein"},
+        // Signed as another component (a data package stored as the program, a setup ...).
+        {"als andere Komponente signiert",
+         [this](int nr, const QByteArray& d) { return proven(nr == 5 ? 7 : 5, s("3.8.9"), d); },
+         "nicht als Komponente"},
+        {"für eine andere Version signiert",
+         [this](int nr, const QByteArray& d) { return proven(nr, s("3.8.8"), d); }, "in Version 3.8.9"},
+        {"ohne Updateliste",
+         [this](int nr, const QByteArray& d) {
+             TUpdateProof p = proven(nr, s("3.8.9"), d);
+             p.Index.clear();
+             return p;
+         },
+         "nicht als Komponente"},
+        {"Updateliste ohne neue Signatur geändert",
+         [this](int nr, const QByteArray& d) {
+             TUpdateProof p = proven(nr == 5 ? 7 : 5, s("3.8.9"), d);
+             p.Index = QStringLiteral("%1;3.8.9;Paket.zip;files/LiveUpdate3/\r\n").arg(nr).toUtf8();
+             return p;
+         },
+         "nicht als Komponente"},
     };
     int id = 0;
     for (const Package& package : packages)
         for (const Tampering& tampering : tamperings) {
             SCOPED_TRACE(QStringLiteral("%1, %2").arg(package.nr).arg(tampering.name).toStdString());
-            addPackage(++id, package.nr, "3.8.9", package.data, tampering.proof(package.data));
+            addPackage(++id, package.nr, "3.8.9", package.data, tampering.proof(package.nr, package.data));
+            boxes.clear();
+            window.calls.clear();
             auto installer = engine();
             EXPECT_NO_THROW(installer->Install());
             EXPECT_TRUE(marked().isEmpty());
             EXPECT_EQ(waiting(), ids({id}));
-            EXPECT_EQ(installer->ZPErrorLog->Lines().size(), 1);
-            EXPECT_TRUE(
-                installer->ZPErrorLog->Lines().value(0).contains(s("beschädigt oder nicht signiert")));
+            ASSERT_EQ(installer->Refusals().size(), 1);
+            const QString refusal = installer->Refusals().value(0);
+            EXPECT_TRUE(refusal.startsWith(TDMInstallUpdates::CategoryName(package.nr) + s(" (3.8.9): ")))
+                << refusal.toStdString();
+            EXPECT_TRUE(refusal.contains(s(tampering.reason))) << refusal.toStdString();
+            EXPECT_EQ(installer->ZPErrorLog->Lines(), QStringList{refusal});
+            // The window says why, not only "--> Fehler".
+            EXPECT_EQ(boxes, QStringList{s("Folgende Updates wurden nicht installiert:\r\n") + refusal});
+            EXPECT_TRUE(window.calls.contains(s("Step %1 Fehler").arg(package.nr + 1)))
+                << window.calls.join(u'|').toStdString();
             if (package.leftUntouched) EXPECT_FALSE(QFileInfo::exists(path(package.leftUntouched)));
             EXPECT_FALSE(QDir(path("prog/.rvlu-staging")).exists());
             EXPECT_FALSE(QFileInfo::exists(path("temp/lief.txt")));
@@ -587,4 +627,52 @@ TEST_F(InstallUpdatesTest, AJourneymansInstallerSkipsTheOlderPackageItMayNotRemo
     EXPECT_EQ(marked(), ids({1, 2}));
     EXPECT_EQ(waiting(), ids({1, 2}));
     anna->detach();
+}
+
+// A signed package stored again after a newer one of its component was installed here would put the old
+// state back: it is refused for good (marked done for this workstation, nothing of it applied) and the
+// window says why. Another workstation that never installed the newer one still installs it.
+TEST_F(InstallUpdatesTest, APackageOlderThanTheOneInstalledHereIsRefused)
+{
+    addPackage(1, 3, "3.8.9", "HKEY_CURRENT_USER;Software\\P;Stand;\"neu\";update\r\n");
+    addPackage(2, 7, "3.8.9", zipOf({{s("r.fr3"), "neu"}}));
+    engine()->Install();
+    ASSERT_EQ(marked(), ids({1, 2}));
+    ASSERT_EQ(Registry::readString(RegistryRoot::CurrentUser, "Software\\P", "Stand", ""), "neu");
+
+    struct Case
+    {
+        int id;
+        int nr;
+        const char* version;
+        QByteArray data;
+        bool installed;
+    };
+    const QList<Case> cases{
+        {3, 3, "3.8.5", "HKEY_CURRENT_USER;Software\\P;Stand;\"alt\";update\r\n", false},
+        {4, 7, "3.8.5", zipOf({{s("r.fr3"), "alt"}}), false},
+        // the same version again and a newer one go in as before
+        {5, 7, "3.8.9", zipOf({{s("s.fr3"), "gleich"}}), true},
+        {6, 3, "3.9.0", "HKEY_CURRENT_USER;Software\\P;Neuer;\"ja\"\r\n", true},
+    };
+    for (const Case& c : cases)
+        addPackage(c.id, c.nr, c.version, c.data);
+    boxes.clear();
+    auto installer = engine();
+    installer->Install();
+    EXPECT_EQ(Registry::readString(RegistryRoot::CurrentUser, "Software\\P", "Stand", ""), "neu");
+    EXPECT_EQ(readAt(path("data/Reports/r.fr3")), QByteArray("neu"));
+    EXPECT_EQ(readAt(path("data/Reports/s.fr3")), QByteArray("gleich"));
+    EXPECT_EQ(Registry::readString(RegistryRoot::CurrentUser, "Software\\P", "Neuer", ""), "ja");
+    EXPECT_EQ(marked(), ids({1, 2, 4, 5, 6})) << "the older registry package is deleted as an older one";
+    const QStringList refusals{
+        s("Reports (3.8.5): Die Version ist älter als die hier bereits installierte.")};
+    EXPECT_EQ(installer->Refusals(), refusals);
+    EXPECT_EQ(boxes, QStringList{s("Folgende Updates wurden nicht installiert:\r\n") + refusals[0]});
+
+    // PC2 never installed anything: it takes the old reports package as it comes.
+    TDMInstallUpdates other(&temp.db(), s("PC2"), &window);
+    boxes.clear();
+    other.Install();
+    EXPECT_TRUE(other.Refusals().isEmpty()) << other.Refusals().join(u'|').toStdString();
 }
