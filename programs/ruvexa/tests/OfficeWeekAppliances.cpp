@@ -177,26 +177,12 @@ void hideWindow(QWidget* window)
 }
 
 // "Emission.ini", the fuel constants the emission calculation reads from the ini folder: the
-// installation does not bring it, the program's live update delivers it (here one fuel, heating oil).
-void deliverFuelConstants()
+// installation brings it (the configuration step puts the shipped file there), with heating oil "HEL".
+void shippedFuelConstants()
 {
     QFile ini(QDir(GetAppPath(apIni)).filePath(QStringLiteral("Emission.ini")));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[Bezeichnungen]\r\n"
-              "Heiz\xf6l extra leicht=HEL\r\n"
-              "[Brennstoff2 Heiz\xf6l]\r\n"
-              "Name=HEL\r\n"
-              "Formel=Siegert\r\n"
-              "Typ=2\r\n"
-              "K1=700100\r\n"
-              "Hu=42700\r\n"
-              "VL=11,2\r\n"
-              "VAtr=10,5\r\n"
-              "Vw=1,4\r\n"
-              "CO2Max=15,4\r\n"
-              "A=1\r\n"
-              "F=0,59\r\n"
-              "O2Bezug=3\r\n");
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly)) << "the installation brings no Emission.ini";
+    EXPECT_TRUE(ini.readAll().contains("Name=HEL\r\n"));
 }
 
 // The cell of a grid in the column of that title on the row that shows the text in another column.
@@ -247,7 +233,7 @@ using namespace officeweekappliances;
 void appliances(OfficeWeek& week)
 {
     ASSERT_FALSE(week.properties.isEmpty());
-    deliverFuelConstants();
+    shippedFuelConstants();
     const QString property = week.properties.first();
 
     // The property window on the property; the explorer from the menu beside it.
