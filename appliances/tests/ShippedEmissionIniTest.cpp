@@ -43,27 +43,15 @@ QVariantMap measured(int id, const char* fuel, const char* kind, int kw, int tl,
             {"EINHEIT", 0}};
 }
 
-class ShippedEmissionIni : public ::testing::Test
+class ShippedEmissionIni : public CalculatorTest
 {
 protected:
     void SetUp() override
     {
         const QByteArray ini = shippedIni();
         ASSERT_FALSE(ini.isEmpty()) << "no shipped Emission.ini";
-        folders.writeEmissionIni(ini);
-        calculator = std::make_unique<TCAEmission>();
-        ASSERT_TRUE(calculator->Loaded()) << calculator->LastError().toStdString();
-        rows = MeasurementTable();
-        rows->OnCalcFields = [this](data::DataSet& ds) { calculator->CalcFields(ds, W, Mv, Mt, K); };
+        load(ini);
     }
-
-    ConfiguredFolders folders;
-    std::unique_ptr<TCAEmission> calculator;
-    std::unique_ptr<data::MemTable> rows;
-    TKesselWerte W;
-    TMessWerte Mv;
-    TMessWerte Mt;
-    TKParam K;
 };
 
 } // namespace

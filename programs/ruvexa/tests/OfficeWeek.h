@@ -131,6 +131,7 @@ QString numberOf(QTreeWidgetItem* item);
 QString& weekAppliance();
 void clickNode(QTreeWidget* tree, int level, const QString& caption, bool twice);
 QWidget* applianceWindow(OfficeWeek& week);
+QString newAppliance(QWidget* explorer, QTreeWidget* tree, const char* kind);
 QString shownEdit(QWidget* window, const char* field);
 QString shownValue(QWidget* window, const char* value);
 QColor valueColour(QWidget* window, const char* value);

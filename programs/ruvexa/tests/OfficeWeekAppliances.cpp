@@ -100,6 +100,20 @@ void clickNode(QTreeWidget* tree, int level, const QString& caption, bool twice 
     if (twice) asTheProgram([&] { QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at); });
 }
 
+// A new appliance on the flue selected in the explorer, its fuel kind answered by the caption given; its
+// number, empty when none came.
+QString newAppliance(QWidget* explorer, QTreeWidget* tree, const char* kind)
+{
+    const QStringList appliances = captions(tree, 2);
+    ModalAnswer fuel([kind](QWidget* modal) {
+        clickButton(modal, kind);
+        clickButton(modal, "OK");
+    });
+    click(explorer->findChild<QAbstractButton*>(QStringLiteral("TBFeuer")));
+    EXPECT_TRUE(fuel.Given()) << "no fuel question";
+    return numberOf(added(tree, 2, appliances));
+}
+
 // The appliance window in front, as the explorer's double click opened it.
 QWidget* applianceWindow(OfficeWeek& week)
 {
@@ -252,16 +266,8 @@ void appliances(OfficeWeek& week)
     ASSERT_NE(flue, nullptr) << "no new flue";
     const QString flueNumber = numberOf(flue);
     clickNode(tree, 1, flueNumber + QStringLiteral(" -"));
-    const QStringList appliances = captions(tree, 2);
-    ModalAnswer fuel([](QWidget* modal) {
-        clickButton(modal, "Öl");
-        clickButton(modal, "OK");
-    });
-    click(explorer->findChild<QAbstractButton*>(QStringLiteral("TBFeuer")));
-    ASSERT_TRUE(fuel.Given()) << "no fuel question";
-    QTreeWidgetItem* appliance = added(tree, 2, appliances);
-    ASSERT_NE(appliance, nullptr) << "no new appliance";
-    weekAppliance() = numberOf(appliance);
+    weekAppliance() = newAppliance(explorer, tree, "Öl");
+    ASSERT_FALSE(weekAppliance().isEmpty()) << "no new appliance";
     const QString applianceNode = weekAppliance() + QStringLiteral(" -");
 
     // A flue made by mistake is deleted with the Delete key, after the question.
@@ -277,8 +283,7 @@ void appliances(OfficeWeek& week)
     EXPECT_EQ(week.takeBoxes(),
               QStringList{QStringLiteral("Wollen Sie den Fang Nr %1 löschen?").arg(mistakeNumber)});
     EXPECT_EQ(node(tree, 1, mistakeNumber + QStringLiteral(" -")), nullptr);
-    appliance = node(tree, 2, applianceNode);
-    ASSERT_NE(appliance, nullptr);
+    ASSERT_NE(node(tree, 2, applianceNode), nullptr);
 
     // A double click opens the appliance window on the appliance: the clerk fills its boiler data.
     clickNode(tree, 2, applianceNode, true);

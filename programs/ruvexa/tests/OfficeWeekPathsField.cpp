@@ -122,16 +122,8 @@ void fieldMeasurements(OfficeWeek& week)
     bringToFront(explorer);
     const QString flue = numberOf(node(tree, 2, weekAppliance() + QStringLiteral(" -"))->parent());
     clickNode(tree, 1, flue + QStringLiteral(" -"), false);
-    const QStringList appliances = captions(tree, 2);
-    ModalAnswer fuel([](QWidget* modal) {
-        clickButton(modal, "Gas");
-        clickButton(modal, "OK");
-    });
-    click(explorer->findChild<QAbstractButton*>(QStringLiteral("TBFeuer")));
-    ASSERT_TRUE(fuel.Given()) << "no fuel question";
-    QTreeWidgetItem* gas = added(tree, 2, appliances);
-    ASSERT_NE(gas, nullptr) << "no new appliance";
-    const QString gasNumber = numberOf(gas);
+    const QString gasNumber = newAppliance(explorer, tree, "Gas");
+    ASSERT_FALSE(gasNumber.isEmpty()) << "no new appliance";
     clickNode(tree, 2, gasNumber + QStringLiteral(" -"), true);
     window = applianceWindow(week);
     ASSERT_NE(window, nullptr);
