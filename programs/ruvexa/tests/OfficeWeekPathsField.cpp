@@ -257,8 +257,16 @@ void fieldCount(OfficeWeek& week)
     ASSERT_NE(objekt, nullptr);
     auto* window = qobject_cast<TFOBasisGeselle*>(week.openFromMenu("MENVexaGeselle", "TFOGeselle"));
     ASSERT_NE(window, nullptr);
-    click(window->BtnLoadObjekt);
-    ASSERT_EQ(window->GridFrame()->GridMaster()->model()->rowCount(), 1);
+    // The day list of the appointment's day (F9): the property with the time of its appointment in the
+    // employee calendar.
+    ASSERT_EQ(week.appointmentDay, QDate::currentDate()) << "the walk crossed midnight";
+    press(Qt::Key_F9);
+    EXPECT_EQ(week.takeBoxes(), QStringList());
+    QAbstractItemView* liste = window->GridFrame()->GridMaster();
+    ASSERT_EQ(liste->model()->rowCount(), 1);
+    const int uhrzeit = columnTitled(liste, QStringLiteral("Uhrzeit"));
+    ASSERT_GE(uhrzeit, 0);
+    EXPECT_EQ(liste->model()->index(0, uhrzeit).data().toString(), QStringLiteral("10:00"));
 
     // The count of the sweep from 1 to 2, in the services' grid, then the sweep done.
     TZPDBGrid* grid = window->GridLeistung;
