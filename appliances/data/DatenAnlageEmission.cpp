@@ -10,6 +10,7 @@
 #include "foundation/data/ZPFields.h"
 #include "foundation/data/ZPMemoryData.h"
 #include "foundation/errors/ERuVexaError.h"
+#include "foundation/errors/MessageDlg.h"
 #include "foundation/errors/MessageIds.h"
 #include "foundation/errors/ProgramMessages.h"
 #include "foundation/modules/TDMLoadDefault.h"
@@ -560,4 +561,10 @@ void TDMAnlage::TAEmissionAfterPost(data::DataSet& DataSet)
         if (emEditing(TAFeuer)) TAFeuer->Post();
     }
     afterStored(DataSet);
+    // A measurement of a fuel without constants is stored without limits or verdict: the clerk is told
+    // which fuel lacks them, so that the measurement is not taken for a passed one.
+    if (m_emission) {
+        const QString missing = m_emission->MissingConstantsText(DataSet);
+        if (!missing.isEmpty()) MessageDlg(missing, TMsgDlgType::Warning, mbOK);
+    }
 }

@@ -720,6 +720,25 @@ bool TCAEmission::LoadConstantsAndLimits(data::DataSet& DataSet, TKesselWerte& W
     return true;
 }
 
+QString TCAEmission::MissingConstantsText(data::DataSet& DataSet) const
+{
+    const data::Field* text = DataSet.FindField(QStringLiteral("BRENNSTOFFKOEFFIZIENTEN"));
+    if (text && !text->IsNull()) return {};
+    const data::Field* fuelField = DataSet.FindField(QStringLiteral("BRENNSTOFF"));
+    const QString fuel = fuelField ? fuelField->AsString() : QString();
+    TKParam k;
+    if (!fuel.isEmpty() && GetConstantsByName(fuel, k)) return {};
+    QString message =
+        fuel.trimmed().isEmpty()
+            ? QStringLiteral("Die Feuerstätte hat keinen Brennstoff: die Messung hat keine Grenzwerte und keine "
+                             "Beurteilung.")
+            : QStringLiteral("Für den Brennstoff \"%1\" gibt es keine Emissionskonstanten: die Messung hat keine "
+                             "Grenzwerte und keine Beurteilung.")
+                  .arg(fuel);
+    if (!m_loaded && !m_lastError.isEmpty()) message += u'\n' + m_lastError;
+    return message;
+}
+
 QVariant TCAEmission::CallLimitFunction(ScriptRoutine Routine, const TKesselWerte& W, const TKParam& K)
 {
     if (!m_hasRoutine[size_t(Routine)]) return {};

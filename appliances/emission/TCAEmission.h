@@ -78,6 +78,10 @@ public:
     void CalcLimits(TKesselWerte& W, const TKParam& K);
     // For callers that fill the records themselves: constants and limits, then the load stage.
     void CalcFromValues(data::DataSet& DataSet, TKesselWerte& W, TMessWerte& M);
+    // Why the appliance of a row (the appliance data set, or a measurement row with its columns) gets
+    // no values: empty when its fuel has constants, else a text naming the fuel, and the reason
+    // "Emission.ini" gave none when it could not be read.
+    QString MissingConstantsText(data::DataSet& DataSet) const;
     bool CalcApplianceFields(data::DataSet& DataSet, TKesselWerte& W, TMessWerte& M, TKParam& K);
     static void SetLimitFields(data::DataSet& DataSet, const TKesselWerte& W);
 

@@ -14,30 +14,13 @@ namespace {
 
 using namespace emissiontest;
 
-class EmissionCalculationTest : public ::testing::Test
+class EmissionCalculationTest : public CalculatorTest
 {
 protected:
-    void SetUp() override
-    {
-        folders.writeEmissionIni(EmissionIniBytes());
-        calculator = std::make_unique<TCAEmission>();
-        ASSERT_TRUE(calculator->Loaded()) << calculator->LastError().toStdString();
-        Mv.EinheitAusDatensatz = true;
-        Mt.EinheitAusDatensatz = true;
-        rows = MeasurementTable();
-        rows->OnCalcFields = [this](data::DataSet& ds) { calculator->CalcFields(ds, W, Mv, Mt, K); };
-    }
+    void SetUp() override { load(EmissionIniBytes()); }
     // Moves to the row with the ID (its calculated fields computed).
     void go(int id) { ASSERT_TRUE(rows->Locate(QStringLiteral("ID"), id)); }
     QString shown(const char* field) { return Shown(*rows, field); }
-
-    ConfiguredFolders folders;
-    std::unique_ptr<TCAEmission> calculator;
-    std::unique_ptr<data::MemTable> rows;
-    TKesselWerte W;
-    TMessWerte Mv;
-    TMessWerte Mt;
-    TKParam K;
 };
 
 TEST_F(EmissionCalculationTest, CompleteRowsOfAGasAnOilAndASolidAppliance)

@@ -4,6 +4,7 @@
 // of the conversion tables come from emission_units_expected.py beside this file.
 #include "appliances/data/DatenAnlage.h"
 #include "appliances/emission/EmissionUnits.h"
+#include "appliances/emission/TCAEmission.h"
 #include "appliances/tests/AnlageModuleFixture.h"
 #include "foundation/data/ZPDataSet.h"
 #include "foundation/data/ZPFields.h"
@@ -389,3 +390,25 @@ TEST_F(EmissionRecordsTest, CopyOfAMeasurementKeepsItsValuesUnderANewKey)
 }
 
 } // namespace
+
+// A measurement stored for an appliance whose fuel has no constants says which fuel lacks them, and why
+// "Emission.ini" gave none (here the test's configuration has none); the measurement is stored all the same.
+TEST_F(EmissionRecordsTest, StoringAMeasurementOfAFuelWithoutConstantsNamesTheFuel)
+{
+    execute("UPDATE FEUERSTAETTE SET BRENNSTOFF = 'Pellets', BRENNSTOFFART = 'F' WHERE ID = 6001");
+    dm->Transaction()->Commit();
+    open(dm->TAEmission);
+    boxes.clear();
+    dm->TAEmission->Append();
+    set(dm->TAEmission, "DATUM", QDateTime(QDate(2024, 5, 6), QTime(0, 0)));
+    set(dm->TAEmission, "EM_CO", 480);
+    dm->TAEmission->Post();
+    ASSERT_NE(dm->Emission(), nullptr);
+    ASSERT_FALSE(dm->Emission()->Loaded());
+    ASSERT_FALSE(dm->Emission()->LastError().isEmpty());
+    EXPECT_EQ(boxes, QStringList{s("Für den Brennstoff \"Pellets\" gibt es keine Emissionskonstanten: die Messung "
+                                   "hat keine Grenzwerte und keine Beurteilung.\n") +
+                                 dm->Emission()->LastError()});
+    dm->Save();
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM EMISSION WHERE FEUERSTAETTE = '1' AND EM_CO = 480")), 1);
+}

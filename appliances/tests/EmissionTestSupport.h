@@ -1,11 +1,13 @@
 #pragma once
 
+#include "appliances/emission/TCAEmission.h"
 #include "platform/data/MemTable.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariantMap>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace emissiontest {
@@ -50,5 +52,30 @@ void AppendRow(data::DataSet& table, const QVariantMap& values);
 
 // The value of a field as cents with the decimal comma, or "Null".
 QString Shown(data::DataSet& table, const char* field);
+
+// A calculator on an "Emission.ini" of the test's own (written into configured folders), and a measurement
+// table whose calculated fields it computes with the fixture's work records.
+class CalculatorTest : public ::testing::Test
+{
+protected:
+    void load(const QByteArray& ini)
+    {
+        folders.writeEmissionIni(ini);
+        calculator = std::make_unique<TCAEmission>();
+        ASSERT_TRUE(calculator->Loaded()) << calculator->LastError().toStdString();
+        Mv.EinheitAusDatensatz = true;
+        Mt.EinheitAusDatensatz = true;
+        rows = MeasurementTable();
+        rows->OnCalcFields = [this](data::DataSet& ds) { calculator->CalcFields(ds, W, Mv, Mt, K); };
+    }
+
+    ConfiguredFolders folders;
+    std::unique_ptr<TCAEmission> calculator;
+    std::unique_ptr<data::MemTable> rows;
+    TKesselWerte W;
+    TMessWerte Mv;
+    TMessWerte Mt;
+    TKParam K;
+};
 
 } // namespace emissiontest

@@ -406,7 +406,7 @@ void TFOObjekt::buildStammZusatz()
         route->SetDataSource(objekt);
         route->SetDataField(QString::fromLatin1(r.routeField));
         route->SetLookupSource(Source(bitRoute));
-        route->SetKeyField(QStringLiteral("ROUTE"));
+        TObjektLeistungStammSeite::RoutenAuswahl(route, Source(bitRoute));
         sweep->addWidget(route, row, 0, 1, 2);
         auto* ma = new TZPDBLookupCombo(kehr);
         ma->setObjectName(QString::fromLatin1(r.ma));
@@ -414,6 +414,7 @@ void TFOObjekt::buildStammZusatz()
         ma->SetDataField(QString::fromLatin1(r.maField));
         ma->SetLookupSource(Source(bitMitarbeiter));
         ma->SetKeyField(QStringLiteral("BEZEICHNUNG"));
+        ma->SetLookupField(QStringLiteral("BEZEICHNUNG"));
         sweep->addWidget(ma, row++, 2, 1, 2);
     }
     sweep->addWidget(new QLabel(QStringLiteral("Wunschtag"), kehr), row, 0);

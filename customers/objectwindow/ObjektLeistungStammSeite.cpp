@@ -128,6 +128,26 @@ TZPDBLookupCombo* stammLookup(QWidget* parent, TZPDataSource* source, const char
     return c;
 }
 
+} // namespace
+
+void TObjektLeistungStammSeite::RoutenAuswahl(TZPDBLookupCombo* Box, TZPDataSource* Routen)
+{
+    Box->SetKeyField(QStringLiteral("ID"));
+    Box->SetLookupField(QStringLiteral("KURZBEZEICHNUNG"));
+    const auto neuLesen = [Routen](QObject*) {
+        data::DataSet* liste = Routen ? Routen->DataSet() : nullptr;
+        // a route being typed into the list itself is the clerk's and stays
+        if (!liste || !liste->Active() || liste->State() != data::DataSetState::Browse) return;
+        const QVariant key = liste->IsEmpty() ? QVariant() : liste->FieldByName(QStringLiteral("ID"))->Value();
+        ReopenDataSet(liste);
+        if (!key.isNull()) liste->Locate(QStringLiteral("ID"), key, {});
+    };
+    Box->OnEnter = neuLesen;
+    Box->OnDropDown = neuLesen;
+}
+
+namespace {
+
 QStringList stammZeiten()
 {
     QStringList t;
@@ -619,7 +639,8 @@ void TObjektLeistungStammSeite::buildStamm(QWidget* Page)
     k.add(0, 2, "DBWeg", "Wegzeit", objektfenster::Gebunden<TZPDBEdit>(kehr, nullptr, objekt, "WEGZEIT"));
     auto* route = k.add(1, 0, "DBRoute", "Route",
                         stammLookup(kehr, objekt, "ROUTE", m_window->Source(TFOObjektLeistung::bitRoute),
-                                    "KURZBEZEICHNUNG", "KURZBEZEICHNUNG"));
+                                    "ID", "KURZBEZEICHNUNG"));
+    RoutenAuswahl(route, m_window->Source(TFOObjektLeistung::bitRoute));
     // A changed route offers the rewriting of the appointments.
     route->OnCloseUp = [this](QObject*) {
         if (QWidget* b = Control(QStringLiteral("SBTerminAktualisieren"))) b->show();
@@ -670,7 +691,7 @@ void TObjektLeistungStammSeite::buildStamm(QWidget* Page)
     k.add(4, 0, "DBKehrbuchtext", "Freitext",
           objektfenster::Gebunden<TZPDBEdit>(kehr, nullptr, objekt, "FREITEXT"), 3);
     k.add(5, 0, "DBGemeinde", "Gemeinde",
-          stammLookup(kehr, objekt, "GEMEINDENR", m_window->SRGemeinde(), "NR", "NAME"), 3);
+          stammLookup(kehr, objekt, "GEMEINDENR", m_window->SRGemeinde(), "NR", "GEMEINDENR"), 3);
     auto* kehrkarte = stammJN(kehr, objekt, "KEHRKARTE", "Kehrkarte");
     kehrkarte->setObjectName(QStringLiteral("DBKehrkarte"));
     auto* kehrkunde = stammJN(kehr, objekt, "KEHRKUNDE", "Kehrkunde");

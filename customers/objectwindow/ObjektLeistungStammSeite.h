@@ -15,6 +15,8 @@ class TFOObjektLeistung;
 class TDMObjektLeistung;
 class TZPDBComboBox;
 class TZPDBGrid;
+class TZPDBLookupCombo;
+class TZPDataSource;
 class TZPDBText;
 
 namespace data {
@@ -49,6 +51,10 @@ public:
     static QColor RechnungFarbe(const QString& Feld, const data::DataSet& Zeile);
     // HK after a click of the spin button, kept within 0 to 12.
     static int HKSchritt(int HK, bool Auf);
+
+    // A route box of the year row: it stores the route's key and shows its short name; the list is read
+    // again when the clerk enters or opens the box, so that a route made meanwhile is offered.
+    static void RoutenAuswahl(TZPDBLookupCombo* Box, TZPDataSource* Routen);
 
     // The combos' item lists (the billing kinds come from the default data).
     void InitControls();

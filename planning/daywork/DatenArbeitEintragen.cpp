@@ -87,6 +87,7 @@ TDMArbeitEintragen::TDMArbeitEintragen(QObject* owner) : TDMVater(owner)
     for (int i = 5; i < kEmissionParameter; ++i) emission += QStringLiteral(", NULL");
     emission += u')';
     SPMessungEintragen = statement(this, "SPMessungEintragen", emission);
+    SPStk = statement(this, "SPStk", QStringLiteral("UPDATE KEHRBUCH SET STK=:STK WHERE KBID=:KBID"));
 }
 
 TDMArbeitEintragen::~TDMArbeitEintragen() = default;
@@ -163,6 +164,15 @@ void TDMArbeitEintragen::AddZusatzLeistung(int JAHR, const QVariant& LFDNR, cons
     param(SPAddZusatz, "KUNDE", KUNDE);
     param(SPAddZusatz, "OBJEKT", OBJEKT);
     run(SPAddZusatz);
+    SetModified(true);
+}
+
+void TDMArbeitEintragen::UpdateStk(const QVariant& KBID, const QVariant& STK)
+{
+    ensureStarted();
+    param(SPStk, "STK", STK);
+    param(SPStk, "KBID", KBID);
+    run(SPStk);
     SetModified(true);
 }
 

@@ -36,6 +36,7 @@ public:
     TZPQuery* SPEvidenzErledigt = nullptr;
     TZPQuery* SPGetPruefer = nullptr;
     TZPQuery* SPMessungEintragen = nullptr;
+    TZPQuery* SPStk = nullptr;
 
     void UpdateLeistung(const QVariant& KBID, const QVariant& KEHRUNG, const QVariant& GM, const QVariant& VERSUCHE,
                         const QVariant& MITARBEITER, const QVariant& KEHRTAG, const QVariant& PLANTAG);
@@ -46,6 +47,8 @@ public:
                            const QVariant& PLANTAG, const QVariant& MITARBEITER, const QVariant& BEZEICHNUNG,
                            const QVariant& TARIF, const QVariant& KEHRUNG, const QVariant& KUNDE,
                            const QVariant& OBJEKT);
+    // The count of a sweep-book row the clerk changed: what the invoice bills.
+    void UpdateStk(const QVariant& KBID, const QVariant& STK);
     // From the current record of a service table.
     void InsertLeistung(data::DataSet& Leistung);
     void DeleteLeistung(data::DataSet& Leistung);

@@ -5,6 +5,7 @@
 #include "foundation/data/ZPMemoryData.h"
 #include "foundation/errors/ERuVexaError.h"
 #include "foundation/texts/ScheduleDisplay.h"
+#include "platform/data/Field.h"
 #include "platform/core/CodePage.h"
 #include "shell/interfaces/ITageslosung.h"
 #include "shell/wizards/ReportSelection.h"
@@ -91,6 +92,8 @@ void TDMBasisGeselle::AddMemoryFields(TZPMemoryData* Table)
         AddMemoryField(Table, "KehrungNeu", data::FieldType::String, 12);
         AddMemoryField(Table, "Status", data::FieldType::Integer);
         AddMemoryField(Table, "Bearbeitet", data::FieldType::Boolean);
+        // the count typed into the list, written at the save whether the row was done or not
+        AddMemoryField(Table, "StkGeaendert", data::FieldType::Boolean);
         for (int m = 1; m <= 12; ++m) {
             const QByteArray name = "KZ" + QByteArray::number(m);
             AddMemoryField(Table, name.constData(), data::FieldType::Boolean);
@@ -100,6 +103,25 @@ void TDMBasisGeselle::AddMemoryFields(TZPMemoryData* Table)
 
 void TDMBasisGeselle::HookFieldEvents()
 {
+    // Until a time is entered for the object, the list shows the time of its appointment, as the
+    // calendar does; the time of the work stays the entered one (or the window's).
+    if (data::Field* uhrzeit = MAObjekt->FindField(QStringLiteral("Uhrzeit")))
+        uhrzeit->OnGetText = [this](data::Field& sender, QString& text, bool displayText) {
+            if (!sender.IsNull() || !displayText) {
+                text = sender.IsNull() ? QString() : sender.AsDateTime().time().toString(QStringLiteral("hh:mm"));
+                return;
+            }
+            const QDateTime termin = NamedValue(MAObjekt, "DATUM").toDateTime();
+            text = termin.isValid() && termin.time() != QTime(0, 0) ? termin.time().toString(QStringLiteral("hh:mm"))
+                                                                    : QString();
+        };
+    if (auto* stk = dynamic_cast<data::FloatField*>(MALeistung->FindField(QStringLiteral("STK")))) {
+        // a count of pieces, not money
+        stk->SetCurrency(false);
+        stk->OnChange = [this](data::Field&) {
+            if (MALeistung->State() == data::DataSetState::Edit) SetNamed(MALeistung, "StkGeaendert", true);
+        };
+    }
     for (int m = 1; m <= 12; ++m) {
         data::Field* f = MALeistung->FindField(QStringLiteral("KZ%1").arg(m));
         if (!f) continue;

@@ -481,6 +481,8 @@ void TDMGeselle::SaveObjekt()
             } else if (status == 5) {
                 continue;
             } else if (!ohneSchluessel(MALeistung)) {
+                if (NamedValue(MALeistung, "StkGeaendert").toBool())
+                    arbeit->UpdateStk(NamedValue(MALeistung, "KBID"), NamedValue(MALeistung, "STK"));
                 if (NamedValue(MALeistung, "KEHRUNGDURCHFUEHREN").toBool() || NamedValue(MALeistung, "OK").toBool())
                     arbeit->UpdateLeistung(NamedValue(MALeistung, "KBID"), NamedValue(MALeistung, "KEHRUNGNEU"),
                                            NamedValue(MALeistung, "GM"), NamedValue(MALeistung, "VERSUCHE"),

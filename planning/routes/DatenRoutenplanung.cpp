@@ -389,6 +389,26 @@ QDate TDMRoutenplanung::PruefeRouteTermin(const QString& Text) const
     return tag;
 }
 
+bool TDMRoutenplanung::HatRoutentermine()
+{
+    // on the module's transaction, which holds the dates just typed
+    if (TATermine->State() == data::DataSetState::Edit || TATermine->State() == data::DataSetState::Insert)
+        TATermine->Post();
+    QStringList termine;
+    for (int m = 1; m <= 12; ++m)
+        termine << QStringLiteral("TERMIN%1").arg(m);
+    SPAnzahl->Close();
+    SPAnzahl->SetSQL(QStringLiteral("SELECT COUNT(*) AS ANZAHL FROM ROUTE_TERMINE WHERE ROUTE = :Route AND "
+                                    "JAHR = :Jahr AND COALESCE(%1) IS NOT NULL")
+                         .arg(termine.join(QStringLiteral(", "))));
+    rpParam(SPAnzahl, "Jahr", arbeitsjahr());
+    rpParam(SPAnzahl, "Route", aktuelleRoute());
+    SPAnzahl->ExecQuery();
+    const bool hat = !SPAnzahl->Eof() && SPAnzahl->FieldByName(QStringLiteral("ANZAHL")).AsInteger() > 0;
+    SPAnzahl->Close();
+    return hat;
+}
+
 void TDMRoutenplanung::SetRouteTermin(int AnzahlKehrungen, int Spalte, const QString& Text)
 {
     if (Spalte < 1 || Spalte > 12) return;

@@ -91,6 +91,9 @@ public:
 
     // The current route's dates of the working year for the employee filter.
     void OpenRouteTermine();
+    // Whether the current route has a date of the working year (the typed ones included, on the
+    // module's transaction): without one, writing its properties' appointments writes nothing.
+    bool HatRoutentermine();
     // The date of column 1..12 in the row for that number of sweeps (made when missing); Text "ddmm"
     // or empty for none. A text that is no day of the working year raises ERuVexaError naming it and
     // posts nothing.

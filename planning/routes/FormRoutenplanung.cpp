@@ -1394,7 +1394,14 @@ void TFORoutenplanung::BtnTermineUebertragenClick(TUebertragung Knopf)
     try {
         Lauf lauf(*this, QStringLiteral("Objekttermine werden geschrieben.      ...Bitte warten."));
         if (Knopf != TUebertragung::Kehrtage) {
+            // the dates typed in the date view are the route's before its properties get them
+            SpeichereRoutentermine();
             m_dm->PostEdits();
+            if (!m_dm->HatRoutentermine()) {
+                StatusBar->showMessage(
+                    QStringLiteral("Die Route hat keine Termine: es wurden keine Objekttermine geschrieben."));
+                return;
+            }
             m_dm->Termine()->ExecAktualisiereRoute(aktuelleRoute(), feld, false);
             m_dm->SetModified(true);
             StatusBar->showMessage(QStringLiteral("Objekttermine wurden geschrieben."));

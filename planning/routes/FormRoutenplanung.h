@@ -329,6 +329,9 @@ public:
     std::array<std::array<TRPDatumsfeld*, 13>, 8> EX{};
     std::array<TRPMonat*, 13> BM{};
     QPushButton* BtnLeer = nullptr;
+    // The type-1 view's own way out and on: without them its typed dates could not be stored.
+    QPushButton* BtnTyp1Uebertragen = nullptr;
+    QPushButton* BtnTyp1Zurueck = nullptr;
     QPushButton* BtnTyp3Uebertragen = nullptr;
     QPushButton* BtnTyp3HK = nullptr;
     QPushButton* BtnTyp3Loeschen = nullptr;

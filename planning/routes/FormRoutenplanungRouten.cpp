@@ -325,6 +325,14 @@ void TFORoutenplanung::baueRoutenseite(QWidget* Seite)
             t1->addWidget(f, n - 1, k);
         }
     }
+    auto* knoepfe1 = new QHBoxLayout;
+    BtnTyp1Uebertragen =
+        rtKnopf(PATermine, QStringLiteral("BtnTyp1Uebertragen"), QStringLiteral("Termine übertragen"));
+    BtnTyp1Zurueck = rtKnopf(PATermine, QStringLiteral("BtnTyp1Zurueck"), QStringLiteral("Zurück"));
+    knoepfe1->addWidget(BtnTyp1Uebertragen);
+    knoepfe1->addWidget(BtnTyp1Zurueck);
+    knoepfe1->addStretch(1);
+    t1->addLayout(knoepfe1, 12, 0, 1, 14);
     t1->setColumnStretch(13, 1);
     rs->addWidget(PATermine);
 
@@ -473,13 +481,13 @@ void TFORoutenplanung::baueRoutenseite(QWidget* Seite)
             [this] { BtnResetMitarbeiterRouteClick(); });
     connect(BtnAlleTermineUebertragen, &QPushButton::clicked, this,
             [this] { BtnTermineUebertragenClick(TUebertragung::AlleTermine); });
-    for (QPushButton* b : {BtnTyp3Uebertragen, BtnKTUebertragen})
+    for (QPushButton* b : {BtnTyp1Uebertragen, BtnTyp3Uebertragen, BtnKTUebertragen})
         connect(b, &QPushButton::clicked, this, [this] { BtnTermineUebertragenClick(TUebertragung::Route); });
     for (QPushButton* b : {BtnTyp3HK, BtnKTHK})
         connect(b, &QPushButton::clicked, this, [this] { BtnHKAlleClick(false); });
     for (QPushButton* b : {BtnTyp3Loeschen, BtnKTLoeschen})
         connect(b, &QPushButton::clicked, this, [this] { BtnDelObjTerminClick(); });
-    for (QPushButton* b : {BtnTyp3Zurueck, BtnKTZurueck})
+    for (QPushButton* b : {BtnTyp1Zurueck, BtnTyp3Zurueck, BtnKTZurueck})
         connect(b, &QPushButton::clicked, this, [this] { BtnZurueckClick(); });
     connect(BtnLeer, &QPushButton::clicked, this, [this] {
         for (int p = 1; p <= 7; ++p)

@@ -628,6 +628,33 @@ void TDMTourenplanung::ReadPassTimes(data::DataSet& Zeile, int Kehrgang, int Zus
     SPKehrzeit->Close();
 }
 
+TDMTourenplanung::TNichtEingeteilt TDMTourenplanung::NichtEingeteilt()
+{
+    TNichtEingeteilt ergebnis;
+    const bool gefiltert = TAListe->Filtered();
+    const data::Bookmark stelle = TAListe->GetBookmark();
+    TAListe->DisableControls();
+    TAListe->SetFiltered(false);
+    for (TAListe->First(); !TAListe->Eof(); TAListe->Next()) {
+        ++ergebnis.Objekte;
+        const int kehrungen = NamedValue(TAListe, "ANZAHLKEHRUNGEN").toInt();
+        if (kehrungen <= 0) continue;
+        bool tour = false;
+        for (int p = 1; p <= 6 && !tour; ++p)
+            tour = tpFeld(*TAListe, tpNummer("TOUR", p)).toInt() > 0;
+        if (tour) continue;
+        const QString objekt = tpText(*TAListe, "OBJEKT");
+        if (tpZweier(tpKehrgang(*TAListe, QLatin1Char('0'))) != kehrungen)
+            ergebnis.Unvollstaendig << objekt;
+        else
+            ergebnis.OhneTour << objekt;
+    }
+    TAListe->SetFiltered(gefiltert);
+    if (TAListe->BookmarkValid(stelle)) TAListe->GotoBookmark(stelle);
+    TAListe->EnableControls();
+    return ergebnis;
+}
+
 void TDMTourenplanung::ApplyListFilter(const QString& Filter, int AnzahlKehrungen, const QString& Mitarbeiter,
                                        int Modus)
 {

@@ -162,6 +162,16 @@ public:
     void DeleteSweepDates();
     void AlignKehrmonate(bool Alle);
     void ResetKehrgangWithoutSweeps();
+    // What the autopilot left undone: the objects of the whole work list with a sweep month that got no
+    // tour in any pass, split into those whose passes are not complete (more sweeps than passes, such as
+    // two sweep months in one pass) and the others; and how many objects the list holds.
+    struct TNichtEingeteilt
+    {
+        int Objekte = 0;
+        QStringList Unvollstaendig;
+        QStringList OhneTour;
+    };
+    TNichtEingeteilt NichtEingeteilt();
     void RemoveAllTours();
     void SetAllRoutesToTours();
     // Base year, employee (empty: all), plan from the base year, only tour routes, from done appointments,

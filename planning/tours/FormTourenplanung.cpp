@@ -1762,6 +1762,31 @@ void TFOTourenplanung::BtnAutopilotClick()
         BtnCalcClick();
         m_dm->AssignToursFromEinteilung(p, EDZuordnungen->text());
     }
+    AutopilotBericht();
+}
+
+void TFOTourenplanung::AutopilotBericht()
+{
+    // An object with sweep months that got no tour would otherwise simply be missing from every pass's
+    // list: the clerk learns which objects and why.
+    const TDMTourenplanung::TNichtEingeteilt offen = m_dm->NichtEingeteilt();
+    if (offen.Unvollstaendig.isEmpty() && offen.OhneTour.isEmpty()) return;
+    const auto liste = [](const QStringList& objekte) {
+        const qsizetype gezeigt = std::min<qsizetype>(objekte.size(), 10);
+        return objekte.mid(0, gezeigt).join(QStringLiteral(", ")) +
+               (objekte.size() > gezeigt ? QStringLiteral(" ...") : QString());
+    };
+    QStringList zeilen{QStringLiteral("Der Autopilot hat %1 von %2 Objekten der Arbeitsliste keine Tour gegeben.")
+                           .arg(offen.Unvollstaendig.size() + offen.OhneTour.size())
+                           .arg(offen.Objekte)};
+    if (!offen.Unvollstaendig.isEmpty())
+        zeilen << QStringLiteral("Mehr Kehrungen als Kehrgänge (zwei Kehrmonate in einem Kehrgang): %1. Bitte die "
+                                 "Kehrgänge unter \"Kehrgänge zuweisen\" von Hand setzen oder die Startmonate der "
+                                 "Kehrgänge ändern.")
+                      .arg(liste(offen.Unvollstaendig));
+    if (!offen.OhneTour.isEmpty())
+        zeilen << QStringLiteral("Ohne Tour trotz vollständiger Kehrgänge: %1.").arg(liste(offen.OhneTour));
+    MessageDlg(zeilen.join(QStringLiteral("\r\n")), TMsgDlgType::Warning, mbOK);
 }
 
 void TFOTourenplanung::BtnFinishClick()

@@ -118,6 +118,8 @@ public:
     void RBAutoArbeitszeitClick();
     void EDAutoEinheitChange();
     void BtnAutopilotClick();
+    // After the run: which objects with sweep months got no tour, and why.
+    void AutopilotBericht();
     void BtnFinishClick();
     QString BuildKehrgangFilter();
     void ShowAssignPage();

@@ -17,6 +17,7 @@
 //   Script, SQL, Temp and DATA, and the database itself, created with rvcreatedb;
 // - the login user "MEISTER" (role ROLLE_MEISTER) in the database's login list, with the role granted.
 //   The embedded engine checks no passwords; the ini's password is made up for this workstation.
+// - "Emission.ini" (the fuels' emission constants) in the data folder when none is there;
 // - the folders Vorlagen and Serienbriefe in the data folder, when they are made, with the letter
 //   templates shipped in the program folder's folders of that name;
 // - on every run, the report templates shipped in the program folder's "Reports" into the data folder's
@@ -308,6 +309,25 @@ void deliverTemplates(const QString& programDir, const QString& dataDir)
     }
 }
 
+// "Emission.ini", the fuels' constants of the emission calculation, shipped beside the program (in a
+// build: in the source tree), goes into the data folder, the configuration's ini folder where the
+// calculation reads it, when none is there: a file that is there is the office's and stays.
+void deliverEmissionIni(const QString& programDir, const QString& dataDir)
+{
+    const QString target = dataDir + QStringLiteral("Emission.ini");
+    if (QFileInfo::exists(target)) return;
+    QString shipped = programDir + QStringLiteral("Emission.ini");
+    if (!QFileInfo::exists(shipped))
+        shipped = ruvexa::BuildSourceDir() + QStringLiteral("/appliances/emission/Emission.ini");
+    const QString temporary = target + QStringLiteral(".neu");
+    QFile::remove(temporary);
+    if (!QFile::copy(shipped, temporary) || !QFile::rename(temporary, target)) {
+        QFile::remove(temporary);
+        print(stderr, QStringLiteral("Die Datei \"Emission.ini\" konnte nicht in den Ordner %1 geschrieben werden.")
+                          .arg(dataDir));
+    }
+}
+
 // The device database's template, written from the database's own columns; a failure leaves the
 // configuration usable (only the synchronisation program needs the file) and is reported.
 void writeDeviceTemplate(const QString& programDir, const QString& database)
@@ -453,6 +473,7 @@ int main(int argc, char** argv)
             QDir().mkpath(dataDir + QLatin1String(sub));
         deliverReports(programDir, dataDir);
         deliverTemplates(programDir, dataDir);
+        deliverEmissionIni(programDir, dataDir);
         const QString database = dataDir + QStringLiteral("ruvexa.fdb");
         IniDocument ini((dataDir + QString::fromStdString(iniName)).toStdString());
         if (ini.ValueExists("Einstellungen", "DATENBANK")) {

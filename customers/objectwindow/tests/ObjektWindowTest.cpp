@@ -881,3 +881,72 @@ TEST_F(ObjektWindowTest, TheDoorNumberOfAServiceItemPicksOneOfTheParties)
     execute("DELETE FROM KEHRBUCH WHERE KBID = 92701");
     execute("DELETE FROM PLANLEISTUNG WHERE ID = 92701");
 }
+
+namespace {
+
+// Numbers and texts: a key and the column it fills are of one kind.
+bool zahl(data::FieldType t)
+{
+    using data::FieldType;
+    return t == FieldType::SmallInt || t == FieldType::Integer || t == FieldType::LargeInt ||
+           t == FieldType::Float || t == FieldType::Currency || t == FieldType::BCD;
+}
+
+} // namespace
+
+// Every look-up box of the window finds the stored value by a column of its list that holds values of
+// the stored column's kind, and shows a column the list has.
+TEST_F(ObjektWindowTest, EveryLookupKeysItsListByAColumnOfTheStoredKind)
+{
+    open();
+    int geprueft = 0;
+    for (TZPDBLookupCombo* box : window->findChildren<TZPDBLookupCombo*>()) {
+        data::DataSet* liste = box->LookupSource() ? box->LookupSource()->DataSet() : nullptr;
+        data::DataSet* daten = box->DataSource() ? box->DataSource()->DataSet() : nullptr;
+        if (!liste || !daten || !liste->Active() || !daten->Active()) continue;
+        const data::Field* gespeichert = daten->FindField(box->DataField());
+        if (!gespeichert) continue;
+        SCOPED_TRACE(box->objectName().toStdString());
+        const data::Field* schluessel = liste->FindField(box->KeyField());
+        ASSERT_NE(schluessel, nullptr) << "no key column " << box->KeyField().toStdString();
+        EXPECT_NE(liste->FindField(box->LookupField()), nullptr)
+            << "no shown column " << box->LookupField().toStdString();
+        EXPECT_EQ(zahl(schluessel->DataType()), zahl(gespeichert->DataType()))
+            << box->KeyField().toStdString() << " for " << box->DataField().toStdString();
+        ++geprueft;
+    }
+    EXPECT_GE(geprueft, 5) << "the boxes of the master page";
+}
+
+// The route is picked by its short name and stored as its key, in each of the three route boxes; a
+// route made while the window is open is offered once the clerk enters the box.
+TEST_F(ObjektWindowTest, ARouteIsPickedByItsShortNameAndStoredByItsKey)
+{
+    execute("INSERT INTO ROUTE (ID, KURZBEZEICHNUNG, ROUTENNAME, PLANUNGSTYP, AKTIVIERT) VALUES "
+            "(92601, 'GS', 'Graz Süd', '0', 'J')");
+    open();
+    execute("INSERT INTO ROUTE (ID, KURZBEZEICHNUNG, ROUTENNAME, PLANUNGSTYP, AKTIVIERT) VALUES "
+            "(92602, 'LB', 'Leibnitz', '0', 'J')");
+    for (const char* name : {"DBRoute", "DBRoute2", "DBRoute3"}) {
+        SCOPED_TRACE(name);
+        auto* box = window->findChild<TZPDBLookupCombo*>(s(name));
+        ASSERT_NE(box, nullptr);
+        data::DataSet* jahr = box->DataSource()->DataSet();
+        const QString spalte = box->DataField();
+        if (box->OnEnter) box->OnEnter(box);
+        for (const auto& [kurz, id] : {std::pair{"GS", 92601}, std::pair{"LB", 92602}}) {
+            if (jahr->State() == data::DataSetState::Browse) jahr->Edit();
+            box->SetFieldValue(s(kurz));
+            EXPECT_EQ(jahr->FieldByName(spalte)->AsInteger(), id) << kurz;
+            EXPECT_EQ(box->GetFieldValue().toString(), s(kurz));
+        }
+        jahr->Post();
+        dm->Save();
+        EXPECT_EQ(count(QStringLiteral("SELECT %1 FROM OBJEKT_JAHR WHERE OBJEKT = 'W1' AND JAHR = 2024")
+                            .arg(spalte)
+                            .toUtf8()
+                            .constData()),
+                  92602);
+    }
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(s("|")).toStdString();
+}

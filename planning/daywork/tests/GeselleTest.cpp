@@ -499,3 +499,32 @@ TEST_F(GeselleTest, TheDayTakingsComeBackIntoTheObjectTableAndTheSettingsBesideT
 }
 
 } // namespace
+
+// A count changed in the list is stored with the save of the recorded object, typed after or before the
+// sweep is recorded, and is shown as a count; the list shows the appointment's time until a time is entered for the object.
+TEST_F(GeselleTest, AChangedCountIsStoredAndTheListShowsTheAppointmentsTime)
+{
+    gehe("L2");
+    EXPECT_EQ(dm->MAObjekt->FieldByName(gs("Uhrzeit"))->DisplayText(), gs("09:00"));
+    EXPECT_TRUE(dm->MAObjekt->FieldByName(gs("Uhrzeit"))->IsNull()) << "the time of the work is not entered";
+    dm->MarkErledigt(gs("12.05."), gs("A"), QTime(10, 15), QString());
+    gehe("L2");
+    ASSERT_EQ(leistungen(), 1);
+    dm->MALeistung->Edit();
+    dm->MALeistung->FieldByName(gs("STK"))->SetAsString(gs("2"));
+    dm->MALeistung->Post();
+    EXPECT_EQ(dm->MALeistung->FieldByName(gs("STK"))->DisplayText().contains(u'€'), false)
+        << dm->MALeistung->FieldByName(gs("STK"))->DisplayText().toStdString();
+    // typed before the sweep is recorded done
+    gehe("L3");
+    ASSERT_EQ(leistungen(), 1);
+    dm->MALeistung->Edit();
+    dm->MALeistung->FieldByName(gs("STK"))->SetAsString(gs("3"));
+    dm->MALeistung->Post();
+    dm->MarkErledigt(gs("12.05."), gs("A"), QTime(10, 45), QString());
+    dm->Save();
+    EXPECT_EQ(sql(this, "SELECT LIST(KBID || ':' || CAST(STK AS INTEGER), ' ') FROM (SELECT KBID, STK FROM KEHRBUCH "
+                        "WHERE KBID IN (7902, 7903) ORDER BY KBID)"),
+              QVariantList{gs("7902:2 7903:3")});
+    EXPECT_EQ(sql(this, "SELECT KEHRTAG FROM KEHRBUCH WHERE KBID = 7902"), QVariantList{gs("++++1205+")});
+}

@@ -327,7 +327,9 @@ TEST_F(Routenfenster, AYearChangeStoresTheOldCalendarAndStopsTheSingleRouteButto
     boxes.clear();
     window->BtnTermineUebertragenClick(TFORoutenplanung::TUebertragung::AlleTermine);
     EXPECT_FALSE(boxes.contains(kJahrGeaendert));
-    EXPECT_EQ(window->StatusBar->currentMessage(), s("Objekttermine wurden geschrieben."));
+    // the route has no dates in the new year: nothing was written, and the window says so
+    EXPECT_EQ(window->StatusBar->currentMessage(),
+              s("Die Route hat keine Termine: es wurden keine Objekttermine geschrieben."));
 }
 
 TEST_F(Routenfenster, TheBegunYearQuestionComesOncePerWindowAlsoAfterOk)

@@ -226,6 +226,43 @@ TEST_F(Routenseite, TypeOneFillsTheTwelveRowOnlyWhereItIsEmptyAndSavesEveryCount
     EXPECT_EQ(routentermine(9301).size(), 12);
 }
 
+// The type-1 view has its own "Termine übertragen" and "Zurück": the typed dates become the route's and
+// its properties' appointments, and the route box is free again afterwards.
+TEST_F(Routenseite, TypeOneDatesTypedAreTransferredToTheRouteAndItsProperties)
+{
+    route("R1");
+    window->BtnTermineBearbeiten->click();
+    ASSERT_TRUE(window->PATermine->isVisible());
+    ASSERT_TRUE(window->BtnTyp1Uebertragen->isVisible());
+    ASSERT_TRUE(window->BtnTyp1Zurueck->isVisible());
+    EXPECT_FALSE(window->EDKurzbez->isEnabled());
+    tippen(window->FeldTyp1(2, 1), "2003");
+    tippen(window->FeldTyp1(2, 2), "0906");
+    answer = mrOk;
+    window->BtnTyp1Uebertragen->click();
+    EXPECT_EQ(window->StatusBar->currentMessage(), s("Objekttermine wurden geschrieben."));
+    EXPECT_EQ(routentermine(9301).value(1), s("2:20.3,9.6,-"));
+    EXPECT_EQ(gesehen(s("SELECT LIST(EXTRACT(DAY FROM DATUM) || '.' || EXTRACT(MONTH FROM DATUM), ' ') FROM "
+                        "(SELECT DATUM FROM TERMIN WHERE OBJEKT = 'RF00001' AND TERMINTYP = 1 ORDER BY DATUM)")),
+              QVariantList{s("20.3 9.6")});
+    boxes.clear();
+    window->BtnTyp1Zurueck->click();
+    EXPECT_EQ(boxes, QStringList{}) << "the dates were stored: nothing to ask";
+    EXPECT_FALSE(window->Terminansicht());
+    EXPECT_TRUE(window->EDKurzbez->isEnabled());
+}
+
+// "Alle Termine übertragen" on a route without dates says that nothing was written.
+TEST_F(Routenseite, TransferringARouteWithoutDatesSaysNothingWasWritten)
+{
+    route("R1");
+    answer = mrOk;
+    window->BtnAlleTermineUebertragen->click();
+    EXPECT_EQ(window->StatusBar->currentMessage(),
+              s("Die Route hat keine Termine: es wurden keine Objekttermine geschrieben."));
+    EXPECT_EQ(gesehen(s("SELECT COUNT(*) FROM TERMIN WHERE OBJEKT = 'RF00001'")), QVariantList{0});
+}
+
 TEST_F(Routenseite, TypeTwoWritesTheWeekdayRuleAndLabelsItsDates)
 {
     route("R2");

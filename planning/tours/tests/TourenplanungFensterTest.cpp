@@ -525,6 +525,30 @@ TEST_F(TourenplanungFenster, TheAutopilotNumbersPassesInThousandStepsOrOnFromThe
               QStringLiteral("A"));
 }
 
+// An object swept in November and December has both sweeps in the last pass: the autopilot gives it no
+// tour, and says so with the object's number instead of leaving it out without a word.
+TEST_F(TourenplanungFenster, TheAutopilotNamesTheObjectsItCouldNotGiveATour)
+{
+    execute("UPDATE OBJEKT_JAHR SET ARBEITSSTATUS = '000000000022', STARTSTATUS = '000000000022' WHERE "
+            "OBJEKT = 'TF01' AND JAHR = 2024");
+    execute("UPDATE KEHRBUCH SET KEHRUNG = 'FFFFFFFFFFTT' WHERE KBID = 91601");
+    execute("UPDATE PLANLEISTUNG SET KEHRUNGPLAN = 'FFFFFFFFFFTT' WHERE ID = 91601");
+    laden();
+    autopilot(1, "1", true);
+    ASSERT_EQ(boxes.size(), 2) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(boxes.value(1),
+              QStringLiteral("Der Autopilot hat 1 von 31 Objekten der Arbeitsliste keine Tour gegeben.\r\n"
+                             "Mehr Kehrungen als Kehrgänge (zwei Kehrmonate in einem Kehrgang): TF01. Bitte die "
+                             "Kehrgänge unter \"Kehrgänge zuweisen\" von Hand setzen oder die Startmonate der "
+                             "Kehrgänge ändern."));
+    EXPECT_EQ(eins(QStringLiteral("SELECT COUNT(*) FROM OBJEKT_JAHR WHERE JAHR = 2024 AND OBJEKT STARTING WITH 'TF' "
+                                  "AND OBJEKT <> 'TF31' AND TOUR1 IS NULL AND TOUR2 IS NULL AND TOUR3 IS NULL AND "
+                                  "TOUR4 IS NULL AND TOUR5 IS NULL AND TOUR6 IS NULL"))
+                  .toInt(),
+              1)
+        << "every other object with sweeps got its tours";
+}
+
 TEST_F(TourenplanungFenster, AusVorjahrKeepsLastYearsToursAndCompletePassFlags)
 {
     // complete, but not as the months would give it

@@ -8,6 +8,7 @@
 #include "programs/ruvexa/tests/ClerkHands.h"
 #include "programs/ruvexa/tests/InstalledProgram.h"
 
+#include <QColor>
 #include <QDate>
 #include <QSet>
 #include <QString>
@@ -111,6 +112,44 @@ void vatTenPercent(OfficeWeek& week);   // a tariff of 10 % on an invoice, print
 void checkedNumbers(OfficeWeek& week);  // IBANs and the creditor id refused where typed, an address's street
 void cancelTakenOver(OfficeWeek& week); // taken-over invoices cancelled from each place that offers it
 } // namespace officeweek
+
+// The field paths beside the walk (OfficeWeekPathsField.cpp) and the helpers of other step files they take.
+namespace officeweek {
+void fieldMeasurements(OfficeWeek& week); // oil with CO 480 ppm and natural gas on the shipped constants, printed
+void fieldRoutes(OfficeWeek& week);       // a route of planning type 1: its dates typed, set in the property window
+void fieldCount(OfficeWeek& week);        // a count changed in "Erledigte Arbeit eintragen", stored and billed
+void fieldAutopilot(OfficeWeek& week);    // the tour autopilot on the work list, no route switched first
+} // namespace officeweek
+class QComboBox;
+class QTreeWidget;
+class QTreeWidgetItem;
+namespace officeweekappliances {
+QTreeWidgetItem* node(QTreeWidget* tree, int level, const QString& caption);
+QStringList captions(QTreeWidget* tree, int level);
+QTreeWidgetItem* added(QTreeWidget* tree, int level, const QStringList& before);
+QString numberOf(QTreeWidgetItem* item);
+QString& weekAppliance();
+void clickNode(QTreeWidget* tree, int level, const QString& caption, bool twice);
+QWidget* applianceWindow(OfficeWeek& week);
+QString newAppliance(QWidget* explorer, QTreeWidget* tree, const char* kind);
+QString shownEdit(QWidget* window, const char* field);
+QString shownValue(QWidget* window, const char* value);
+QColor valueColour(QWidget* window, const char* value);
+void typeField(QWidget* window, const QString& name, const QString& text);
+void showNow(QWidget* window);
+void hideWindow(QWidget* window);
+} // namespace officeweekappliances
+namespace officeweek_inspections {
+void offerInFormSelection(OfficeWeek& week, const QString& report);
+QWidget* formSelection(OfficeWeek& week);
+QString reportPdf(OfficeWeek& week, QWidget* auswahl, const QString& report, const QString& fileName);
+} // namespace officeweek_inspections
+namespace officeweekplanning {
+void chooseIn(QComboBox* box, const QString& text);
+} // namespace officeweekplanning
+namespace officeweekmoney {
+void runInvoices(OfficeWeek& week, const QString& invoices);
+} // namespace officeweekmoney
 
 // The clerk's ways of the set-up steps (OfficeWeekSetup.cpp), also taken by the money paths.
 namespace officeweeksetup {

@@ -100,6 +100,20 @@ void clickNode(QTreeWidget* tree, int level, const QString& caption, bool twice 
     if (twice) asTheProgram([&] { QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at); });
 }
 
+// A new appliance on the flue selected in the explorer, its fuel kind answered by the caption given; its
+// number, empty when none came.
+QString newAppliance(QWidget* explorer, QTreeWidget* tree, const char* kind)
+{
+    const QStringList appliances = captions(tree, 2);
+    ModalAnswer fuel([kind](QWidget* modal) {
+        clickButton(modal, kind);
+        clickButton(modal, "OK");
+    });
+    click(explorer->findChild<QAbstractButton*>(QStringLiteral("TBFeuer")));
+    EXPECT_TRUE(fuel.Given()) << "no fuel question";
+    return numberOf(added(tree, 2, appliances));
+}
+
 // The appliance window in front, as the explorer's double click opened it.
 QWidget* applianceWindow(OfficeWeek& week)
 {
@@ -177,26 +191,12 @@ void hideWindow(QWidget* window)
 }
 
 // "Emission.ini", the fuel constants the emission calculation reads from the ini folder: the
-// installation does not bring it, the program's live update delivers it (here one fuel, heating oil).
-void deliverFuelConstants()
+// installation brings it (the configuration step puts the shipped file there), with heating oil "HEL".
+void shippedFuelConstants()
 {
     QFile ini(QDir(GetAppPath(apIni)).filePath(QStringLiteral("Emission.ini")));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[Bezeichnungen]\r\n"
-              "Heiz\xf6l extra leicht=HEL\r\n"
-              "[Brennstoff2 Heiz\xf6l]\r\n"
-              "Name=HEL\r\n"
-              "Formel=Siegert\r\n"
-              "Typ=2\r\n"
-              "K1=700100\r\n"
-              "Hu=42700\r\n"
-              "VL=11,2\r\n"
-              "VAtr=10,5\r\n"
-              "Vw=1,4\r\n"
-              "CO2Max=15,4\r\n"
-              "A=1\r\n"
-              "F=0,59\r\n"
-              "O2Bezug=3\r\n");
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly)) << "the installation brings no Emission.ini";
+    EXPECT_TRUE(ini.readAll().contains("Name=HEL\r\n"));
 }
 
 // The cell of a grid in the column of that title on the row that shows the text in another column.
@@ -247,7 +247,7 @@ using namespace officeweekappliances;
 void appliances(OfficeWeek& week)
 {
     ASSERT_FALSE(week.properties.isEmpty());
-    deliverFuelConstants();
+    shippedFuelConstants();
     const QString property = week.properties.first();
 
     // The property window on the property; the explorer from the menu beside it.
@@ -266,16 +266,8 @@ void appliances(OfficeWeek& week)
     ASSERT_NE(flue, nullptr) << "no new flue";
     const QString flueNumber = numberOf(flue);
     clickNode(tree, 1, flueNumber + QStringLiteral(" -"));
-    const QStringList appliances = captions(tree, 2);
-    ModalAnswer fuel([](QWidget* modal) {
-        clickButton(modal, "Öl");
-        clickButton(modal, "OK");
-    });
-    click(explorer->findChild<QAbstractButton*>(QStringLiteral("TBFeuer")));
-    ASSERT_TRUE(fuel.Given()) << "no fuel question";
-    QTreeWidgetItem* appliance = added(tree, 2, appliances);
-    ASSERT_NE(appliance, nullptr) << "no new appliance";
-    weekAppliance() = numberOf(appliance);
+    weekAppliance() = newAppliance(explorer, tree, "Öl");
+    ASSERT_FALSE(weekAppliance().isEmpty()) << "no new appliance";
     const QString applianceNode = weekAppliance() + QStringLiteral(" -");
 
     // A flue made by mistake is deleted with the Delete key, after the question.
@@ -291,8 +283,7 @@ void appliances(OfficeWeek& week)
     EXPECT_EQ(week.takeBoxes(),
               QStringList{QStringLiteral("Wollen Sie den Fang Nr %1 löschen?").arg(mistakeNumber)});
     EXPECT_EQ(node(tree, 1, mistakeNumber + QStringLiteral(" -")), nullptr);
-    appliance = node(tree, 2, applianceNode);
-    ASSERT_NE(appliance, nullptr);
+    ASSERT_NE(node(tree, 2, applianceNode), nullptr);
 
     // A double click opens the appliance window on the appliance: the clerk fills its boiler data.
     clickNode(tree, 2, applianceNode, true);

@@ -265,6 +265,10 @@ TEST_F(OfficeWeekTest, FieldPathsBesideTheWalk)
 {
     walkWeek(week, throughTheCalendarThen({
                        {"Tagesliste", officeweek::dayList},
+                       {"Messungen zweier Brennstoffe", officeweek::fieldMeasurements},
+                       {"Route vom Typ 1 im Objektfenster", officeweek::fieldRoutes},
+                       {"Stückzahl eingetragen und verrechnet", officeweek::fieldCount},
+                       {"Tourenautopilot", officeweek::fieldAutopilot},
                    }));
 }
 

@@ -259,6 +259,33 @@ TEST_F(ProgramTest, TheConfigurationShipsTheLetterTemplatesOnce)
     EXPECT_FALSE(QFile::exists(removed));
 }
 
+// A new configuration gets the fuels' emission constants in its ini folder, byte for byte as shipped; a
+// file the office changed stays as it is at the next run, and a missing one comes again.
+TEST_F(ProgramTest, TheConfigurationShipsTheEmissionConstantsAndKeepsTheOfficesOwn)
+{
+    configure();
+    const QString file = dir.filePath("home/.local/share/Ruvexa/Emission.ini");
+    QFile shipped(ruvexa::BuildSourceDir() + QStringLiteral("/appliances/emission/Emission.ini"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    const QByteArray bytes = shipped.readAll();
+    const auto inhalt = [&file] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    EXPECT_EQ(inhalt(), bytes);
+    {
+        QFile own(file);
+        ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+        own.write("[Bezeichnungen]\r\n");
+    }
+    ASSERT_EQ(run(ruvexa::BuiltFile(RVDEFAULTCONFIG), defaultConfigArgs()), 0);
+    EXPECT_EQ(inhalt(), QByteArray("[Bezeichnungen]\r\n")) << "the office's file stays";
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_EQ(run(ruvexa::BuiltFile(RVDEFAULTCONFIG), defaultConfigArgs()), 0);
+    EXPECT_EQ(inhalt(), bytes);
+    EXPECT_FALSE(QFile::exists(file + QStringLiteral(".neu"))) << "no temporary file is left";
+}
+
 // The report templates shipped beside the program reach the configuration's reports folder once per
 // content, written under a temporary name and renamed; the program's start imports them. A set that is
 // incomplete or cannot be written whole leaves nothing behind.
