@@ -6,8 +6,11 @@
    Geselle und Technik: ihre Fenster zeigen keine Preise und keine Salden. Sie lesen jede Tabelle
    und schreiben die Stammdaten ihrer Arbeit (Objekte, Kunden, Fänge, Feuerstätten, Messungen, Termine,
    erledigte Arbeit, Befunde, Mängel, Aufträge ...). Rechnungen, Buchungen, Mahnungen, Konten, Tarife und
-   Preise, die Firma, Benutzer, Reports, Scripts und Update-Pakete schreiben sie nicht, und die Prozeduren
-   der Verrechnung und der Buchhaltung führen sie nicht aus. Optionen ändern sie (der Programmstart vermerkt
+   Preise, die Firma und ihr Bankkonto, Mandate, Auftrags- und Angebotszeilen, Benutzer, Arbeitsplätze und
+   Geräte, Reports, gespeicherte Ausdrucke, Scripts und Update-Pakete schreiben sie nicht, Banken legen sie
+   nur an, im Kehrbuch ändern sie die Abrechnungsmarken nicht (was Trigger in 30-procedures/16-rechte.sql
+   darüber hinaus sperren, steht dort), und die Prozeduren der Verrechnung, der Buchhaltung und der Geräte
+   führen sie nicht aus. Optionen ändern sie (der Programmstart vermerkt
    die Prüfung der Sicherung), löschen aber keine.
 
    Was ein Trigger oder eine Prozedur für eine erlaubte Änderung in einer dieser Tabellen nachzieht (eine
