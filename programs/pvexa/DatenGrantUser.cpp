@@ -11,7 +11,6 @@
 #include "platform/firebird/Database.h"
 #include "platform/firebird/FbError.h"
 #include "platform/firebird/Statement.h"
-#include "platform/ini/IniDocument.h"
 #include "platform/registry/Registry.h"
 #include "shell/core/ApplicationPaths.h"
 
@@ -82,17 +81,7 @@ QString TDMGrantUser::AdminPassword()
     // The server's administrator may drop any login: his password is never read from where every program
     // user reads ("Secrets.ini", the machine registry, "Settings.ini"), only from the environment or from
     // a file that only the synchronising account can read.
-    const QString fromEnvironment = qEnvironmentVariable("RUVEXA_PVEXA_ADMIN_PASSWORD");
-    if (!fromEnvironment.isEmpty()) return fromEnvironment;
-    const QString file = AdminPasswordFile();
-    if (!QFileInfo::exists(file)) return QString();
-    try {
-        const IniDocument secrets(file.toStdString());
-        return QString::fromStdString(secrets.ReadString("Settings", "AdminPassword", ""));
-    } catch (const IniError&) {
-        // a file this user may not read holds nothing for this user
-        return QString();
-    }
+    return PrivateSetting("RUVEXA_PVEXA_ADMIN_PASSWORD", AdminPasswordFile(), "AdminPassword");
 }
 
 QString TDMGrantUser::AccountFileKey()
