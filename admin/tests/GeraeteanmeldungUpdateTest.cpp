@@ -66,10 +66,10 @@ TEST_F(GeraeteanmeldungUpdate, NotesOnlyTheDevicesOwnLoginsAndNarrowsTheRightsAn
             QStringLiteral("ROLLE_SYNC:ANWENDER:U"))
             << "the journeyman keeps neither the firm's bank account nor the workstation rows, the device only "
                "updates";
-        EXPECT_EQ(one("SELECT LIST(TRIM(RDB$FIELD_NAME), ',') FROM RDB$USER_PRIVILEGES WHERE RDB$USER = "
-                      "'ROLLE_GESELLE' AND RDB$RELATION_NAME = 'KEHRBUCH' AND RDB$PRIVILEGE = 'U' AND "
-                      "RDB$FIELD_NAME IN ('ABRSTATUS', 'ABREXTRA', 'KEHRUNG')"),
+        EXPECT_EQ(one("SELECT LIST(COALESCE(TRIM(RDB$FIELD_NAME), 'ALL'), ',') FROM RDB$USER_PRIVILEGES WHERE "
+                      "RDB$USER = 'ROLLE_GESELLE' AND RDB$RELATION_NAME = 'KEHRBUCH' AND RDB$PRIVILEGE = 'U' AND "
+                      "COALESCE(RDB$FIELD_NAME, 'ALL') IN ('ABRSTATUS', 'ABREXTRA', 'KEHRUNG', 'ALL')"),
                   QStringLiteral("KEHRUNG"))
-            << "the sweep months, not the billing marks";
+            << "the sweep months, not the billing marks, and no longer the whole table";
     }
 }
