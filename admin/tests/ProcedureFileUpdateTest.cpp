@@ -205,10 +205,10 @@ TEST_F(ProcedureFileUpdate, AnOlderDatabaseGetsTheProofColumnsAndTheRolesRights)
             6);
         EXPECT_EQ(
             one(rights).toString(),
-            QStringLiteral("DELETE_MOBILECLIENT:ANWENDER:D,ROLLE_GESELLE:ANWENDER:D,ROLLE_GESELLE:ANWENDER:I,"
-                           "ROLLE_GESELLE:ANWENDER:U,ROLLE_SYNC:ANWENDER:I,ROLLE_SYNC:ANWENDER:U"))
-            << "the journeyman keeps the workstation rows and loses update packages, the login list and "
-               "invoices";
+            QStringLiteral("DELETE_MOBILECLIENT:ANWENDER:D,DELETE_MOBILECLIENT:ANWENDER:I,"
+                           "DELETE_MOBILECLIENT:ANWENDER:U,ROLLE_SYNC:ANWENDER:U"))
+            << "the journeyman loses update packages, the login list, invoices and the workstation rows; the "
+               "device updates its own row";
     }
 }
 

@@ -42,3 +42,13 @@ CREATE TABLE SKETCH (
   CONSTRAINT RVCONSTR_907 PRIMARY KEY (ID)
 );
 COMMIT;
+
+/* Die Anmeldungen, die die Gerätesynchronisation selbst als Gerät angelegt hat: nur sie benennt sie um
+   oder löscht sie. Schreiben darf hier nur der Eigentümer der Datenbank, mit dem sie arbeitet; keine
+   Rolle des Büros und kein Gerät. */
+CREATE TABLE GERAETEANMELDUNG (
+  NAME VARCHAR(31) NOT NULL,
+  ANGELEGT DATE DEFAULT 'NOW',
+  CONSTRAINT RVCONSTR_908 PRIMARY KEY (NAME)
+);
+COMMIT;

@@ -78,7 +78,9 @@ BEGIN
   NPREFIX = U_LIKEPREFIX(UNAME);
   APREFIX = U_LIKEPREFIX(UADRESSE);
 
-  /* Jeder Parameter steht in jeder Fassung der Abfrage; ein leerer Wert macht seine Bedingung wahr. */
+  /* Jeder Parameter steht in jeder Fassung der Abfrage; ein leerer Wert macht seine Bedingung wahr. Ein
+     Suchtext länger als die Spalte (eine Postleitzahl mit mehr als 6 Zeichen) bleibt ein Text seiner
+     eigenen Länge, der nichts findet. */
   SQLTEXT = 'SELECT P.ID FROM PERSON P LEFT JOIN ADRESSE A ON A.ID = P.ADRESSE ' ||
             'LEFT JOIN ORT ON ORT.ID = A.ORT WHERE ';
   IF (NPREFIX <> '') THEN
@@ -91,8 +93,8 @@ BEGIN
     ' AND (CAST(:UNAME AS VARCHAR(255)) IS NULL OR UPPER(COALESCE(P.NAME1, '''') || '' '' ||' ||
     ' COALESCE(P.VORNAME, '''') || '' '' || COALESCE(P.NAME2, '''') || '' '' || COALESCE(P.NAME3, '''')) LIKE :UNAME)' ||
     ' AND (CAST(:UADRESSE AS VARCHAR(255)) IS NULL OR UPPER(GETADRESSE(A.STRASSE, P.HNR, P.HNRTXT)) LIKE :UADRESSE)' ||
-    ' AND (CAST(:UPLZ AS VARCHAR(255)) IS NULL OR UPPER(ORT.PLZ) LIKE :UPLZ)' ||
-    ' AND (CAST(:UORT AS VARCHAR(255)) IS NULL OR UPPER(ORT.ORT) LIKE :UORT)' ||
+    ' AND (CAST(:UPLZ AS VARCHAR(255)) IS NULL OR UPPER(ORT.PLZ) LIKE CAST(:UPLZ AS VARCHAR(255)))' ||
+    ' AND (CAST(:UORT AS VARCHAR(255)) IS NULL OR UPPER(ORT.ORT) LIKE CAST(:UORT AS VARCHAR(255)))' ||
     ' AND (CAST(:UTEL AS VARCHAR(255)) IS NULL OR REPLACE(REPLACE(REPLACE(COALESCE(P.TEL1, '''') || ''+'' ||' ||
     ' COALESCE(P.TEL2, '''') || ''+'' || COALESCE(P.TEL3, ''''), ''-'', ''''), ''/'', ''''), '' '', '''') LIKE :UTEL)';
   /* Eine Namenssuche liefert die Personen nach dem Namen geordnet, wie ihn die Suche zeigt: so kann die

@@ -24,6 +24,14 @@ inline void putRows(fb::Database& owner)
     owner.executeImmediate(QStringLiteral("INSERT INTO UPDATES (ID, NR, VERSION) VALUES (1, 1, '3.8.1')"));
     owner.executeImmediate(
         QStringLiteral("INSERT INTO DBUSER (NAME, ROLLE) VALUES ('ANNA', 'ROLLE_GESELLE')"));
+    // a workstation, a device, a stored printout and a property year with its flat amount
+    owner.executeImmediate(QStringLiteral("INSERT INTO ANWENDER (NAME, TYP) VALUES ('PC1', '2')"));
+    owner.executeImmediate(
+        QStringLiteral("INSERT INTO ANWENDER (NAME, TYP, IDRANGE) VALUES ('TABLET1', '5', 1)"));
+    owner.executeImmediate(QStringLiteral("INSERT INTO REPORTS_STORED (ID, REPORTTYP) VALUES (5, 1)"));
+    owner.executeImmediate(QStringLiteral("INSERT INTO OBJEKT (ID, NUMMER) VALUES (5001, 'R1')"));
+    owner.executeImmediate(QStringLiteral(
+        "INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, PAUSCHALBETRAG, OBJGEB) VALUES (5002, 'R1', 2025, 120, 3)"));
 }
 
 // True when the statement ran, or stopped at a procedure's own check of its arguments (past the rights);
@@ -40,7 +48,8 @@ inline bool allowed(fb::Database& db, const QString& sql)
         return true;
     } catch (const fb::Error& e) {
         if (tr.isActive()) tr.rollback();
-        if (e.sqlCode() == -836) return true;
+        // a trigger's refusal of a column or row the role may not change counts as refused
+        if (e.sqlCode() == -836) return e.exceptionName() != QLatin1String("FEHLER_BERECHTIGUNG");
         if (e.sqlCode() != -551) throw;
         return false;
     }
@@ -62,7 +71,12 @@ inline void checkEveryRole(const std::function<std::unique_ptr<fb::Database>(con
          false},
         {"UPDATE UPDATES SET DATEN = 'x' WHERE ID = 1", true, true, false, false, false, false},
         {"DELETE FROM UPDATES WHERE ID = 1", true, true, false, false, false, false},
-        {"INSERT INTO ANWENDER_UPDATES (ID, NAME) VALUES (1, 'PC1')", true, true, true, true, false, false},
+        // Each workstation marks its own installs (the name it works under on this connection; the
+        // server test tries another workstation's); only master and laptop remove marks.
+        {"INSERT INTO ANWENDER_UPDATES (ID, NAME) SELECT 1, COALESCE(UPPER(RDB$GET_CONTEXT('SYSTEM', "
+         "'CLIENT_HOST')), 'PC1') FROM RDB$DATABASE",
+         true, true, true, true, false, false},
+        {"DELETE FROM ANWENDER_UPDATES WHERE 1 = 0", true, true, false, false, false, false},
         // The login list: read by every office role, written by the administrator's role only.
         {"SELECT ROLLE FROM DBUSER WHERE NAME = 'ANNA'", true, true, true, true, false, true},
         {"UPDATE DBUSER SET ROLLE = 'ROLLE_MEISTER' WHERE NAME = 'ANNA'", true, false, false, false, false,
@@ -77,10 +91,19 @@ inline void checkEveryRole(const std::function<std::unique_ptr<fb::Database>(con
         {"SELECT COUNT(*) FROM ANWENDER", true, true, true, true, true, false},
         {"SELECT COUNT(*) FROM PERSON", true, true, true, true, false, false},
         {"EXECUTE PROCEDURE GET_ID", true, true, true, true, true, false},
-        // A device deletes device rows only, through its procedure, never a workstation's row directly.
-        {"DELETE FROM ANWENDER WHERE NAME = 'PC1'", true, true, true, true, false, false},
-        {"EXECUTE PROCEDURE DELETE_MOBILECLIENT('Tablet1')", true, true, true, true, true, false},
-        {"UPDATE ANWENDER SET DEVICEID = 'x' WHERE NAME = 'Tablet1'", true, true, true, true, true, false},
+        // Workstations and devices are the office's: a device deletes device rows only, through its
+        // procedure, never a workstation's row directly, and changes no other row than its own.
+        {"DELETE FROM ANWENDER WHERE NAME = 'PC1'", true, true, false, false, false, false},
+        {"EXECUTE PROCEDURE DELETE_MOBILECLIENT('Tablet1')", true, true, false, false, true, false},
+        {"EXECUTE PROCEDURE ADD_MOBILECLIENT('SYSDBA')", true, true, false, false, true, false},
+        {"UPDATE ANWENDER SET DEVICEID = 'x' WHERE NAME = 'Tablet1'", true, true, false, false, true, false},
+        {"UPDATE ANWENDER SET DEVICEID = 'x' WHERE NAME = 'PC1'", true, true, false, false, false, false},
+        {"UPDATE ANWENDER SET DEVICEID = 'x' WHERE NAME = 'TABLET1'", true, true, false, false, false, false},
+        {"INSERT INTO ANWENDER (NAME, TYP) VALUES ('SYSDBA', '5')", true, true, false, false, false, false},
+        // Which logins are devices only the device synchronisation notes, as the owner.
+        {"SELECT COUNT(*) FROM GERAETEANMELDUNG", true, true, true, true, false, false},
+        {"INSERT INTO GERAETEANMELDUNG (NAME) VALUES ('SYSDBA')", false, false, false, false, false, false},
+        {"DELETE FROM GERAETEANMELDUNG", false, false, false, false, false, false},
         // Invoices, bookings and dunnings: read by every office role (the windows list them), written and
         // run by master and laptop only; journeyman and technician see no prices and no balances.
         {"SELECT COUNT(*) FROM RECHNUNG", true, true, true, true, false, false},
@@ -122,6 +145,41 @@ inline void checkEveryRole(const std::function<std::unique_ptr<fb::Database>(con
         {"UPDATE AUFTRAG SET STATUS = STATUS WHERE 1 = 0", true, true, true, true, false, false},
         {"DELETE FROM MANGEL WHERE 1 = 0", true, true, true, true, false, false},
         {"SELECT COUNT(*) FROM TARIFPREIS", true, true, true, true, false, false},
+        // The firm's bank account, which invoices, payment slips, the bank file and the SEPA conversion
+        // read, and the banks: a journeyman's person window adds a new bank code, nothing more.
+        {"SELECT COUNT(*) FROM BANKKONTO", true, true, true, true, false, false},
+        {"UPDATE BANKKONTO SET IBAN = 'AT611904300234573201', EMPFAENGER = 'X' WHERE ID = (SELECT BANK FROM "
+         "FIRMA WHERE 1 = 0)",
+         true, true, false, false, false, false},
+        {"INSERT INTO BANKKONTO (ID, IBAN) VALUES (77, 'AT611904300234573201')", true, true, false, false,
+         false, false},
+        {"INSERT INTO BANK (BLZ, BANKNAME) VALUES ('99999', 'Neue Bank')", true, true, true, true, false,
+         false},
+        {"UPDATE BANK SET SWIFT = 'X' WHERE 1 = 0", true, true, false, false, false, false},
+        {"DELETE FROM BANK WHERE 1 = 0", true, true, false, false, false, false},
+        {"UPDATE SEPAMANDAT SET IBAN = 'AT611904300234573201' WHERE 1 = 0", true, true, false, false, false,
+         false},
+        // The flat amount and the object fee of a property year are prices; the rest of the year row is
+        // a journeyman's, and a window writing back the unchanged amount passes.
+        {"UPDATE OBJEKT_JAHR SET PAUSCHALBETRAG = 1 WHERE OBJEKT = 'R1'", true, true, false, false, false,
+         false},
+        {"UPDATE OBJEKT_JAHR SET OBJGEB = 0 WHERE OBJEKT = 'R1'", true, true, false, false, false, false},
+        {"UPDATE OBJEKT_JAHR SET KEHRBUCHTEXT = 'x', PAUSCHALBETRAG = PAUSCHALBETRAG, OBJGEB = OBJGEB WHERE "
+         "OBJEKT = 'R1'",
+         true, true, true, true, false, false},
+        // The sweep book's billing marks: set by the billing procedures, never by hand; the procedure
+        // that fits them to changed sweep months works for everyone.
+        {"UPDATE KEHRBUCH SET ABRSTATUS = 0 WHERE 1 = 0", true, true, false, false, false, false},
+        {"UPDATE KEHRBUCH SET ABREXTRA = 0 WHERE 1 = 0", true, true, false, false, false, false},
+        {"EXECUTE PROCEDURE ABRSTATUS_ANPASSEN('R1', 2025)", true, true, true, true, false, false},
+        // Order and offer lines carry prices.
+        {"DELETE FROM ARBEIT WHERE 1 = 0", true, true, false, false, false, false},
+        {"UPDATE ANGEBOTSZEILE SET ANZAHL = 1 WHERE 1 = 0", true, true, false, false, false, false},
+        {"UPDATE AUFTRAGSZAEHLER SET LFDNR = 0 WHERE 1 = 0", true, true, false, false, false, false},
+        // Stored printouts: every office role stores a new one; replacing or deleting is the office's.
+        {"DELETE FROM REPORTS_STORED WHERE 1 = 0", true, true, false, false, false, false},
+        {"EXECUTE PROCEDURE BLOB_EDIT_REPORTS(6, NULL, 1, 1, NULL)", true, true, true, true, false, false},
+        {"EXECUTE PROCEDURE BLOB_EDIT_REPORTS(5, NULL, 1, 1, NULL)", true, true, false, false, false, false},
     };
     for (const char* role : kRoles) {
         auto db = attach(QLatin1String(role));
@@ -137,6 +195,24 @@ inline void checkEveryRole(const std::function<std::unique_ptr<fb::Database>(con
         }
         db->detach();
     }
+}
+
+// A device's login changes its own device row (the row of its name) but neither its name, kind or key
+// range nor any other row; `user` is the device's login, which the owner gives a row here.
+inline void checkOwnDeviceRow(fb::Database& owner, fb::Database& device, const QString& user)
+{
+    owner.executeImmediate(
+        QStringLiteral("INSERT INTO ANWENDER (NAME, TYP, IDRANGE) VALUES ('%1', '5', 2)").arg(user));
+    const auto own = [&](const char* set) {
+        return QStringLiteral("UPDATE ANWENDER SET %1 WHERE NAME = '%2'").arg(QLatin1String(set), user);
+    };
+    EXPECT_TRUE(allowed(device, own("LASTSYNC = 'NOW', DEVICEID = 'abc', DBVERSION = '3.8'")));
+    EXPECT_TRUE(allowed(device, QStringLiteral("EXECUTE PROCEDURE CHECKANWENDER(2)")));
+    EXPECT_FALSE(allowed(device, own("NAME = 'SYSDBA'")));
+    EXPECT_FALSE(allowed(device, own("TYP = '2'")));
+    EXPECT_FALSE(allowed(device, own("IDRANGE = 1")));
+    EXPECT_FALSE(allowed(device, QStringLiteral("EXECUTE PROCEDURE CHECKANWENDER(1)")));
+    EXPECT_FALSE(allowed(device, QStringLiteral("UPDATE ANWENDER SET LASTSYNC = 'NOW'")));
 }
 
 // The service account of a database it does not own: with its role it reads the login list before a user

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
+#include <QSysInfo>
 
 namespace rolerights_server {
 
@@ -64,6 +65,44 @@ TEST(RoleRightsServer, EachRoleWritesOnlyTheTablesItsWorkNeeds)
         EXPECT_TRUE(db->isRemote());
         return db;
     });
+    const auto again = [&](int index) {
+        fb::ConnectionParams p = admin;
+        p.user = users.value(index);
+        p.role = QLatin1String(rolerights::kRoles[index]);
+        p.password = passwords.value(p.role);
+        auto db = std::make_unique<fb::Database>(p);
+        db->attach();
+        return db;
+    };
+    {
+        SCOPED_TRACE("a device's own row");
+        auto device = again(4);
+        rolerights::checkOwnDeviceRow(owner, *device, users.value(4));
+        device->detach();
+    }
+    // On the server every connection names its computer: a journeyman's or technician's program marks
+    // installs for the workstation it runs on (the computer, "_REMOTE" of it, or "LOCALHOST" on the server
+    // itself), never for another one, whose update would then not be offered there; master and laptop
+    // keep the update window, where the office marks any workstation.
+    for (int index = 0; index < 4; ++index) {
+        SCOPED_TRACE(rolerights::kRoles[index]);
+        auto db = again(index);
+        const bool office = index < 2;
+        const QString host = QSysInfo::machineHostName().trimmed().toUpper();
+        const auto mark = [&](const QString& station) {
+            return rolerights::allowed(
+                *db, QStringLiteral("INSERT INTO ANWENDER_UPDATES (ID, NAME) VALUES (1, '%1')").arg(station));
+        };
+        EXPECT_TRUE(mark(host));
+        EXPECT_TRUE(mark(host.toLower()));
+        EXPECT_TRUE(mark(host + QStringLiteral("_REMOTE")));
+        EXPECT_TRUE(mark(QStringLiteral("LOCALHOST")));
+        EXPECT_EQ(mark(QStringLiteral("BUERO-PC")), office);
+        EXPECT_EQ(mark(host + QStringLiteral("X")), office);
+        EXPECT_EQ(rolerights::allowed(*db, QStringLiteral("UPDATE ANWENDER_UPDATES SET NAME = 'BUERO-PC'")),
+                  office);
+        db->detach();
+    }
     for (const QString& user : users)
         owner.executeImmediate(QStringLiteral("DROP USER %1").arg(user));
     owner.drop();

@@ -18,6 +18,9 @@ TEST(RoleRights, EachRoleWritesOnlyTheTablesItsWorkNeeds)
         temp.db().executeImmediate(QStringLiteral("GRANT %1 TO U_%1").arg(QLatin1String(role)));
     rolerights::checkEveryRole(
         [&](const QString& role) { return temp.attachAnother(QStringLiteral("U_") + role, role); });
+    auto device = temp.attachAnother(QStringLiteral("U_ROLLE_SYNC"), QStringLiteral("ROLLE_SYNC"));
+    rolerights::checkOwnDeviceRow(temp.db(), *device, QStringLiteral("U_ROLLE_SYNC"));
+    device->detach();
 }
 
 // In the findings database a device reads and stores findings but deletes none.

@@ -241,6 +241,28 @@ TEST_F(SchemaTest, ArchiveListShowsTheFileNameOfEachPath)
               (QVariantList{QStringLiteral("Befunde2019.fdb"), QStringLiteral("Befunde2020.fdb")}));
 }
 
+// The person search takes a postcode or a place longer than the columns (a foreign postcode typed with
+// its country): it finds nothing, and a fitting one finds the person.
+TEST_F(SchemaTest, ThePersonSearchTakesPostcodesAndPlacesLongerThanTheirColumns)
+{
+    fb::Database& db = temp.db();
+    db.executeImmediate(QStringLiteral("INSERT INTO ORT (ID, PLZ, ORT) VALUES (990301, '8010', 'Graz')"));
+    db.executeImmediate(QStringLiteral("INSERT INTO ADRESSE (ID, STRASSE, ORT) VALUES (990302, 'Sackstraße', 990301)"));
+    db.executeImmediate(
+        QStringLiteral("INSERT INTO PERSON (ID, NAME1, ADRESSE) VALUES (990303, 'Quast', 990302)"));
+    db.executeImmediate(QStringLiteral("INSERT INTO KUNDE (ID, NUMMER, PERSON) VALUES (990304, 'Q1', 990303)"));
+    const auto search = [&](const char* plz, const char* ort) {
+        return column(db,
+                      QStringLiteral("SELECT KUNDE FROM SEARCH_PERSON(NULL, NULL, :PLZ, :ORT, NULL, 2)"),
+                      {{QStringLiteral("PLZ"), QString::fromUtf8(plz)}, {QStringLiteral("ORT"), QString::fromUtf8(ort)}});
+    };
+    EXPECT_EQ(search("8010", ""), QVariantList{QStringLiteral("Q1")});
+    EXPECT_EQ(search("8010%", "Graz"), QVariantList{QStringLiteral("Q1")});
+    EXPECT_EQ(search("A-8010 Graz", ""), QVariantList{});
+    EXPECT_EQ(search("1234567", ""), QVariantList{});
+    EXPECT_EQ(search("", "Graz an der Mur, Landeshauptstadt der Steiermark"), QVariantList{});
+}
+
 TEST_F(SchemaTest, GetIdGivesRisingKeysAndCheckGeneratorRepairsAGeneratorBehindTheData)
 {
     fb::Database& db = temp.db();

@@ -56,6 +56,20 @@ QString InstallationSetting(const char* environmentName, const char* registryVal
     return defaultValue;
 }
 
+QString PrivateSetting(const char* environmentName, const QString& file, const char* valueName)
+{
+    const QString fromEnvironment = qEnvironmentVariable(environmentName);
+    if (!fromEnvironment.isEmpty()) return fromEnvironment;
+    if (!QFileInfo::exists(file)) return QString();
+    try {
+        const IniDocument secrets(file.toStdString());
+        return QString::fromStdString(secrets.ReadString("Settings", valueName, ""));
+    } catch (const IniError&) {
+        // a file this user may not read holds nothing for this user
+        return QString();
+    }
+}
+
 namespace EncryptorSettings {
 
 QString Salt()

@@ -14,6 +14,10 @@ QString InstallationSetting(const char* environmentName, const char* registryVal
                             const QString& defaultValue);
 // "Secrets.ini" beside the machine's registry file.
 QString InstallationSecretsFile();
+// A secret that only some accounts may read (the owner's or the server administrator's password): from
+// the environment variable, else from section [Settings] of `file`, never from where every program user
+// reads. Empty when neither has it, or when this user may not read the file.
+QString PrivateSetting(const char* environmentName, const QString& file, const char* valueName);
 
 namespace EncryptorSettings {
 

@@ -37,15 +37,6 @@ QString GetOwnerPassword()
 {
     if (InstallationSetting("RUVEXA_OWNER_USER", "OwnerUser", QString()).isEmpty())
         return GetServicePassword();
-    const QString fromEnvironment = qEnvironmentVariable("RUVEXA_OWNER_PASSWORD");
-    if (!fromEnvironment.isEmpty()) return fromEnvironment;
-    const QString file = OwnerSecretsFile();
-    if (!QFileInfo::exists(file)) return QString();
-    try {
-        const IniDocument secrets(file.toStdString());
-        return QString::fromStdString(secrets.ReadString("Settings", "OwnerPassword", ""));
-    } catch (const IniError&) {
-        // only the administrator may read the file: for everyone else there is no owner's password
-        return QString();
-    }
+    // only the administrator may read the file: for everyone else there is no owner's password
+    return PrivateSetting("RUVEXA_OWNER_PASSWORD", OwnerSecretsFile(), "OwnerPassword");
 }

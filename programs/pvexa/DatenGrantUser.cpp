@@ -11,10 +11,12 @@
 #include "platform/firebird/Database.h"
 #include "platform/firebird/FbError.h"
 #include "platform/firebird/Statement.h"
+#include "platform/registry/Registry.h"
 #include "shell/core/ApplicationPaths.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QXmlStreamWriter>
@@ -68,9 +70,18 @@ QString TDMGrantUser::AdminUser()
     return InstallationSetting("RUVEXA_PVEXA_ADMIN_USER", "AdminUser", QString());
 }
 
+QString TDMGrantUser::AdminPasswordFile()
+{
+    const QString machine = QString::fromStdString(Registry::rootFile(RegistryRoot::LocalMachine));
+    return QFileInfo(machine).absolutePath() + QStringLiteral("/PVexa.ini");
+}
+
 QString TDMGrantUser::AdminPassword()
 {
-    return InstallationSetting("RUVEXA_PVEXA_ADMIN_PASSWORD", "AdminPassword", QString());
+    // The server's administrator may drop any login: his password is never read from where every program
+    // user reads ("Secrets.ini", the machine registry, "Settings.ini"), only from the environment or from
+    // a file that only the synchronising account can read.
+    return PrivateSetting("RUVEXA_PVEXA_ADMIN_PASSWORD", AdminPasswordFile(), "AdminPassword");
 }
 
 QString TDMGrantUser::AccountFileKey()

@@ -18,10 +18,11 @@ class TZPTransaction;
 // keeps the login list DBUSER and writes the encrypted account file a device reads.
 //
 // The administrator login and the account files' pass phrase are installation settings (environment
-// "RUVEXA_PVEXA_ADMIN_USER", "RUVEXA_PVEXA_ADMIN_PASSWORD", "RUVEXA_PVEXA_ACCOUNTFILE_KEY", then
-// HKEY_LOCAL_MACHINE\SOFTWARE\Ruvexa\Settings "AdminUser", "AdminPassword", "AccountFileKey", then the
-// installation's "Settings.ini", which carries the values older installations used); none of them is
-// ever logged or shown.
+// "RUVEXA_PVEXA_ADMIN_USER", "RUVEXA_PVEXA_ACCOUNTFILE_KEY", then
+// HKEY_LOCAL_MACHINE\SOFTWARE\Ruvexa\Settings "AdminUser", "AccountFileKey", then the installation's
+// "Settings.ini", which carries the values older installations used). The administrator's password comes
+// only from "RUVEXA_PVEXA_ADMIN_PASSWORD" or "AdminPassword" in "PVexa.ini" beside the machine registry
+// file, which only the synchronising account reads. None of them is ever logged or shown.
 //
 // Names reach GRANT and REVOKE texts unquoted, and device names come from request files: a user or role
 // name must be a plain identifier, anything else is refused with a message and changes nothing.
@@ -39,6 +40,8 @@ public:
 
     static QString AdminUser();
     static QString AdminPassword();
+    // "PVexa.ini" beside the machine registry file.
+    static QString AdminPasswordFile();
     static QString AccountFileKey();
     // A letter, then letters, digits or "_", at most 31 characters.
     static bool IsValidIdentifier(const QString& Name);

@@ -197,6 +197,40 @@ void TDMSyncPVexa::createUser(const QString& Name, const QString& Password)
     if (!ok)
         log(QStringLiteral("*** FEHLER: Datenbankuser ") + Name +
             QStringLiteral(" konnte nicht angelegt werden"));
+    else
+        noteDeviceLogin(Name, true);
+}
+
+bool TDMSyncPVexa::madeAsDevice(const QString& Name)
+{
+    const QString login = Name.trimmed().toUpper();
+    if (login.compare(TDMGrantUser::AdminUser().trimmed(), Qt::CaseInsensitive) == 0) return false;
+    if (!m_trans->Active()) m_trans->StartTransaction();
+    fb::Statement st(TDMDBConnect::Global()->DB(), *m_trans);
+    st.prepare(QStringLiteral(
+        "SELECT COUNT(*) FROM GERAETEANMELDUNG WHERE NAME = :NAME AND NAME <> 'SYSDBA' AND NAME <> CURRENT_USER "
+        "AND NAME <> (SELECT TRIM(RDB$OWNER_NAME) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'RDB$DATABASE')"));
+    st.setParam(QStringLiteral("NAME"), login);
+    st.execute();
+    const bool made = st.fetch() && st.value(0).toInt() > 0;
+    st.close();
+    return made;
+}
+
+void TDMSyncPVexa::noteDeviceLogin(const QString& Name, bool Made)
+{
+    try {
+        if (!m_trans->Active()) m_trans->StartTransaction();
+        fb::Statement st(TDMDBConnect::Global()->DB(), *m_trans);
+        st.prepare(Made ? QStringLiteral("UPDATE OR INSERT INTO GERAETEANMELDUNG (NAME) VALUES (:NAME) MATCHING (NAME)")
+                        : QStringLiteral("DELETE FROM GERAETEANMELDUNG WHERE NAME = :NAME"));
+        st.setParam(QStringLiteral("NAME"), Name.trimmed().toUpper());
+        st.execute();
+        commit();
+    } catch (const fb::Error& e) {
+        rollback();
+        log(e.message());
+    }
 }
 
 void TDMSyncPVexa::AddDevice(const QString& DeviceID, const QString& Name, const QString& Password)
@@ -253,9 +287,10 @@ bool TDMSyncPVexa::ChangeDeviceName(const QString& OldName, const QString& NewNa
     }
     if (!validName(OldName) || !validName(NewName)) return false;
     try {
-        // A request file can come from anyone who can write the exchange folder: only a device's own
-        // login, known in the device table and holding nothing but the device role, is dropped, only at
-        // the request of the device that registered with it, and the new name must not be anybody's yet.
+        // A request file can come from anyone who can write the exchange folder, and the device table
+        // from a device: only a login this synchronisation made as a device's, holding nothing but the
+        // device role, is dropped, only at the request of the device that registered with it, and the
+        // new name must not be anybody's yet.
         QString deviceId;
         const QStringList oldRoles = loginRoles(OldName);
         const bool known = !findDevice(OldName, false, nullptr, nullptr, &deviceId).isEmpty();
@@ -264,7 +299,7 @@ bool TDMSyncPVexa::ChangeDeviceName(const QString& OldName, const QString& NewNa
                    (!deviceId.isEmpty() && SenderID->trimmed().compare(deviceId, Qt::CaseInsensitive) == 0);
         };
         const QString refusal = !known ? QStringLiteral("%1 ist kein Gerät").arg(OldName)
-                                : oldRoles.size() > oldRoles.count(kRole)
+                                : oldRoles.size() > oldRoles.count(kRole) || !madeAsDevice(OldName)
                                     ? QStringLiteral("%1 ist kein Benutzer eines Geräts").arg(OldName)
                                 : !fromTheDevice()
                                     ? QStringLiteral("die Anforderung kommt nicht vom Gerät %1").arg(OldName)
@@ -293,6 +328,7 @@ bool TDMSyncPVexa::ChangeDeviceName(const QString& OldName, const QString& NewNa
     }
     try {
         GrantUser()->DropUser(OldName, kRole);
+        noteDeviceLogin(OldName, false);
     } catch (const std::exception&) {
         log(QStringLiteral("*** HINWEIS: Datenbankuser ") + OldName +
             QStringLiteral(" konnte nicht gelöscht werden!"));
@@ -308,6 +344,7 @@ bool TDMSyncPVexa::ChangeDeviceName(const QString& OldName, const QString& NewNa
             QStringLiteral(" konnte nicht angelegt werden"));
         return false;
     }
+    noteDeviceLogin(NewName, true);
     return true;
 }
 
@@ -349,7 +386,10 @@ bool TDMSyncPVexa::RegisterDevice(const QString& DeviceID, const QString& Name)
 void TDMSyncPVexa::DeleteDevice(const QString& Name)
 {
     if (!validName(Name)) return;
+    bool dropLogin = false;
     try {
+        // A device row may carry any login's name: only a login made as a device's goes with it.
+        dropLogin = madeAsDevice(Name);
         if (!findDevice(Name, false).isEmpty()) {
             fb::Statement st(TDMDBConnect::Global()->DB(), *m_trans);
             st.prepare(QStringLiteral("EXECUTE PROCEDURE DELETE_MobileClient(:NAME)"));
@@ -363,8 +403,14 @@ void TDMSyncPVexa::DeleteDevice(const QString& Name)
         MessageDlg(e.message(), TMsgDlgType::Error, mbOK);
         return;
     }
+    if (!dropLogin) {
+        log(QStringLiteral("*** HINWEIS: Datenbankuser ") + Name +
+            QStringLiteral(" ist kein Benutzer eines Geräts und bleibt bestehen"));
+        return;
+    }
     try {
         GrantUser()->DropUser(Name, kRole);
+        noteDeviceLogin(Name, false);
     } catch (const std::exception&) {
         log(QStringLiteral("*** HINWEIS: Datenbankuser ") + Name +
             QStringLiteral(" konnte nicht gelöscht werden!"));

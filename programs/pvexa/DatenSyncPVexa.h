@@ -111,6 +111,12 @@ private:
     // The device row's NAME of that name (with case or without); empty when none.
     // The roles the login of the name holds on the server and in the login list, in upper case.
     QStringList loginRoles(const QString& Name);
+    // The login was made by this synchronisation as a device's (GERAETEANMELDUNG, which only the owner
+    // writes) and is neither the server's administrator, the database's owner nor this connection's user:
+    // only such a login is renamed or dropped.
+    bool madeAsDevice(const QString& Name);
+    // Notes a device login this synchronisation made, or forgets one it dropped.
+    void noteDeviceLogin(const QString& Name, bool Made);
     QString findDevice(const QString& Name, bool IgnoreCase, int* IdRange = nullptr,
                        QString* DbVersion = nullptr, QString* DeviceID = nullptr);
 

@@ -200,7 +200,17 @@ bool TDMArchiv::Archive(const QString& folder)
     const QString empty = ApplicationFolder + (FindingsDatabase.contains(QStringLiteral(".FB3"))
                                                    ? QStringLiteral("Blobdata.fb3")
                                                    : QStringLiteral("Blobdata.fdb"));
-    if (!QFileInfo::exists(path)) QFile::copy(empty, path);
+    if (!QFileInfo::exists(path)) {
+        // Opened embedded, the file answers to anyone as its owner: the new findings database is its
+        // owner's only, whatever mode the program folder's empty one has. It appears under its name
+        // only once complete and closed to others.
+        const QString temp = path + QStringLiteral(".neu");
+        QFile::remove(temp);
+        if (!QFile::copy(empty, temp) ||
+            !QFile::setPermissions(temp, QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+            !QFile::rename(temp, path))
+            QFile::remove(temp);
+    }
     if (!QFileInfo::exists(path)) {
         MessageDlg(QStringLiteral("Die neue Befunddatenbank konnte nicht angelegt werden!"),
                    TMsgDlgType::Error, mbOK);

@@ -2,6 +2,8 @@
 
 #include "foundation/sms/UnitSignature.h"
 #include "programs/pvexa/DatenGrantUser.h"
+#include "foundation/system/EncryptorSettings.h"
+#include "platform/ini/IniDocument.h"
 
 #include <QFileInfo>
 #include <QXmlStreamReader>
@@ -51,6 +53,35 @@ TEST(GrantUserSettings, NoAdministratorPasswordIsShipped)
     qputenv("RUVEXA_PVEXA_ADMIN_PASSWORD", "eigenes");
     EXPECT_EQ(TDMGrantUser::AdminPassword(), "eigenes");
     qunsetenv("RUVEXA_PVEXA_ADMIN_PASSWORD");
+    Registry::setRootFolder(RegistryRoot::LocalMachine, "");
+}
+
+// The administrator may drop any login: his password is not taken from where every program user reads
+// (the machine registry, "Secrets.ini"), only from "PVexa.ini", which only the synchronising account reads.
+TEST(GrantUserSettings, TheAdministratorsPasswordComesOnlyFromTheSynchronisingAccountsFile)
+{
+    QTemporaryDir machine;
+    Registry::setRootFolder(RegistryRoot::LocalMachine, machine.path().toStdString());
+    {
+        Registry reg(RegistryRoot::LocalMachine);
+        ASSERT_TRUE(reg.OpenKey("SOFTWARE\\Ruvexa\\Settings", true));
+        reg.WriteString("AdminPassword", "registry");
+    }
+    {
+        IniDocument secrets(InstallationSecretsFile().toStdString());
+        secrets.WriteString("Settings", "AdminPassword", "secrets");
+        secrets.UpdateFile();
+    }
+    EXPECT_EQ(TDMGrantUser::AdminPassword(), QString());
+    EXPECT_EQ(QFileInfo(TDMGrantUser::AdminPasswordFile()).absolutePath(),
+              QFileInfo(InstallationSecretsFile()).absolutePath());
+    {
+        IniDocument own(TDMGrantUser::AdminPasswordFile().toStdString());
+        own.SetNewFileMode(0600);
+        own.WriteString("Settings", "AdminPassword", "eigenes");
+        own.UpdateFile();
+    }
+    EXPECT_EQ(TDMGrantUser::AdminPassword(), "eigenes");
     Registry::setRootFolder(RegistryRoot::LocalMachine, "");
 }
 

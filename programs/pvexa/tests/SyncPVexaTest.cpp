@@ -359,6 +359,48 @@ TEST_F(SyncPVexaTest, ARenameTouchesOnlyADevicesOwnLogin)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ANWENDER WHERE NAME='Tablet9'").toInt(), 1);
 }
 
+// A device row is written by the office and by devices, so it may carry any login's name and a number of
+// its own choosing: only the logins this synchronisation made as devices are renamed or dropped, never a
+// login without a role here, the server's administrator or the owner; the note of device logins follows
+// a rename and a deletion.
+TEST_F(SyncPVexaTest, OnlyLoginsMadeAsDevicesAreRenamedOrDropped)
+{
+    const QString owner = scalar("SELECT TRIM(RDB$OWNER_NAME) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = "
+                                 "'RDB$DATABASE'")
+                              .toString();
+    const QString sender = QStringLiteral("ABCD000011112222");
+    for (const QString& login : {QStringLiteral("FREMD"), QStringLiteral("SYSDBA"), owner}) {
+        SCOPED_TRACE(login.toStdString());
+        temp->db().executeImmediate(QStringLiteral("INSERT INTO ANWENDER (NAME, TYP, IDRANGE, DEVICEID) VALUES ('%1', '5', 40, '%2')")
+                    .arg(login, sender));
+        lines.clear();
+        EXPECT_FALSE(sync->ChangeDeviceName(login, QStringLiteral("EVILDEV"), QStringLiteral("pw"), &sender));
+        EXPECT_EQ(lines, QStringList{QStringLiteral("*** FEHLER: Gerät kann nicht umbenannt werden: ") + login +
+                                     QStringLiteral(" ist kein Benutzer eines Geräts")});
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ANWENDER WHERE NAME = '%1'").arg(login)).toInt(), 1);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM ANWENDER WHERE NAME = 'EVILDEV'").toInt(), 0);
+        // the window's deletion takes the row, and leaves the login
+        lines.clear();
+        sync->DeleteDevice(login);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ANWENDER WHERE NAME = '%1'").arg(login)).toInt(), 0);
+        EXPECT_EQ(lines, QStringList{QStringLiteral("*** HINWEIS: Datenbankuser ") + login +
+                                     QStringLiteral(" ist kein Benutzer eines Geräts und bleibt bestehen")});
+    }
+    // a note written by anyone but the owner would be refused; here the owner notes one for the owner
+    temp->db().executeImmediate(QStringLiteral("INSERT INTO GERAETEANMELDUNG (NAME) VALUES ('%1')").arg(owner.toUpper()));
+    temp->db().executeImmediate(QStringLiteral("INSERT INTO ANWENDER (NAME, TYP, IDRANGE) VALUES ('%1', '5', 41)").arg(owner));
+    lines.clear();
+    EXPECT_FALSE(sync->ChangeDeviceName(owner, QStringLiteral("EVILDEV"), QStringLiteral("pw")));
+    EXPECT_EQ(lines.size(), 1);
+
+    // a device made here is noted, and its new name with a rename (the old one goes once the server has
+    // dropped its login, which the embedded engine leaves to the administrator)
+    addDevice(QStringLiteral("Tablet5"));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM GERAETEANMELDUNG WHERE NAME = 'TABLET5'").toInt(), 1);
+    EXPECT_TRUE(sync->ChangeDeviceName(QStringLiteral("Tablet5"), QStringLiteral("Tablet6"), QStringLiteral("pw")));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM GERAETEANMELDUNG WHERE NAME = 'TABLET6'").toInt(), 1);
+}
+
 TEST_F(SyncPVexaTest, RefusesNamesThatAreNoPlainIdentifiers)
 {
     for (const QString& name :

@@ -95,6 +95,9 @@ TEST_F(ArchivTest, ArchivesTheFindingsDatabaseAndStampsTheRows)
     EXPECT_EQ(column("SELECT COALESCE(ARCHIVID, -1) FROM EMISSION ORDER BY ID"), (QVariantList{1, -1}));
     EXPECT_TRUE(QFileInfo::exists(file));
     ASSERT_TRUE(QFileInfo::exists(findings)) << "the empty findings database takes its place";
+    // the program folder's empty one is for the program users' group; the new findings are the owner's
+    QFile::setPermissions(app + u("Blobdata.fdb"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                       QFileDevice::ReadGroup | QFileDevice::WriteGroup);
     EXPECT_EQ(boxes, (QStringList{u("Die Befunddatenbank wurde erfolgreich archiviert."),
                                   u("ACHTUNG: Es konnten nicht alle User freigeschaltet werden !")}));
     fb::Database blob(FindingsParams(findings));
@@ -113,6 +116,12 @@ TEST_F(ArchivTest, ArchivesTheFindingsDatabaseAndStampsTheRows)
     boxes.clear();
     EXPECT_TRUE(dm->Archive(archiv));
     EXPECT_TRUE(QFileInfo::exists(archiv + u("/Archiv_2.fdb")));
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                            QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(QFileInfo(findings).permissions() & others, QFileDevice::Permissions());
+    EXPECT_TRUE(QFileInfo(findings).permissions() & QFileDevice::ReadOwner);
+    EXPECT_FALSE(QFileInfo::exists(findings + u(".neu")));
     EXPECT_EQ(column("SELECT ID FROM ARCHIVDB ORDER BY ID"), (QVariantList{1, 2}));
 }
 
