@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QEventLoop>
+#include <QScopeGuard>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -190,6 +191,39 @@ TEST(ReportEngine, CancellingAPageByPagePreparationKeepsThePagesPreparedSoFar)
     ASSERT_EQ(r.report.prepared().pageCount(), 2);
     EXPECT_TRUE(Texts(r.report.prepared().pages[1]).contains(s("Seite 2 von 3")));
     EXPECT_FALSE(r.report.isPreparing());
+}
+
+// A program that ends stops a preparation in progress at its next page, whichever report it is, and
+// starts no other until preparations may run again.
+TEST(ReportEngine, AnEndingProgramStopsEveryPreparation)
+{
+    PostingsReport r;
+    const auto resume = qScopeGuard([] { Report::SetPreparationsStopped(false); });
+    QList<int> pagesSeen;
+    QObject::connect(&r.report, &Report::pagePrepared, [&](int page) {
+        pagesSeen << page;
+        if (page == 1) Report::SetPreparationsStopped(true);
+    });
+    QEventLoop loop;
+    bool completed = true;
+    QObject::connect(&r.report, &Report::preparationFinished, [&](bool done) {
+        completed = done;
+        loop.quit();
+    });
+    r.report.preparePageByPage();
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_FALSE(completed);
+    EXPECT_EQ(pagesSeen, QList<int>{1});
+    EXPECT_FALSE(r.report.isPreparing());
+    EXPECT_EQ(r.report.lastError(), s("Die Vorbereitung wurde abgebrochen"));
+    // another report, and the whole preparation at once, start no more
+    PostingsReport other;
+    EXPECT_FALSE(other.report.prepare());
+    EXPECT_EQ(other.report.prepared().pageCount(), 0);
+    Report::SetPreparationsStopped(false);
+    EXPECT_TRUE(other.report.prepare());
+    EXPECT_EQ(other.report.prepared().pageCount(), 3);
 }
 
 TEST(ReportEngine, ErrorsStopThePreparationWithAGermanMessage)
