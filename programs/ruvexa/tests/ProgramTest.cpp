@@ -7,10 +7,12 @@
 #include "platform/registry/Registry.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -625,6 +627,167 @@ TEST_F(ProgramTest, AnotherUserThanRootStartsTheEmbeddedDefault)
     env.insert("RUVEXA_SCREENSHOT", shot);
     EXPECT_EQ(run("setpriv", asNobody + QStringList{program}, &out, &err), 0) << err.toStdString();
     EXPECT_TRUE(isMainWindowPicture(shot));
+}
+
+// Two logins of one user (each with a runtime folder of its own) start programs on one database at the
+// same time: their engines share the database's lock folder, so each sees what the other saved while
+// both stay attached, and the file stays valid.
+TEST_F(ProgramTest, TwoLoginsOnOneDatabaseSeeEachOthersChanges)
+{
+    const QString database = configure();
+    QProcess first, second;
+    const auto start = [&](QProcess& p, const char* runtime, const QString& own, const QString& peer) {
+        QDir().mkpath(dir.filePath(runtime));
+        QProcessEnvironment login = env;
+        login.remove("FIREBIRD_LOCK");
+        login.remove("FIREBIRD");
+        login.insert("XDG_RUNTIME_DIR", dir.filePath(runtime));
+        p.setProcessEnvironment(login);
+        p.start(ruvexa::BuiltFile(LOCK_PEER), {database, own, peer});
+        return p.waitForStarted();
+    };
+    ASSERT_TRUE(start(first, "runtime-login1", "LOGIN_EINS", "LOGIN_ZWEI"));
+    // the first login has saved its row and stays attached before the second starts
+    ASSERT_TRUE(first.waitForReadyRead(120000)) << first.readAllStandardError().toStdString();
+    const QString firstFolder = QString::fromUtf8(first.readLine()).trimmed();
+    ASSERT_TRUE(start(second, "runtime-login2", "LOGIN_ZWEI", "LOGIN_EINS"));
+    ASSERT_TRUE(second.waitForFinished(150000));
+    ASSERT_TRUE(first.waitForFinished(150000));
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    EXPECT_EQ(first.exitCode(), 0) << "the first login never saw the second's row "
+                                   << first.readAllStandardError().toStdString();
+    const QString secondFolder = QString::fromUtf8(second.readLine()).trimmed();
+    EXPECT_EQ(firstFolder, fb::SharedLockFolderOf(database));
+    EXPECT_EQ(secondFolder, firstFolder);
+    // the folder is the database group's only
+    struct stat folder;
+    ASSERT_EQ(::stat(QFile::encodeName(firstFolder).constData(), &folder), 0);
+    struct stat file;
+    ASSERT_EQ(::stat(QFile::encodeName(database).constData(), &file), 0);
+    EXPECT_EQ(folder.st_gid, file.st_gid);
+    EXPECT_EQ(folder.st_mode & 07777, 02770u);
+
+    QString out, err;
+    EXPECT_EQ(run("gfix", {"-v", "-full", "-user", "SYSDBA", database}, &out, &err), 0) << err.toStdString();
+    EXPECT_EQ(out.trimmed() + err.trimmed(), QString()) << "gfix found faults";
+    fb::ConnectionParams params;
+    params.database = database;
+    fb::Database after(params);
+    after.attach();
+    EXPECT_EQ(fb::testing::firstColumn(after, "SELECT NAME FROM OPTIONS WHERE NAME STARTING WITH 'LOGIN_' "
+                                              "ORDER BY NAME"),
+              (QVariantList{"LOGIN_EINS", "LOGIN_ZWEI"}));
+}
+
+// A database whose shared lock folder is not the group's (made by someone else, open to everyone) is
+// refused with a German message, and nothing is written.
+TEST_F(ProgramTest, ADatabaseWhoseLockFolderIsNotFitIsRefused)
+{
+    const QString database = dir.filePath("fremd/ruvexa.fdb");
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("fremd")));
+    ASSERT_TRUE(QFile::copy(configure(), database));
+    // a group of its own, whose folder somebody else made open to everyone
+    const gid_t group = 54321 + (::getpid() % 1000);
+    if (::chown(QFile::encodeName(database).constData(), uid_t(-1), group) != 0)
+        GTEST_SKIP() << "needs the right to give a file a group";
+    const QByteArray folder = QFile::encodeName(fb::SharedLockFolderOf(database));
+    ::mkdir(folder.constData(), 0777);
+    ASSERT_EQ(::chmod(folder.constData(), 0777), 0);
+    const QString planted = QFile::decodeName(folder) + "/fremd";
+    QFile plantedFile(planted);
+    ASSERT_TRUE(plantedFile.open(QIODevice::WriteOnly));
+    plantedFile.close();
+    const auto clean = qScopeGuard([&] {
+        QFile::remove(planted);
+        ::rmdir(folder.constData());
+    });
+    QProcessEnvironment login = env;
+    login.remove("FIREBIRD_LOCK");
+    login.remove("FIREBIRD");
+    QProcess p;
+    p.setProcessEnvironment(login);
+    p.start(ruvexa::BuiltFile(LOCK_PEER), {database, "LOGIN_EINS", "LOGIN_ZWEI"});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    EXPECT_EQ(p.exitCode(), 2);
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_TRUE(err.contains(QString::fromUtf8("kann nicht geöffnet werden: Der gemeinsame Sperrordner")))
+        << err.toStdString();
+    EXPECT_EQ(QDir(QFile::decodeName(folder)).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList{"fremd"})
+        << "the engine did not start there";
+}
+
+// The README's start on a tree that another user built: scripts/run checks, builds nothing and starts
+// the program headless, writing nothing into the build folder.
+TEST_F(ProgramTest, AnotherUserThanTheBuilderStartsTheBuiltTreeWithTheRunScript)
+{
+    if (::getuid() != 0 || QStandardPaths::findExecutable("setpriv").isEmpty())
+        GTEST_SKIP() << "needs root and setpriv to become another user";
+    const QString source = ruvexa::BuildSourceDir();
+    const QString build = ruvexa::BuildBinaryDir();
+    if (QFileInfo(build).canonicalFilePath() != QFileInfo(source + "/build").canonicalFilePath())
+        GTEST_SKIP() << "scripts/run starts the tree's own build folder, not this one";
+    // The builder brings the tree up to date first, as a build before the start does.
+    const QStringList targets{"Ruvexa", "Berigo", "RVLiveUpdate", "PVexa", "RVArchiv", "Pflegor", "Textora",
+                              "rvdefaultconfig", "rvcreatedb", "RVUdrLib", "RVUdfLib"};
+    QString out, err;
+    ASSERT_EQ(run("ninja", QStringList{"-C", build} + targets, &out, &err), 0) << out.toStdString();
+    const uid_t nobody = 65534;
+    ASSERT_EQ(::chmod(dir.path().toLocal8Bit().constData(), 0755), 0);
+    // Each user starts the program headless with a home of its own (the federal state chosen before);
+    // the builder first, as the README asks, then the other user.
+    const auto startAs = [&](const QString& home, const QStringList& asUser, QString& errors) {
+        for (const char* sub : {"", "/.config/ruvexa", "/runtime", "/shots"})
+            EXPECT_TRUE(QDir().mkpath(home + QLatin1String(sub)));
+        Registry::setRootFolder(RegistryRoot::CurrentUser, (home + "/.config/ruvexa").toStdString());
+        {
+            Registry user(RegistryRoot::CurrentUser);
+            EXPECT_TRUE(user.OpenKey("\\Software\\Ruvexa\\Version\\2.0", true));
+            user.WriteString("Land", "0");
+        }
+        Registry::setRootFolder(RegistryRoot::CurrentUser, "");
+        QProcessEnvironment runEnv = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "FIREBIRD_LOCK", "FIREBIRD",
+                                 "RUVEXA_MACHINE_CONFIG", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+            runEnv.remove(name);
+        runEnv.insert("HOME", home);
+        runEnv.insert("XDG_RUNTIME_DIR", home + "/runtime");
+        runEnv.insert("RUVEXA_SCREENSHOT", home + "/shots/main.png");
+        if (asUser.isEmpty()) {
+            // the builder's machine registry stays the test's
+            runEnv.insert("RUVEXA_MACHINE_CONFIG", home + "/machine");
+        } else {
+            QProcess chown;
+            chown.start("chown", {"-R", "65534:65534", home});
+            EXPECT_TRUE(chown.waitForFinished() && chown.exitCode() == 0);
+        }
+        env = runEnv;
+        QString output;
+        const int rc = asUser.isEmpty() ? run(source + "/scripts/run", {}, &output, &errors)
+                                        : run("setpriv", asUser + QStringList{source + "/scripts/run"}, &output,
+                                              &errors);
+        return rc;
+    };
+    QString builderErrors;
+    ASSERT_EQ(startAs(dir.filePath("builder"), {}, builderErrors), 0) << builderErrors.toStdString();
+    ASSERT_TRUE(isMainWindowPicture(dir.filePath("builder/shots/main.png")));
+    // the build folder as the builder left it: its logs and manifest are not the user's to write
+    const QStringList builderFiles{build + "/.ninja_log", build + "/build.ninja", build + "/CMakeCache.txt"};
+    std::vector<qint64> before;
+    for (const QString& f : builderFiles)
+        before.push_back(QFileInfo(f).lastModified().toMSecsSinceEpoch());
+
+    const int rc =
+        startAs(dir.filePath("other"), {"--reuid=65534", "--regid=65534", "--clear-groups", "--"}, err);
+    EXPECT_EQ(rc, 0) << err.toStdString();
+    EXPECT_FALSE(err.contains("ninja: error")) << err.toStdString();
+    EXPECT_TRUE(isMainWindowPicture(dir.filePath("other/shots/main.png"))) << err.toStdString();
+    struct stat database;
+    ASSERT_EQ(::stat(dir.filePath("other/.local/share/Ruvexa/ruvexa.fdb").toLocal8Bit().constData(), &database), 0);
+    EXPECT_EQ(database.st_uid, nobody);
+    for (qsizetype i = 0; i < builderFiles.size(); ++i)
+        EXPECT_EQ(QFileInfo(builderFiles[i]).lastModified().toMSecsSinceEpoch(), before[std::size_t(i)])
+            << builderFiles[i].toStdString();
 }
 
 } // namespace
