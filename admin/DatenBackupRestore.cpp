@@ -180,7 +180,13 @@ bool TDMBackupRestore::Backup(const QString& Database, const QString& FileName, 
     const DatabaseParts parts = splitDatabase(Database);
     const QString temporary = temporaryBeside(FileName);
     if (!createBackupFile(temporary, parts)) {
-        m_lastError = QStringLiteral("Backupfile ") + FileName + QStringLiteral(" kann nicht angelegt werden");
+        // A folder that is missing or not writable: the failure the engine or gbak reports for it.
+        if (parts.local()) {
+            m_lastError = QStringLiteral("FEHLER BEIM BACKUP DER DATENBANK ") + Database + QStringLiteral(" !!!");
+            progress(StatusLine, m_lastError);
+        } else {
+            progress(StatusLine, QStringLiteral("Fehler beim Backup der Datenbank ") + Database);
+        }
         return false;
     }
     const bool written = parts.local() ? backupByService(Database, parts.path, temporary, Skip)
