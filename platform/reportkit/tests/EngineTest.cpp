@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace reportkit;
 using namespace reportkit::testing;
 
@@ -165,26 +167,38 @@ TEST(ReportEngine, EventsComeInTheirOrderWithProgressForEveryKeptPage)
     EXPECT_GT(beforePrint, 0);
 }
 
+// Prepares the report page by page, runs `stop` once page `stopAt` is prepared, and waits for the end of
+// the preparation; whether it completed, and the pages seen.
+bool PreparePageByPageStoppingAt(Report& report, int stopAt, const std::function<void()>& stop,
+                                 QList<int>& pagesSeen)
+{
+    const QMetaObject::Connection seen = QObject::connect(&report, &Report::pagePrepared, [&](int page) {
+        pagesSeen << page;
+        if (page == stopAt) stop();
+    });
+    QEventLoop loop;
+    bool completed = true;
+    const QMetaObject::Connection finished =
+        QObject::connect(&report, &Report::preparationFinished, [&](bool done) {
+            completed = done;
+            loop.quit();
+        });
+    report.preparePageByPage();
+    EXPECT_TRUE(report.isPreparing());
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+    QObject::disconnect(seen);
+    QObject::disconnect(finished);
+    return completed;
+}
+
 TEST(ReportEngine, CancellingAPageByPagePreparationKeepsThePagesPreparedSoFar)
 {
     PostingsReport r;
     QList<int> pagesSeen;
-    QObject::connect(&r.report, &Report::pagePrepared, [&](int page) {
-        pagesSeen << page;
-        if (page == 2) r.report.cancel();
-    });
     bool stopped = false;
     r.report.events().progressStopped = [&] { stopped = true; };
-    QEventLoop loop;
-    bool completed = true;
-    QObject::connect(&r.report, &Report::preparationFinished, [&](bool done) {
-        completed = done;
-        loop.quit();
-    });
-    r.report.preparePageByPage();
-    EXPECT_TRUE(r.report.isPreparing());
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-    loop.exec();
+    const bool completed = PreparePageByPageStoppingAt(r.report, 2, [&] { r.report.cancel(); }, pagesSeen);
     EXPECT_FALSE(completed);
     EXPECT_TRUE(stopped);
     EXPECT_EQ(pagesSeen, (QList<int>{1, 2}));
@@ -200,19 +214,8 @@ TEST(ReportEngine, AnEndingProgramStopsEveryPreparation)
     PostingsReport r;
     const auto resume = qScopeGuard([] { Report::SetPreparationsStopped(false); });
     QList<int> pagesSeen;
-    QObject::connect(&r.report, &Report::pagePrepared, [&](int page) {
-        pagesSeen << page;
-        if (page == 1) Report::SetPreparationsStopped(true);
-    });
-    QEventLoop loop;
-    bool completed = true;
-    QObject::connect(&r.report, &Report::preparationFinished, [&](bool done) {
-        completed = done;
-        loop.quit();
-    });
-    r.report.preparePageByPage();
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-    loop.exec();
+    const bool completed =
+        PreparePageByPageStoppingAt(r.report, 1, [] { Report::SetPreparationsStopped(true); }, pagesSeen);
     EXPECT_FALSE(completed);
     EXPECT_EQ(pagesSeen, QList<int>{1});
     EXPECT_FALSE(r.report.isPreparing());
