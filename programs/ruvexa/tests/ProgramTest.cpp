@@ -579,7 +579,8 @@ TEST_F(ProgramTest, TerminationSignalDuringTheFederalStateQuestionEndsTheStart)
     }
 }
 
-// Another user than root: the embedded engine's lock files go to a folder of that user's own.
+// Another user than root: the embedded engine's lock files go to the lock folder of the database's group,
+// which that user makes.
 TEST_F(ProgramTest, AnotherUserThanRootStartsTheEmbeddedDefault)
 {
     if (::getuid() != 0 || QStandardPaths::findExecutable("setpriv").isEmpty())
