@@ -21,6 +21,7 @@
 
 #include <csignal>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -630,54 +631,93 @@ TEST_F(ProgramTest, AnotherUserThanRootStartsTheEmbeddedDefault)
     EXPECT_TRUE(isMainWindowPicture(shot));
 }
 
-// Two logins of one user (each with a runtime folder of its own) start programs on one database at the
-// same time: their engines share the database's lock folder, so each sees what the other saved while
-// both stay attached, and the file stays valid.
+// Two logins start programs on one database at the same time: one user twice (each login with a
+// runtime folder of its own), and two users of the database's group. Their engines share the database's
+// lock folder, so each sees what the other saved while both stay attached, and the file stays valid.
 TEST_F(ProgramTest, TwoLoginsOnOneDatabaseSeeEachOthersChanges)
 {
-    const QString database = configure();
-    QProcess first, second;
-    const auto start = [&](QProcess& p, const char* runtime, const QString& own, const QString& peer) {
-        QDir().mkpath(dir.filePath(runtime));
-        QProcessEnvironment login = env;
-        login.remove("FIREBIRD_LOCK");
-        login.remove("FIREBIRD");
-        login.insert("XDG_RUNTIME_DIR", dir.filePath(runtime));
-        p.setProcessEnvironment(login);
-        p.start(ruvexa::BuiltFile(LOCK_PEER), {database, own, peer});
-        return p.waitForStarted();
-    };
-    ASSERT_TRUE(start(first, "runtime-login1", "LOGIN_EINS", "LOGIN_ZWEI"));
-    // the first login has saved its row and stays attached before the second starts
-    ASSERT_TRUE(first.waitForReadyRead(120000)) << first.readAllStandardError().toStdString();
-    const QString firstFolder = QString::fromUtf8(first.readLine()).trimmed();
-    ASSERT_TRUE(start(second, "runtime-login2", "LOGIN_ZWEI", "LOGIN_EINS"));
-    ASSERT_TRUE(second.waitForFinished(150000));
-    ASSERT_TRUE(first.waitForFinished(150000));
-    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
-    EXPECT_EQ(first.exitCode(), 0) << "the first login never saw the second's row "
-                                   << first.readAllStandardError().toStdString();
-    const QString secondFolder = QString::fromUtf8(second.readLine()).trimmed();
-    EXPECT_EQ(firstFolder, fb::SharedLockFolderOf(database));
-    EXPECT_EQ(secondFolder, firstFolder);
-    // the folder is the database group's only
-    struct stat folder;
-    ASSERT_EQ(::stat(QFile::encodeName(firstFolder).constData(), &folder), 0);
-    struct stat file;
-    ASSERT_EQ(::stat(QFile::encodeName(database).constData(), &file), 0);
-    EXPECT_EQ(folder.st_gid, file.st_gid);
-    EXPECT_EQ(folder.st_mode & 07777, 02770u);
+    const QString configured = configure();
+    const bool asUsers = ::getuid() == 0 && !QStandardPaths::findExecutable("setpriv").isEmpty();
+    const gid_t group = 53000 + gid_t(::getpid() % 1000);
+    const struct
+    {
+        const char* name;
+        uid_t users[2]; // 0: the test's own user
+    } cases[] = {{"one user, two runtime folders", {0, 0}}, {"two users of the group", {40001, 40002}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.users[0] != 0 && !asUsers) {
+            std::cout << "[ SKIPPED  ] two users of a group need root and setpriv\n";
+            continue;
+        }
+        const QString folderOfCase = dir.filePath(c.users[0] ? "gruppe" : "eigen");
+        ASSERT_TRUE(QDir().mkpath(folderOfCase));
+        const QString database = folderOfCase + "/ruvexa.fdb";
+        ASSERT_TRUE(QFile::copy(configured, database));
+        if (c.users[0] != 0) {
+            // the database belongs to the program users' group, readable and writable by it
+            ASSERT_EQ(::chmod(dir.path().toLocal8Bit().constData(), 0755), 0);
+            ASSERT_EQ(::chown(QFile::encodeName(folderOfCase).constData(), 0, group), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(folderOfCase).constData(), 0750), 0);
+            ASSERT_EQ(::chown(QFile::encodeName(database).constData(), 0, group), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(database).constData(), 0660), 0);
+        }
+        QProcess logins[2];
+        const QString names[2] = {"LOGIN_EINS", "LOGIN_ZWEI"};
+        const auto start = [&](int i) {
+            const QString runtime = folderOfCase + QStringLiteral("/runtime-login%1").arg(i + 1);
+            QDir().mkpath(runtime);
+            QProcessEnvironment login = env;
+            login.remove("FIREBIRD_LOCK");
+            login.remove("FIREBIRD");
+            login.insert("XDG_RUNTIME_DIR", runtime);
+            logins[i].setProcessEnvironment(login);
+            const QStringList peer{database, names[i], names[1 - i]};
+            if (c.users[i] == 0) {
+                logins[i].start(ruvexa::BuiltFile(LOCK_PEER), peer);
+            } else {
+                EXPECT_EQ(::chown(QFile::encodeName(runtime).constData(), c.users[i], group), 0);
+                logins[i].start("setpriv", QStringList{QStringLiteral("--reuid=%1").arg(c.users[i]),
+                                                       QStringLiteral("--regid=%1").arg(group), "--clear-groups",
+                                                       "--", ruvexa::BuiltFile(LOCK_PEER)} +
+                                               peer);
+            }
+            return logins[i].waitForStarted();
+        };
+        ASSERT_TRUE(start(0));
+        // the first login has saved its row and stays attached before the second starts
+        ASSERT_TRUE(logins[0].waitForReadyRead(120000)) << logins[0].readAllStandardError().toStdString();
+        const QString firstFolder = QString::fromUtf8(logins[0].readLine()).trimmed();
+        ASSERT_TRUE(start(1));
+        ASSERT_TRUE(logins[1].waitForFinished(150000));
+        ASSERT_TRUE(logins[0].waitForFinished(150000));
+        EXPECT_EQ(logins[1].exitCode(), 0) << logins[1].readAllStandardError().toStdString();
+        EXPECT_EQ(logins[0].exitCode(), 0) << "the first login never saw the second's row "
+                                           << logins[0].readAllStandardError().toStdString();
+        const QString secondFolder = QString::fromUtf8(logins[1].readLine()).trimmed();
+        EXPECT_EQ(firstFolder, fb::SharedLockFolderOf(database));
+        EXPECT_EQ(secondFolder, firstFolder);
+        // the folder is the database group's only
+        struct stat folder;
+        ASSERT_EQ(::stat(QFile::encodeName(firstFolder).constData(), &folder), 0);
+        struct stat file;
+        ASSERT_EQ(::stat(QFile::encodeName(database).constData(), &file), 0);
+        EXPECT_EQ(folder.st_gid, file.st_gid);
+        EXPECT_EQ(folder.st_mode & 07777, 02770u);
 
-    QString out, err;
-    EXPECT_EQ(run("gfix", {"-v", "-full", "-user", "SYSDBA", database}, &out, &err), 0) << err.toStdString();
-    EXPECT_EQ(out.trimmed() + err.trimmed(), QString()) << "gfix found faults";
-    fb::ConnectionParams params;
-    params.database = database;
-    fb::Database after(params);
-    after.attach();
-    EXPECT_EQ(fb::testing::firstColumn(after, "SELECT NAME FROM OPTIONS WHERE NAME STARTING WITH 'LOGIN_' "
-                                              "ORDER BY NAME"),
-              (QVariantList{"LOGIN_EINS", "LOGIN_ZWEI"}));
+        QString out, err;
+        EXPECT_EQ(run("gfix", {"-v", "-full", "-user", "SYSDBA", database}, &out, &err), 0) << err.toStdString();
+        EXPECT_EQ(out.trimmed() + err.trimmed(), QString()) << "gfix found faults";
+        fb::ConnectionParams params;
+        params.database = database;
+        fb::Database after(params);
+        after.attach();
+        EXPECT_EQ(fb::testing::firstColumn(after, "SELECT NAME FROM OPTIONS WHERE NAME STARTING WITH 'LOGIN_' "
+                                                  "ORDER BY NAME"),
+                  (QVariantList{"LOGIN_EINS", "LOGIN_ZWEI"}));
+        // the folder of this run's own group goes with the test
+        if (c.users[0] != 0) QDir(firstFolder).removeRecursively();
+    }
 }
 
 // A database whose shared lock folder is not the group's (made by someone else, open to everyone) is
