@@ -87,7 +87,7 @@ QString temporaryBeside(const QString& target)
 bool createBackupFile(const QString& file, const DatabaseParts& parts)
 {
     mode_t mode = S_IRUSR | S_IWUSR;
-    struct stat database{};
+    struct stat database = {};
     if (parts.local() && ::stat(QFile::encodeName(parts.path).constData(), &database) == 0)
         mode = database.st_mode & (S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH);
     const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);

@@ -125,7 +125,7 @@ TEST_F(BackupRestoreTest, ABackupGetsTheRightsOfItsDatabaseFile)
         ASSERT_EQ(::chmod(QFile::encodeName(source.path()).constData(), rights), 0);
         const QString fbk = dir.filePath(QStringLiteral("rechte%1.fbk").arg(rights, 0, 8));
         ASSERT_TRUE(m->Backup(source.path(), fbk)) << m->LastError().toStdString();
-        struct stat backup{};
+        struct stat backup = {};
         ASSERT_EQ(::stat(QFile::encodeName(fbk).constData(), &backup), 0);
         EXPECT_EQ(backup.st_mode & 0777, rights);
         EXPECT_GT(backup.st_size, 0);

@@ -111,7 +111,7 @@ bool g_lockFolderFixed = false;
 // hands down its group, else the process's).
 std::optional<gid_t> groupOfDatabaseFile(const QString& file)
 {
-    struct stat st{};
+    struct stat st = {};
     if (::stat(QFile::encodeName(file).constData(), &st) == 0) return st.st_gid;
     const QString folder = QFileInfo(file).absolutePath();
     if (::stat(QFile::encodeName(folder).constData(), &st) != 0) return std::nullopt;
@@ -122,7 +122,7 @@ std::optional<gid_t> groupOfDatabaseFile(const QString& file)
 // handing the group down to the engine's files in it.
 bool isSharedLockFolder(const QByteArray& path, gid_t group)
 {
-    struct stat st{};
+    struct stat st = {};
     if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
     if (st.st_gid != group || (st.st_mode & S_IRWXO) != 0) return false;
     if ((st.st_mode & (S_IRWXU | S_IRWXG | S_ISGID)) != (S_IRWXU | S_IRWXG | S_ISGID)) return false;

@@ -170,7 +170,7 @@ TEST_F(PflegorWindow, TheStartedProgramBacksUp)
     EXPECT_EQ(started->LblNr->text(), s("Meldung Nr 1"));
     EXPECT_GT(QFileInfo(dir.filePath(s("gestartet.fbk"))).size(), 0);
     // the backup holds what the database holds: the owner's only, as the database file is
-    struct stat backup{};
+    struct stat backup = {};
     ASSERT_EQ(::stat(QFile::encodeName(dir.filePath(s("gestartet.fbk"))).constData(), &backup), 0);
     EXPECT_EQ(backup.st_mode & 0777, 0600u);
 }
