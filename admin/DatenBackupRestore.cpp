@@ -21,8 +21,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace {
 
@@ -182,7 +182,8 @@ bool TDMBackupRestore::Backup(const QString& Database, const QString& FileName, 
     if (!createBackupFile(temporary, parts)) {
         // A folder that is missing or not writable: the failure the engine or gbak reports for it.
         if (parts.local()) {
-            m_lastError = QStringLiteral("FEHLER BEIM BACKUP DER DATENBANK ") + Database + QStringLiteral(" !!!");
+            m_lastError =
+                QStringLiteral("FEHLER BEIM BACKUP DER DATENBANK ") + Database + QStringLiteral(" !!!");
             progress(StatusLine, m_lastError);
         } else {
             progress(StatusLine, QStringLiteral("Fehler beim Backup der Datenbank ") + Database);

@@ -8,9 +8,9 @@
 #include "platform/shell/Shell.h"
 
 #include <QFile>
-#include <QScopeGuard>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 

@@ -10,14 +10,14 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <atomic>
-#include <mutex>
-#include <sys/stat.h>
-#include <cstdlib>
-#include <optional>
-#include <ibase.h>
-#include <unistd.h>
-#include <dlfcn.h>
 #include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <ibase.h>
+#include <mutex>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Firebird;
 

@@ -198,7 +198,8 @@ TEST(ReportEngine, CancellingAPageByPagePreparationKeepsThePagesPreparedSoFar)
     QList<int> pagesSeen;
     bool stopped = false;
     r.report.events().progressStopped = [&] { stopped = true; };
-    const bool completed = PreparePageByPageStoppingAt(r.report, 2, [&] { r.report.cancel(); }, pagesSeen);
+    const bool completed = PreparePageByPageStoppingAt(
+        r.report, 2, [&] { r.report.cancel(); }, pagesSeen);
     EXPECT_FALSE(completed);
     EXPECT_TRUE(stopped);
     EXPECT_EQ(pagesSeen, (QList<int>{1, 2}));
@@ -214,8 +215,8 @@ TEST(ReportEngine, AnEndingProgramStopsEveryPreparation)
     PostingsReport r;
     const auto resume = qScopeGuard([] { Report::SetPreparationsStopped(false); });
     QList<int> pagesSeen;
-    const bool completed =
-        PreparePageByPageStoppingAt(r.report, 1, [] { Report::SetPreparationsStopped(true); }, pagesSeen);
+    const bool completed = PreparePageByPageStoppingAt(
+        r.report, 1, [] { Report::SetPreparationsStopped(true); }, pagesSeen);
     EXPECT_FALSE(completed);
     EXPECT_EQ(pagesSeen, QList<int>{1});
     EXPECT_FALSE(r.report.isPreparing());

@@ -128,7 +128,8 @@ TFOArchiv::~TFOArchiv() = default;
 void TFOArchiv::ShowSizeAdvice()
 {
     try {
-        if (FindingsInMainDatabase(m_module->FindingsDatabase, GetProgramSettingStr(QStringLiteral("DATENBANK")))) {
+        if (FindingsInMainDatabase(m_module->FindingsDatabase,
+                                   GetProgramSettingStr(QStringLiteral("DATENBANK")))) {
             // Nothing to analyse and nothing to move: the window says so instead of a failed analysis.
             EDName->setText(QStringLiteral("Hauptdatenbank"));
             EDGroesse->clear();

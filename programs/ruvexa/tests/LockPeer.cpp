@@ -23,7 +23,8 @@ int main(int argc, char** argv)
     fb::Database db(params);
     try {
         db.attach();
-        db.executeImmediate(QStringLiteral("INSERT INTO OPTIONS (NAME, WERT) VALUES ('%1', 'da')").arg(args[2]));
+        db.executeImmediate(
+            QStringLiteral("INSERT INTO OPTIONS (NAME, WERT) VALUES ('%1', 'da')").arg(args[2]));
         std::printf("%s\n", qgetenv("FIREBIRD_LOCK").constData());
         std::fflush(stdout);
         const QString peer = QStringLiteral("SELECT COUNT(*) FROM OPTIONS WHERE NAME = '%1'").arg(args[3]);

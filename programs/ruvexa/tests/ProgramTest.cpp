@@ -678,8 +678,8 @@ TEST_F(ProgramTest, TwoLoginsOnOneDatabaseSeeEachOthersChanges)
             } else {
                 EXPECT_EQ(::chown(QFile::encodeName(runtime).constData(), c.users[i], group), 0);
                 logins[i].start("setpriv", QStringList{QStringLiteral("--reuid=%1").arg(c.users[i]),
-                                                       QStringLiteral("--regid=%1").arg(group), "--clear-groups",
-                                                       "--", ruvexa::BuiltFile(LOCK_PEER)} +
+                                                       QStringLiteral("--regid=%1").arg(group),
+                                                       "--clear-groups", "--", ruvexa::BuiltFile(LOCK_PEER)} +
                                                peer);
             }
             return logins[i].waitForStarted();
@@ -706,14 +706,16 @@ TEST_F(ProgramTest, TwoLoginsOnOneDatabaseSeeEachOthersChanges)
         EXPECT_EQ(folder.st_mode & 07777, 02770u);
 
         QString out, err;
-        EXPECT_EQ(run("gfix", {"-v", "-full", "-user", "SYSDBA", database}, &out, &err), 0) << err.toStdString();
+        EXPECT_EQ(run("gfix", {"-v", "-full", "-user", "SYSDBA", database}, &out, &err), 0)
+            << err.toStdString();
         EXPECT_EQ(out.trimmed() + err.trimmed(), QString()) << "gfix found faults";
         fb::ConnectionParams params;
         params.database = database;
         fb::Database after(params);
         after.attach();
-        EXPECT_EQ(fb::testing::firstColumn(after, "SELECT NAME FROM OPTIONS WHERE NAME STARTING WITH 'LOGIN_' "
-                                                  "ORDER BY NAME"),
+        EXPECT_EQ(fb::testing::firstColumn(after,
+                                           "SELECT NAME FROM OPTIONS WHERE NAME STARTING WITH 'LOGIN_' "
+                                           "ORDER BY NAME"),
                   (QVariantList{"LOGIN_EINS", "LOGIN_ZWEI"}));
         // the folder of this run's own group goes with the test
         if (c.users[0] != 0) QDir(firstFolder).removeRecursively();
@@ -769,8 +771,8 @@ TEST_F(ProgramTest, AnotherUserThanTheBuilderStartsTheBuiltTreeWithTheRunScript)
     if (QFileInfo(build).canonicalFilePath() != QFileInfo(source + "/build").canonicalFilePath())
         GTEST_SKIP() << "scripts/run starts the tree's own build folder, not this one";
     // The builder brings the tree up to date first, as a build before the start does.
-    const QStringList targets{"Ruvexa", "Berigo", "RVLiveUpdate", "PVexa", "RVArchiv", "Pflegor", "Textora",
-                              "rvdefaultconfig", "rvcreatedb", "RVUdrLib", "RVUdfLib"};
+    const QStringList targets{"Ruvexa",  "Berigo",          "RVLiveUpdate", "PVexa",    "RVArchiv", "Pflegor",
+                              "Textora", "rvdefaultconfig", "rvcreatedb",   "RVUdrLib", "RVUdfLib"};
     QString out, err;
     ASSERT_EQ(run("ninja", QStringList{"-C", build} + targets, &out, &err), 0) << out.toStdString();
     const uid_t nobody = 65534;
@@ -788,8 +790,9 @@ TEST_F(ProgramTest, AnotherUserThanTheBuilderStartsTheBuiltTreeWithTheRunScript)
         }
         Registry::setRootFolder(RegistryRoot::CurrentUser, "");
         QProcessEnvironment runEnv = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "FIREBIRD_LOCK", "FIREBIRD",
-                                 "RUVEXA_MACHINE_CONFIG", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        for (const char* name :
+             {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "FIREBIRD_LOCK", "FIREBIRD",
+              "RUVEXA_MACHINE_CONFIG", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
             runEnv.remove(name);
         runEnv.insert("HOME", home);
         runEnv.insert("XDG_RUNTIME_DIR", home + "/runtime");
@@ -804,9 +807,9 @@ TEST_F(ProgramTest, AnotherUserThanTheBuilderStartsTheBuiltTreeWithTheRunScript)
         }
         env = runEnv;
         QString output;
-        const int rc = asUser.isEmpty() ? run(source + "/scripts/run", {}, &output, &errors)
-                                        : run("setpriv", asUser + QStringList{source + "/scripts/run"}, &output,
-                                              &errors);
+        const int rc = asUser.isEmpty()
+                           ? run(source + "/scripts/run", {}, &output, &errors)
+                           : run("setpriv", asUser + QStringList{source + "/scripts/run"}, &output, &errors);
         return rc;
     };
     QString builderErrors;
@@ -824,7 +827,8 @@ TEST_F(ProgramTest, AnotherUserThanTheBuilderStartsTheBuiltTreeWithTheRunScript)
     EXPECT_FALSE(err.contains("ninja: error")) << err.toStdString();
     EXPECT_TRUE(isMainWindowPicture(dir.filePath("other/shots/main.png"))) << err.toStdString();
     struct stat database;
-    ASSERT_EQ(::stat(dir.filePath("other/.local/share/Ruvexa/ruvexa.fdb").toLocal8Bit().constData(), &database), 0);
+    ASSERT_EQ(
+        ::stat(dir.filePath("other/.local/share/Ruvexa/ruvexa.fdb").toLocal8Bit().constData(), &database), 0);
     EXPECT_EQ(database.st_uid, nobody);
     for (qsizetype i = 0; i < builderFiles.size(); ++i)
         EXPECT_EQ(QFileInfo(builderFiles[i]).lastModified().toMSecsSinceEpoch(), before[std::size_t(i)])

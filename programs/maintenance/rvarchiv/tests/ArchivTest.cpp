@@ -219,16 +219,16 @@ TEST_F(ArchivTest, AFailedCommitPutsTheFileBackAndStampsNothing)
 
 #include "components/edits/ZPFilenameEdit.h"
 #include "components/grids/ZPDBGrid.h"
+#include "foundation/data/ConnectionGlobals.h"
 #include "foundation/data/ZPDataSet.h"
 #include "platform/core/BuildPaths.h"
 #include "programs/maintenance/rvarchiv/ArchivFiles.h"
-#include "foundation/data/ConnectionGlobals.h"
 #include "programs/maintenance/rvarchiv/FormArchiv.h"
 
 #include <QLabel>
-#include <QScopeGuard>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace {
 
