@@ -18,8 +18,11 @@
 #include <QGuiApplication>
 #include <QRandomGenerator>
 
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace {
 
@@ -76,6 +79,23 @@ QString temporaryBeside(const QString& target)
                                                            QLatin1Char('0'));
         if (!QFileInfo::exists(name)) return name;
     }
+}
+
+// A backup holds everything its database holds: its file is readable by those who may read the database
+// file (a local one), or by its owner alone. It is made before the engine writes into it, so that it
+// never exists with wider rights, even while it is written.
+bool createBackupFile(const QString& file, const DatabaseParts& parts)
+{
+    mode_t mode = S_IRUSR | S_IWUSR;
+    struct stat database = {};
+    if (parts.local() && ::stat(QFile::encodeName(parts.path).constData(), &database) == 0)
+        mode = database.st_mode & (S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH);
+    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0) return false;
+    // The process's umask must not take away what the database grants.
+    const bool ok = ::fchmod(fd, mode) == 0;
+    ::close(fd);
+    return ok;
 }
 
 // The tables of each group, in the fixed order in which the skip pattern lists the groups.
@@ -159,6 +179,17 @@ bool TDMBackupRestore::Backup(const QString& Database, const QString& FileName, 
     WaitCursor cursor;
     const DatabaseParts parts = splitDatabase(Database);
     const QString temporary = temporaryBeside(FileName);
+    if (!createBackupFile(temporary, parts)) {
+        // A folder that is missing or not writable: the failure the engine or gbak reports for it.
+        if (parts.local()) {
+            m_lastError =
+                QStringLiteral("FEHLER BEIM BACKUP DER DATENBANK ") + Database + QStringLiteral(" !!!");
+            progress(StatusLine, m_lastError);
+        } else {
+            progress(StatusLine, QStringLiteral("Fehler beim Backup der Datenbank ") + Database);
+        }
+        return false;
+    }
     const bool written = parts.local() ? backupByService(Database, parts.path, temporary, Skip)
                                        : backupByGbak(Database, temporary, Skip);
     if (!written) {

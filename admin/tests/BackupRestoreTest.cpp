@@ -10,12 +10,14 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -109,6 +111,29 @@ TEST_F(BackupRestoreTest, TheServiceBacksUpAndRestoresIntoANewAndAnExistingDatab
     EXPECT_FALSE(m->Restore(restored, broken.fileName(), true));
     EXPECT_EQ(isqlCount(restored, "UPDATES"), 4);
     EXPECT_EQ(QDir(dir.path()).entryList({".*.tmp"}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A backup holds what its database holds: it is readable by whom the database file is, whatever the
+// process's umask grants.
+TEST_F(BackupRestoreTest, ABackupGetsTheRightsOfItsDatabaseFile)
+{
+    const mode_t umaskBefore = ::umask(022);
+    const auto restoreUmask = qScopeGuard([umaskBefore] { ::umask(umaskBefore); });
+    auto m = module();
+    for (const mode_t rights : {mode_t(0600), mode_t(0640), mode_t(0660)}) {
+        SCOPED_TRACE(rights);
+        ASSERT_EQ(::chmod(QFile::encodeName(source.path()).constData(), rights), 0);
+        const QString fbk = dir.filePath(QStringLiteral("rechte%1.fbk").arg(rights, 0, 8));
+        ASSERT_TRUE(m->Backup(source.path(), fbk)) << m->LastError().toStdString();
+        struct stat backup = {};
+        ASSERT_EQ(::stat(QFile::encodeName(fbk).constData(), &backup), 0);
+        EXPECT_EQ(backup.st_mode & 0777, rights);
+        EXPECT_GT(backup.st_size, 0);
+    }
+    // and the file restores, so that the engine wrote into the file made before
+    const QString restored = dir.filePath("aus-rechten.fdb");
+    ASSERT_TRUE(m->Restore(restored, dir.filePath("rechte600.fbk"), false));
+    EXPECT_EQ(isqlCount(restored, "OPTIONS"), 4);
 }
 
 TEST_F(BackupRestoreTest, ABackupNeverOverwritesAnExistingFile)

@@ -10,12 +10,14 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <atomic>
-#include <cstdlib>
-#include <optional>
-#include <ibase.h>
-#include <unistd.h>
-#include <dlfcn.h>
 #include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <ibase.h>
+#include <mutex>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Firebird;
 
@@ -96,23 +98,101 @@ bool makeSharedEngineRoot(const QString& root)
 
 } // namespace
 
+namespace {
+
+// Whether the lock folder follows the first local database the process opens (UseLockFolderOfUser
+// without a folder given), and whether the engine's folder is fixed: the engine reads FIREBIRD_LOCK once,
+// when it first needs its lock table.
+std::mutex g_lockFolderMutex;
+bool g_lockFolderFollowsDatabase = false;
+bool g_lockFolderFixed = false;
+
+// The group a database file has, or the one a new file there gets (the folder's own in a folder that
+// hands down its group, else the process's).
+std::optional<gid_t> groupOfDatabaseFile(const QString& file)
+{
+    struct stat st = {};
+    if (::stat(QFile::encodeName(file).constData(), &st) == 0) return st.st_gid;
+    const QString folder = QFileInfo(file).absolutePath();
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0) return std::nullopt;
+    return (st.st_mode & S_ISGID) ? st.st_gid : ::getegid();
+}
+
+// A lock folder every member of the group may use, and nobody else: the group's, writable by the group,
+// handing the group down to the engine's files in it.
+bool isSharedLockFolder(const QByteArray& path, gid_t group)
+{
+    struct stat st = {};
+    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    if (st.st_gid != group || (st.st_mode & S_IRWXO) != 0) return false;
+    if ((st.st_mode & (S_IRWXU | S_IRWXG | S_ISGID)) != (S_IRWXU | S_IRWXG | S_ISGID)) return false;
+    return ::access(path.constData(), R_OK | W_OK | X_OK) == 0;
+}
+
+// Makes the folder complete under a name of its own and then gives it its name, so that no program sees
+// it half made; one that another program made first is taken as it is.
+bool makeSharedLockFolder(const QByteArray& path, gid_t group)
+{
+    if (isSharedLockFolder(path, group)) return true;
+    QByteArray temp = path + ".XXXXXX";
+    if (!::mkdtemp(temp.data())) return false;
+    const bool made = ::chown(temp.constData(), uid_t(-1), group) == 0 &&
+                      ::chmod(temp.constData(), S_IRWXU | S_IRWXG | S_ISGID) == 0;
+    // rename replaces only an empty folder: the engine's files of a folder in use stay where they are
+    if (!made || ::rename(temp.constData(), path.constData()) != 0) ::rmdir(temp.constData());
+    return isSharedLockFolder(path, group);
+}
+
+} // namespace
+
+QString SharedLockFolderOf(const QString& databaseFile)
+{
+    const std::optional<gid_t> group = groupOfDatabaseFile(databaseFile);
+    if (!group) return {};
+    // A fixed place, not the user's temp folder: every login of the machine must find the same one.
+    return QStringLiteral("/tmp/ruvexa-firebird-g%1").arg(*group);
+}
+
+void UseLockFolderFor(const QString& databaseName)
+{
+    if (databaseName.trimmed().isEmpty() || !Database::isLocalName(databaseName)) return;
+    const std::lock_guard<std::mutex> lock(g_lockFolderMutex);
+    if (!g_lockFolderFollowsDatabase || g_lockFolderFixed) return;
+    const QString folder = SharedLockFolderOf(databaseName);
+    if (folder.isEmpty()) return; // no such file or folder: the engine says so itself
+    const std::optional<gid_t> group = groupOfDatabaseFile(databaseName);
+    if (!makeSharedLockFolder(QFile::encodeName(folder), *group))
+        throw Error(QStringLiteral("Die Datenbank %1 kann nicht geöffnet werden: Der gemeinsame Sperrordner "
+                                   "%2 der Programme, die diese Datenbank verwenden, kann nicht angelegt "
+                                   "werden oder gehört nicht der Gruppe der Datenbankdatei. Bitte wenden Sie "
+                                   "sich an Ihren Systemverwalter.")
+                        .arg(databaseName, folder));
+    qputenv("FIREBIRD_LOCK", QFile::encodeName(folder));
+    g_lockFolderFixed = true;
+}
+
 QString UseLockFolderOfUser()
 {
-    QString folder = qEnvironmentVariable("FIREBIRD_LOCK");
-    if (folder.isEmpty()) {
-        const QString base = UserRuntimeFolder();
-        if (base.isEmpty()) return {};
-        folder = base + QStringLiteral("/ruvexa-firebird");
-        QDir().mkpath(folder);
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("FIREBIRD_LOCK", folder.toLocal8Bit());
+    const QString base = UserRuntimeFolder();
+    QString engineFolder;
+    if (!base.isEmpty()) {
+        engineFolder = base + QStringLiteral("/ruvexa-firebird");
+        QDir().mkpath(engineFolder);
+        QFile::setPermissions(engineFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    {
+        const std::lock_guard<std::mutex> lock(g_lockFolderMutex);
+        if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
+            g_lockFolderFollowsDatabase = true;
+        else
+            g_lockFolderFixed = true;
     }
     // Without the shared root the engine keeps its default mode: the programs then take turns.
-    if (qEnvironmentVariableIsEmpty("FIREBIRD")) {
-        const QString root = folder + QStringLiteral("/root");
+    if (!engineFolder.isEmpty() && qEnvironmentVariableIsEmpty("FIREBIRD")) {
+        const QString root = engineFolder + QStringLiteral("/root");
         if (makeSharedEngineRoot(root)) qputenv("FIREBIRD", root.toLocal8Bit());
     }
-    return folder;
+    return engineFolder;
 }
 
 namespace {
@@ -253,6 +333,7 @@ namespace {
 void open(Database::Impl& d, bool create, int pageSize = 0, const QString& defaultCharset = {},
           bool forcedWrites = true)
 {
+    UseLockFolderFor(d.params.database);
     call([&](ThrowStatusWrapper* st) {
         IXpbBuilder* dpb = connectionDpb(st, d.params);
         IProvider* prov = detail::master()->getDispatcher();

@@ -19,18 +19,29 @@ struct ConnectionParams
 };
 
 // The embedded engine keeps its lock files in one folder, by default one that belongs to the Firebird
-// server's user, so that nobody else could open a database file. A program calls this before its first
-// database step: unless FIREBIRD_LOCK names a folder already, the engine gets one of the user's own
-// (in the session's runtime folder, else in the temp folder). Two engines that use different folders
-// still cannot open one file together: the first one holds the file's lock, the second is refused.
+// server's user, so that nobody else could open a database file. Every engine that opens a database file
+// must use the same folder as the others that have it open: with folders of their own, two engines write
+// one file without a common lock table (each keeps its own cache of the file's pages and never learns
+// of the other's changes, which can break the file). So the folder belongs to the database, not to
+// the login: a program calls this before its first database step, and unless FIREBIRD_LOCK names a
+// folder already, the first local database the process opens fixes the engine's folder to the shared
+// lock folder of that file (SharedLockFolderOf). A database whose shared folder cannot be made or is
+// not fit (another group's, open to everyone) is refused with a German message.
 //
 // The programs of the suite share one database file on a workstation (the main program keeps it open
 // while the report generator, the archive and the maintenance programs work on it). The engine's
 // default mode opens a file for one process only; unless FIREBIRD names the engine's root folder
-// already, the engine gets a root of the user's own beside the lock folder: the system's root with its
-// configuration in the shared mode, in which every process of the user that uses this lock folder opens
-// the same file at once. Returns the lock folder.
+// already, the engine gets a root of the user's own (in the session's runtime folder): the system's
+// root with its configuration in the shared mode, in which every process that uses the same lock
+// folder opens the same file at once. Returns the folder of that root.
 QString UseLockFolderOfUser();
+// The lock folder of a local database file: one per group of the file (the group of the users who may
+// open it), "/tmp/ruvexa-firebird-g" and the group's number, owned by that group, writable by it alone
+// and handing it down to the engine's files. Empty when neither the file nor its folder exists.
+QString SharedLockFolderOf(const QString& databaseFile);
+// Called before the engine opens a local database (attachment, creation, service): fixes the engine's
+// lock folder as UseLockFolderOfUser describes, or throws fb::Error when the folder cannot be used.
+void UseLockFolderFor(const QString& databaseName);
 
 // From the first attachment on, the client library takes SIGINT and SIGTERM itself: delivered to any
 // thread that does not block them, they shut every attachment of the process down, and the program's

@@ -1,6 +1,7 @@
 #include "platform/firebird/Services.h"
 
 #include "FbInternal.h"
+#include "platform/firebird/Database.h"
 
 #include <ibase.h>
 
@@ -158,6 +159,7 @@ void splitName(const QString& database, QString& server, QString& path)
 Services::Services(const ConnectionParams& params) : m_user(params.user), m_password(params.password)
 {
     splitName(params.database, m_server, m_path);
+    if (m_server.isEmpty()) UseLockFolderFor(m_path);
 }
 
 void Services::backup(const QString& backupFile, const LineCallback& verbose)

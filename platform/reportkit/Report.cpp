@@ -607,7 +607,7 @@ private:
             pages.back().outline = {};
         }
         if (m_yield) QCoreApplication::processEvents();
-        if (m_report.m_cancelled) throw Cancelled();
+        if (m_report.m_cancelled || Report::PreparationsStopped()) throw Cancelled();
     }
 
     bool printIf(const CBand& band)
@@ -956,10 +956,29 @@ QVariant Report::callScriptFunction(const QString& name, const QVariantList& arg
     return m_script->instance->call(name, args);
 }
 
+namespace {
+bool g_preparationsStopped = false;
+} // namespace
+
+void Report::SetPreparationsStopped(bool stopped)
+{
+    g_preparationsStopped = stopped;
+}
+
+bool Report::PreparationsStopped()
+{
+    return g_preparationsStopped;
+}
+
 bool Report::run(bool yieldPerPage)
 {
     m_lastError.clear();
     m_cancelled = false;
+    if (g_preparationsStopped) {
+        m_lastError = QStringLiteral("Die Vorbereitung wurde abgebrochen");
+        m_preparing = false;
+        return false;
+    }
     m_preparing = true;
     m_prepared = PreparedReport();
     m_prepared.name = m_template.name;
@@ -995,7 +1014,7 @@ bool Report::run(bool yieldPerPage)
         }
         m_finalPass = false;
     }
-    if (m_cancelled && m_lastError.isEmpty())
+    if ((m_cancelled || g_preparationsStopped) && m_lastError.isEmpty())
         m_lastError = QStringLiteral("Die Vorbereitung wurde abgebrochen");
     m_preparing = false;
     if (m_events.endDoc) m_events.endDoc();

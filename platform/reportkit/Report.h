@@ -133,6 +133,11 @@ public:
     void preparePageByPage();
     void cancel();
     bool isPreparing() const { return m_preparing; }
+    // A program that ends (a termination signal) stops every preparation of the process at its next page
+    // and starts none: a long report would otherwise keep the program alive, its windows gone, until its
+    // last page. Main thread only; false lets preparations run again (tests).
+    static void SetPreparationsStopped(bool stopped);
+    static bool PreparationsStopped();
     // True during the pass whose pages are kept (the second of two passes).
     bool isFinalPass() const { return m_finalPass; }
     QString lastError() const { return m_lastError; }

@@ -11,6 +11,7 @@
 #include "platform/firebird/Database.h"
 #include "platform/firebird/FbError.h"
 #include "platform/ipc/TerminationSignals.h"
+#include "platform/reportkit/Report.h"
 #include "programs/ruvexa/RuvexaClasses.h"
 #include "shell/app/TCTRuvexa.h"
 #include "shell/app/TMF.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv)
     // main window can act on it.
     TerminationSignals termination;
     termination.SetHandler([](int) {
+        reportkit::Report::SetPreparationsStopped(true);
         TerminateApplication();
         if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
     });
@@ -94,7 +96,12 @@ int main(int argc, char** argv)
                rc == 0 && !ApplicationTerminated() && mainWindow) {
         QObject::connect(mainWindow, &TMF::MainWindowClosed, &app, &QCoreApplication::quit,
                          Qt::QueuedConnection);
-        termination.SetHandler([mainWindow](int) { mainWindow->EndWithoutUser(); });
+        termination.SetHandler([mainWindow](int) {
+            // A report that is still preparing its preview's pages would keep the program alive, its
+            // windows gone, until its last page.
+            reportkit::Report::SetPreparationsStopped(true);
+            mainWindow->EndWithoutUser();
+        });
         const QString screenshot = qEnvironmentVariable("RUVEXA_SCREENSHOT");
         if (!screenshot.isEmpty())
             QTimer::singleShot(0, mainWindow, [mainWindow, screenshot] {

@@ -6,8 +6,11 @@
 
 #include <QBuffer>
 #include <QEventLoop>
+#include <QScopeGuard>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace reportkit;
 using namespace reportkit::testing;
@@ -164,32 +167,67 @@ TEST(ReportEngine, EventsComeInTheirOrderWithProgressForEveryKeptPage)
     EXPECT_GT(beforePrint, 0);
 }
 
+// Prepares the report page by page, runs `stop` once page `stopAt` is prepared, and waits for the end of
+// the preparation; whether it completed, and the pages seen.
+bool PreparePageByPageStoppingAt(Report& report, int stopAt, const std::function<void()>& stop,
+                                 QList<int>& pagesSeen)
+{
+    const QMetaObject::Connection seen = QObject::connect(&report, &Report::pagePrepared, [&](int page) {
+        pagesSeen << page;
+        if (page == stopAt) stop();
+    });
+    QEventLoop loop;
+    bool completed = true;
+    const QMetaObject::Connection finished =
+        QObject::connect(&report, &Report::preparationFinished, [&](bool done) {
+            completed = done;
+            loop.quit();
+        });
+    report.preparePageByPage();
+    EXPECT_TRUE(report.isPreparing());
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+    QObject::disconnect(seen);
+    QObject::disconnect(finished);
+    return completed;
+}
+
 TEST(ReportEngine, CancellingAPageByPagePreparationKeepsThePagesPreparedSoFar)
 {
     PostingsReport r;
     QList<int> pagesSeen;
-    QObject::connect(&r.report, &Report::pagePrepared, [&](int page) {
-        pagesSeen << page;
-        if (page == 2) r.report.cancel();
-    });
     bool stopped = false;
     r.report.events().progressStopped = [&] { stopped = true; };
-    QEventLoop loop;
-    bool completed = true;
-    QObject::connect(&r.report, &Report::preparationFinished, [&](bool done) {
-        completed = done;
-        loop.quit();
-    });
-    r.report.preparePageByPage();
-    EXPECT_TRUE(r.report.isPreparing());
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-    loop.exec();
+    const bool completed = PreparePageByPageStoppingAt(
+        r.report, 2, [&] { r.report.cancel(); }, pagesSeen);
     EXPECT_FALSE(completed);
     EXPECT_TRUE(stopped);
     EXPECT_EQ(pagesSeen, (QList<int>{1, 2}));
     ASSERT_EQ(r.report.prepared().pageCount(), 2);
     EXPECT_TRUE(Texts(r.report.prepared().pages[1]).contains(s("Seite 2 von 3")));
     EXPECT_FALSE(r.report.isPreparing());
+}
+
+// A program that ends stops a preparation in progress at its next page, whichever report it is, and
+// starts no other until preparations may run again.
+TEST(ReportEngine, AnEndingProgramStopsEveryPreparation)
+{
+    PostingsReport r;
+    const auto resume = qScopeGuard([] { Report::SetPreparationsStopped(false); });
+    QList<int> pagesSeen;
+    const bool completed = PreparePageByPageStoppingAt(
+        r.report, 1, [] { Report::SetPreparationsStopped(true); }, pagesSeen);
+    EXPECT_FALSE(completed);
+    EXPECT_EQ(pagesSeen, QList<int>{1});
+    EXPECT_FALSE(r.report.isPreparing());
+    EXPECT_EQ(r.report.lastError(), s("Die Vorbereitung wurde abgebrochen"));
+    // another report, and the whole preparation at once, start no more
+    PostingsReport other;
+    EXPECT_FALSE(other.report.prepare());
+    EXPECT_EQ(other.report.prepared().pageCount(), 0);
+    Report::SetPreparationsStopped(false);
+    EXPECT_TRUE(other.report.prepare());
+    EXPECT_EQ(other.report.prepared().pageCount(), 3);
 }
 
 TEST(ReportEngine, ErrorsStopThePreparationWithAGermanMessage)

@@ -35,6 +35,19 @@ ArchiveSizeAdvice AdviceForSize(qint64 bytes)
     return advice;
 }
 
+bool FindingsInMainDatabase(const QString& findingsDatabase, const QString& mainDatabase)
+{
+    const QString findings = findingsDatabase.trimmed();
+    if (findings.isEmpty() || findings == QLatin1String("*")) return true;
+    return findings.compare(mainDatabase.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+QString FindingsInMainDatabaseText()
+{
+    return QStringLiteral("Diese Installation speichert ihre Befunde in der Hauptdatenbank. "
+                          "Es gibt keine eigene Befunddatenbank und nichts zu archivieren.");
+}
+
 bool MoveDatabaseFile(const QString& from, const QString& to)
 {
     if (!QFileInfo::exists(from) || QFileInfo::exists(to)) return false;

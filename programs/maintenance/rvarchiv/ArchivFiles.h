@@ -26,3 +26,10 @@ ArchiveSizeAdvice AdviceForSize(qint64 bytes);
 // the archive folder, a rename and then the removal of the original. An existing archive file is never
 // replaced.
 bool MoveDatabaseFile(const QString& from, const QString& to);
+
+// Whether the installation keeps its documents in the main database: no findings database of its own
+// ("*", the settings' mark of a key the ini does not give, or nothing) or the main database's own name.
+// There is then no file to archive.
+bool FindingsInMainDatabase(const QString& findingsDatabase, const QString& mainDatabase);
+// What the window says instead of the size advice then.
+QString FindingsInMainDatabaseText();

@@ -39,8 +39,9 @@ TDMArchiv::TDMArchiv(QObject* owner) : TDMFIBVater(owner)
     setObjectName(QStringLiteral("DMArchiv"));
     Transaction = new TZPTransaction(this);
     Transaction->setObjectName(QStringLiteral("Transaction"));
-    TAMaster = NamedDataSet(this, "TAMaster",
-                            QStringLiteral("SELECT ID, SERVER, PFAD, DATUM FROM ARCHIVDB ORDER BY ID DESC"));
+    TAMaster = NamedDataSet(
+        this, "TAMaster",
+        QStringLiteral("SELECT ID, SERVER, PFAD, DATUM FROM ARCHIVDB WHERE ID>0 ORDER BY ID DESC"));
     TAMaster->SetInsertSQL(
         QStringLiteral("INSERT INTO ARCHIVDB (ID, SERVER, PFAD) VALUES (:ID, :SERVER, :PFAD)"));
     TAMaster->SetUpdateSQL(

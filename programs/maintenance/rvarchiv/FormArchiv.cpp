@@ -2,6 +2,7 @@
 
 #include "components/edits/ZPFilenameEdit.h"
 #include "components/grids/ZPDBGrid.h"
+#include "foundation/data/ConnectionGlobals.h"
 #include "foundation/data/ZPDataSet.h"
 #include "foundation/data/ZPDataSource.h"
 #include "foundation/errors/ERuVexaError.h"
@@ -75,6 +76,7 @@ TFOArchiv::TFOArchiv(QWidget* owner, TDMArchiv* module) : QWidget(owner), m_modu
     grid->addWidget(EDName, 1, 1, 1, 2);
     grid->addWidget(Label3, 2, 0);
     grid->addWidget(EDGroesse, 2, 1);
+    LblStatus->setWordWrap(true);
     grid->addWidget(LblStatus, 2, 2);
     layout->addLayout(grid);
 
@@ -126,6 +128,16 @@ TFOArchiv::~TFOArchiv() = default;
 void TFOArchiv::ShowSizeAdvice()
 {
     try {
+        if (FindingsInMainDatabase(m_module->FindingsDatabase,
+                                   GetProgramSettingStr(QStringLiteral("DATENBANK")))) {
+            // Nothing to analyse and nothing to move: the window says so instead of a failed analysis.
+            EDName->setText(QStringLiteral("Hauptdatenbank"));
+            EDGroesse->clear();
+            LblStatus->setText(FindingsInMainDatabaseText());
+            LblStatus->setStyleSheet(QString());
+            BtnStart->setEnabled(false);
+            return;
+        }
         EDName->setText(m_module->FindingsDatabase);
         QString server, port, path;
         SplitDatabaseName(m_module->FindingsDatabase, server, port, path);

@@ -7,10 +7,12 @@
 #include "platform/registry/Registry.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -19,6 +21,7 @@
 
 #include <csignal>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -680,7 +683,8 @@ TEST_F(ProgramTest, TerminationSignalDuringTheFederalStateQuestionEndsTheStart)
     }
 }
 
-// Another user than root: the embedded engine's lock files go to a folder of that user's own.
+// Another user than root: the embedded engine's lock files go to the lock folder of the database's group,
+// which that user makes.
 TEST_F(ProgramTest, AnotherUserThanRootStartsTheEmbeddedDefault)
 {
     if (::getuid() != 0 || QStandardPaths::findExecutable("setpriv").isEmpty())
@@ -728,6 +732,210 @@ TEST_F(ProgramTest, AnotherUserThanRootStartsTheEmbeddedDefault)
     env.insert("RUVEXA_SCREENSHOT", shot);
     EXPECT_EQ(run("setpriv", asNobody + QStringList{program}, &out, &err), 0) << err.toStdString();
     EXPECT_TRUE(isMainWindowPicture(shot));
+}
+
+// Two logins start programs on one database at the same time: one user twice (each login with a
+// runtime folder of its own), and two users of the database's group. Their engines share the database's
+// lock folder, so each sees what the other saved while both stay attached, and the file stays valid.
+TEST_F(ProgramTest, TwoLoginsOnOneDatabaseSeeEachOthersChanges)
+{
+    const QString configured = configure();
+    const bool asUsers = ::getuid() == 0 && !QStandardPaths::findExecutable("setpriv").isEmpty();
+    const gid_t group = 53000 + gid_t(::getpid() % 1000);
+    const struct
+    {
+        const char* name;
+        uid_t users[2]; // 0: the test's own user
+    } cases[] = {{"one user, two runtime folders", {0, 0}}, {"two users of the group", {40001, 40002}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.users[0] != 0 && !asUsers) {
+            std::cout << "[ SKIPPED  ] two users of a group need root and setpriv\n";
+            continue;
+        }
+        const QString folderOfCase = dir.filePath(c.users[0] ? "gruppe" : "eigen");
+        ASSERT_TRUE(QDir().mkpath(folderOfCase));
+        const QString database = folderOfCase + "/ruvexa.fdb";
+        ASSERT_TRUE(QFile::copy(configured, database));
+        if (c.users[0] != 0) {
+            // the database belongs to the program users' group, readable and writable by it
+            ASSERT_EQ(::chmod(dir.path().toLocal8Bit().constData(), 0755), 0);
+            ASSERT_EQ(::chown(QFile::encodeName(folderOfCase).constData(), 0, group), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(folderOfCase).constData(), 0750), 0);
+            ASSERT_EQ(::chown(QFile::encodeName(database).constData(), 0, group), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(database).constData(), 0660), 0);
+        }
+        QProcess logins[2];
+        const QString names[2] = {"LOGIN_EINS", "LOGIN_ZWEI"};
+        const auto start = [&](int i) {
+            const QString runtime = folderOfCase + QStringLiteral("/runtime-login%1").arg(i + 1);
+            QDir().mkpath(runtime);
+            QProcessEnvironment login = env;
+            login.remove("FIREBIRD_LOCK");
+            login.remove("FIREBIRD");
+            login.insert("XDG_RUNTIME_DIR", runtime);
+            logins[i].setProcessEnvironment(login);
+            const QStringList peer{database, names[i], names[1 - i]};
+            if (c.users[i] == 0) {
+                logins[i].start(ruvexa::BuiltFile(LOCK_PEER), peer);
+            } else {
+                EXPECT_EQ(::chown(QFile::encodeName(runtime).constData(), c.users[i], group), 0);
+                logins[i].start("setpriv", QStringList{QStringLiteral("--reuid=%1").arg(c.users[i]),
+                                                       QStringLiteral("--regid=%1").arg(group),
+                                                       "--clear-groups", "--", ruvexa::BuiltFile(LOCK_PEER)} +
+                                               peer);
+            }
+            return logins[i].waitForStarted();
+        };
+        ASSERT_TRUE(start(0));
+        // the first login has saved its row and stays attached before the second starts
+        ASSERT_TRUE(logins[0].waitForReadyRead(120000)) << logins[0].readAllStandardError().toStdString();
+        const QString firstFolder = QString::fromUtf8(logins[0].readLine()).trimmed();
+        ASSERT_TRUE(start(1));
+        ASSERT_TRUE(logins[1].waitForFinished(150000));
+        ASSERT_TRUE(logins[0].waitForFinished(150000));
+        EXPECT_EQ(logins[1].exitCode(), 0) << logins[1].readAllStandardError().toStdString();
+        EXPECT_EQ(logins[0].exitCode(), 0) << "the first login never saw the second's row "
+                                           << logins[0].readAllStandardError().toStdString();
+        const QString secondFolder = QString::fromUtf8(logins[1].readLine()).trimmed();
+        EXPECT_EQ(firstFolder, fb::SharedLockFolderOf(database));
+        EXPECT_EQ(secondFolder, firstFolder);
+        // the folder is the database group's only
+        struct stat folder;
+        ASSERT_EQ(::stat(QFile::encodeName(firstFolder).constData(), &folder), 0);
+        struct stat file;
+        ASSERT_EQ(::stat(QFile::encodeName(database).constData(), &file), 0);
+        EXPECT_EQ(folder.st_gid, file.st_gid);
+        EXPECT_EQ(folder.st_mode & 07777, 02770u);
+
+        QString out, err;
+        EXPECT_EQ(run("gfix", {"-v", "-full", "-user", "SYSDBA", database}, &out, &err), 0)
+            << err.toStdString();
+        EXPECT_EQ(out.trimmed() + err.trimmed(), QString()) << "gfix found faults";
+        fb::ConnectionParams params;
+        params.database = database;
+        fb::Database after(params);
+        after.attach();
+        EXPECT_EQ(fb::testing::firstColumn(after,
+                                           "SELECT NAME FROM OPTIONS WHERE NAME STARTING WITH 'LOGIN_' "
+                                           "ORDER BY NAME"),
+                  (QVariantList{"LOGIN_EINS", "LOGIN_ZWEI"}));
+        // the folder of this run's own group goes with the test
+        if (c.users[0] != 0) QDir(firstFolder).removeRecursively();
+    }
+}
+
+// A database whose shared lock folder is not the group's (made by someone else, open to everyone) is
+// refused with a German message, and nothing is written.
+TEST_F(ProgramTest, ADatabaseWhoseLockFolderIsNotFitIsRefused)
+{
+    const QString database = dir.filePath("fremd/ruvexa.fdb");
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("fremd")));
+    ASSERT_TRUE(QFile::copy(configure(), database));
+    // a group of its own, whose folder somebody else made open to everyone
+    const gid_t group = 54321 + (::getpid() % 1000);
+    if (::chown(QFile::encodeName(database).constData(), uid_t(-1), group) != 0)
+        GTEST_SKIP() << "needs the right to give a file a group";
+    const QByteArray folder = QFile::encodeName(fb::SharedLockFolderOf(database));
+    ::mkdir(folder.constData(), 0777);
+    ASSERT_EQ(::chmod(folder.constData(), 0777), 0);
+    const QString planted = QFile::decodeName(folder) + "/fremd";
+    QFile plantedFile(planted);
+    ASSERT_TRUE(plantedFile.open(QIODevice::WriteOnly));
+    plantedFile.close();
+    const auto clean = qScopeGuard([&] {
+        QFile::remove(planted);
+        ::rmdir(folder.constData());
+    });
+    QProcessEnvironment login = env;
+    login.remove("FIREBIRD_LOCK");
+    login.remove("FIREBIRD");
+    QProcess p;
+    p.setProcessEnvironment(login);
+    p.start(ruvexa::BuiltFile(LOCK_PEER), {database, "LOGIN_EINS", "LOGIN_ZWEI"});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    EXPECT_EQ(p.exitCode(), 2);
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_TRUE(err.contains(QString::fromUtf8("kann nicht geöffnet werden: Der gemeinsame Sperrordner")))
+        << err.toStdString();
+    EXPECT_EQ(QDir(QFile::decodeName(folder)).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList{"fremd"})
+        << "the engine did not start there";
+}
+
+// The README's start on a tree that another user built: scripts/run checks, builds nothing and starts
+// the program headless, writing nothing into the build folder.
+TEST_F(ProgramTest, AnotherUserThanTheBuilderStartsTheBuiltTreeWithTheRunScript)
+{
+    if (::getuid() != 0 || QStandardPaths::findExecutable("setpriv").isEmpty())
+        GTEST_SKIP() << "needs root and setpriv to become another user";
+    const QString source = ruvexa::BuildSourceDir();
+    const QString build = ruvexa::BuildBinaryDir();
+    if (QFileInfo(build).canonicalFilePath() != QFileInfo(source + "/build").canonicalFilePath())
+        GTEST_SKIP() << "scripts/run starts the tree's own build folder, not this one";
+    // The builder brings the tree up to date first, as a build before the start does.
+    const QStringList targets{"Ruvexa",  "Berigo",          "RVLiveUpdate", "PVexa",    "RVArchiv", "Pflegor",
+                              "Textora", "rvdefaultconfig", "rvcreatedb",   "RVUdrLib", "RVUdfLib"};
+    QString out, err;
+    ASSERT_EQ(run("ninja", QStringList{"-C", build} + targets, &out, &err), 0) << out.toStdString();
+    const uid_t nobody = 65534;
+    ASSERT_EQ(::chmod(dir.path().toLocal8Bit().constData(), 0755), 0);
+    // Each user starts the program headless with a home of its own (the federal state chosen before);
+    // the builder first, as the README asks, then the other user.
+    const auto startAs = [&](const QString& home, const QStringList& asUser, QString& errors) {
+        for (const char* sub : {"", "/.config/ruvexa", "/runtime", "/shots"})
+            EXPECT_TRUE(QDir().mkpath(home + QLatin1String(sub)));
+        Registry::setRootFolder(RegistryRoot::CurrentUser, (home + "/.config/ruvexa").toStdString());
+        {
+            Registry user(RegistryRoot::CurrentUser);
+            EXPECT_TRUE(user.OpenKey("\\Software\\Ruvexa\\Version\\2.0", true));
+            user.WriteString("Land", "0");
+        }
+        Registry::setRootFolder(RegistryRoot::CurrentUser, "");
+        QProcessEnvironment runEnv = QProcessEnvironment::systemEnvironment();
+        for (const char* name :
+             {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "FIREBIRD_LOCK", "FIREBIRD",
+              "RUVEXA_MACHINE_CONFIG", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+            runEnv.remove(name);
+        runEnv.insert("HOME", home);
+        runEnv.insert("XDG_RUNTIME_DIR", home + "/runtime");
+        runEnv.insert("RUVEXA_SCREENSHOT", home + "/shots/main.png");
+        if (asUser.isEmpty()) {
+            // the builder's machine registry stays the test's
+            runEnv.insert("RUVEXA_MACHINE_CONFIG", home + "/machine");
+        } else {
+            QProcess chown;
+            chown.start("chown", {"-R", "65534:65534", home});
+            EXPECT_TRUE(chown.waitForFinished() && chown.exitCode() == 0);
+        }
+        env = runEnv;
+        QString output;
+        const int rc = asUser.isEmpty()
+                           ? run(source + "/scripts/run", {}, &output, &errors)
+                           : run("setpriv", asUser + QStringList{source + "/scripts/run"}, &output, &errors);
+        return rc;
+    };
+    QString builderErrors;
+    ASSERT_EQ(startAs(dir.filePath("builder"), {}, builderErrors), 0) << builderErrors.toStdString();
+    ASSERT_TRUE(isMainWindowPicture(dir.filePath("builder/shots/main.png")));
+    // the build folder as the builder left it: its logs and manifest are not the user's to write
+    const QStringList builderFiles{build + "/.ninja_log", build + "/build.ninja", build + "/CMakeCache.txt"};
+    std::vector<qint64> before;
+    for (const QString& f : builderFiles)
+        before.push_back(QFileInfo(f).lastModified().toMSecsSinceEpoch());
+
+    const int rc =
+        startAs(dir.filePath("other"), {"--reuid=65534", "--regid=65534", "--clear-groups", "--"}, err);
+    EXPECT_EQ(rc, 0) << err.toStdString();
+    EXPECT_FALSE(err.contains("ninja: error")) << err.toStdString();
+    EXPECT_TRUE(isMainWindowPicture(dir.filePath("other/shots/main.png"))) << err.toStdString();
+    struct stat database;
+    ASSERT_EQ(
+        ::stat(dir.filePath("other/.local/share/Ruvexa/ruvexa.fdb").toLocal8Bit().constData(), &database), 0);
+    EXPECT_EQ(database.st_uid, nobody);
+    for (qsizetype i = 0; i < builderFiles.size(); ++i)
+        EXPECT_EQ(QFileInfo(builderFiles[i]).lastModified().toMSecsSinceEpoch(), before[std::size_t(i)])
+            << builderFiles[i].toStdString();
 }
 
 } // namespace

@@ -27,6 +27,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -161,12 +162,17 @@ TEST_F(PflegorWindow, TheStartedProgramBacksUp)
     TFODatenbankWartung* started = container.Window();
     ASSERT_NE(started, nullptr);
     const QString live = MakeDatabase(dir.filePath(s("daten/ruvexa.fdb")));
+    ASSERT_EQ(::chmod(QFile::encodeName(live).constData(), 0600), 0);
     started->EDDatabase->SetFileName(live);
     started->EDBackup->SetFileName(dir.filePath(s("gestartet.fbk")));
     started->CBMemo->click();
     started->BtnBackup->click();
     EXPECT_EQ(started->LblNr->text(), s("Meldung Nr 1"));
     EXPECT_GT(QFileInfo(dir.filePath(s("gestartet.fbk"))).size(), 0);
+    // the backup holds what the database holds: the owner's only, as the database file is
+    struct stat backup = {};
+    ASSERT_EQ(::stat(QFile::encodeName(dir.filePath(s("gestartet.fbk"))).constData(), &backup), 0);
+    EXPECT_EQ(backup.st_mode & 0777, 0600u);
 }
 
 TEST_F(PflegorWindow, ReorganisationWritesANewFileBesideTheLiveOne)

@@ -228,13 +228,16 @@ TEST_F(ArchivTest, AFailedCommitPutsTheFileBackAndStampsNothing)
 
 #include "components/edits/ZPFilenameEdit.h"
 #include "components/grids/ZPDBGrid.h"
+#include "foundation/data/ConnectionGlobals.h"
 #include "foundation/data/ZPDataSet.h"
 #include "platform/core/BuildPaths.h"
+#include "programs/maintenance/rvarchiv/ArchivFiles.h"
 #include "programs/maintenance/rvarchiv/FormArchiv.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace {
 
@@ -257,6 +260,36 @@ TEST_F(ArchivTest, TheWindowAdvisesAndArchivesThroughItsButton)
     const QString shots = ruvexa::BuiltFile("programs/maintenance/screenshots");
     QDir().mkpath(shots);
     EXPECT_TRUE(w.grab().save(shots + u("/FOArchiv.png")));
+}
+
+// The current findings database is row 0 of the table, not an archive; an installation whose documents
+// lie in the main database (no findings database of its own, or the main database's name) has nothing to
+// move, and the window says so instead of a failed analysis.
+TEST_F(ArchivTest, DocumentsInTheMainDatabaseLeaveNothingToArchive)
+{
+    execute("INSERT INTO ARCHIVDB (ID, SERVER, PFAD, ISDB) VALUES (0, NULL, NULL, 'J')");
+    execute("INSERT INTO ARCHIVDB (ID, SERVER, PFAD) VALUES (1, NULL, '/archiv/Archiv_1.fdb')");
+    SetProgramSetting(u("DATENBANK"), u("/daten/Ruvexa.fdb"));
+    const auto clear = qScopeGuard([] { SetProgramSetting(u("DATENBANK"), QVariant()); });
+    for (const char* setting : {"*", "", " * ", "/daten/ruvexa.FDB"}) {
+        SCOPED_TRACE(setting);
+        dm->FindingsDatabase = u(setting);
+        TFOArchiv w(nullptr, dm.get());
+        EXPECT_EQ(w.LblStatus->text(), FindingsInMainDatabaseText());
+        EXPECT_EQ(w.EDName->text(), u("Hauptdatenbank"));
+        EXPECT_FALSE(w.BtnStart->isEnabled());
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+        EXPECT_EQ(dm->TAMaster->RecordCount(), 1) << "only the archive is listed";
+        EXPECT_EQ(dm->TAMaster->FieldByName(u("ID"))->AsInteger(), 1);
+    }
+    // with a findings database of its own the advice stands, and the next archive counts from the archives
+    dm->FindingsDatabase = findings;
+    TFOArchiv w(nullptr, dm.get());
+    EXPECT_EQ(w.LblStatus->text(), u("(Archivierung nicht notwendig!)"));
+    EXPECT_TRUE(w.BtnStart->isEnabled());
+    EXPECT_TRUE(dm->Archive(archiv));
+    EXPECT_TRUE(QFileInfo::exists(archiv + u("/Archiv_2.fdb")));
+    EXPECT_EQ(column("SELECT ID FROM ARCHIVDB ORDER BY ID"), (QVariantList{0, 1, 2}));
 }
 
 } // namespace

@@ -20,6 +20,8 @@ TEST(RVArchivProgram, ShowsItsWindowForTheConfiguration)
     QString err;
     EXPECT_EQ(inst.run(inst.program(), {p8("Standard")}, &err, shot), 0) << err.toStdString();
     EXPECT_FALSE(QImage(shot).isNull());
+    // The installation keeps its documents in the main database: nothing to analyse, no error box.
+    EXPECT_FALSE(err.contains(p8("konnte nicht analysiert werden"))) << err.toStdString();
     // The configuration step ships the empty findings databases beside the program.
     EXPECT_TRUE(QFileInfo::exists(inst.dir.filePath(p8("prog/Blobdata.fdb"))));
     EXPECT_TRUE(QFileInfo::exists(inst.dir.filePath(p8("prog/Blobdata.fb3"))));
