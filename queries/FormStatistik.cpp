@@ -190,5 +190,6 @@ void TFOStatistik::SetTotals()
     m_grid->SetShowTotals(true);
     // A narrow column of numbers must not cut its title.
     for (int c = 0; c < m_grid->ColumnCount(); ++c)
-        m_grid->setColumnWidth(c, std::max(m_grid->columnWidth(c), m_grid->horizontalHeader()->sectionSizeHint(c)));
+        m_grid->setColumnWidth(
+            c, std::max(m_grid->columnWidth(c), m_grid->horizontalHeader()->sectionSizeHint(c)));
 }

@@ -203,8 +203,8 @@ TEST_F(CheckBackupWindowTest, WithoutASchedulerTheClerkNamesTheFolderAndOnlyReal
         if (dialogs.size() == 2) dated(folder + s("/ruvexa_2024.fbk"), 1);
     };
     start();
-    EXPECT_EQ(dialogs,
-              (QStringList{s("Einrichten des Sicherungsverzeichnisses"), s("Ruvexa-Sicherung nicht vorhanden!")}));
+    EXPECT_EQ(dialogs, (QStringList{s("Einrichten des Sicherungsverzeichnisses"),
+                                    s("Ruvexa-Sicherung nicht vorhanden!")}));
     EXPECT_EQ(option(s("BACKUP_DIR")), folder);
     EXPECT_EQ(option(s("BACKUP_RUVEXA_DATUM")), folder + s("/ruvexa_2024.fbk : ") + daysAgo(1));
     EXPECT_EQ(option(s("BACKUP_BLOBDATA_DATUM")), folder + s("/BLOBDATA_2024.FBK : ") + daysAgo(0));

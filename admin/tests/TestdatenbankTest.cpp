@@ -185,8 +185,9 @@ TEST_F(TestdatenbankTest, MadeTwiceKeepsTheFirstTestIniAndReplacesTheDatabase)
 // database, and no findings file is made anywhere, in the program folder least of all.
 TEST_F(TestdatenbankTest, WithoutAFindingsDatabaseTheTestDatabaseHasNoneEither)
 {
-    write(path("ini/Ruvexa.ini"),
-          QStringLiteral("[Einstellungen]\r\nDATENBANK=%1\r\nTITEL=Ruvexa\r\n").arg(path("daten/Ruvexa.fdb")).toUtf8());
+    write(path("ini/Ruvexa.ini"), QStringLiteral("[Einstellungen]\r\nDATENBANK=%1\r\nTITEL=Ruvexa\r\n")
+                                      .arg(path("daten/Ruvexa.fdb"))
+                                      .toUtf8());
     const QString started = QDir::currentPath();
     QDir().mkpath(path("prog"));
     ASSERT_TRUE(QDir::setCurrent(path("prog")));
@@ -197,9 +198,11 @@ TEST_F(TestdatenbankTest, WithoutAFindingsDatabaseTheTestDatabaseHasNoneEither)
     EXPECT_FALSE(IniFile(testIni()).ValueExists(kSettings, "BLOBDATA"));
     QStringList blobs;
     QDirIterator it(dir.path(), {QStringLiteral("TestBlob*")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) blobs << it.next();
+    while (it.hasNext())
+        blobs << it.next();
     EXPECT_EQ(blobs, QStringList());
-    EXPECT_EQ(columnOf(testDatabase(), "SELECT COALESCE(PFAD, '-') || COALESCE(SERVER, '-') FROM ARCHIVDB WHERE ID = 0"),
+    EXPECT_EQ(columnOf(testDatabase(),
+                       "SELECT COALESCE(PFAD, '-') || COALESCE(SERVER, '-') FROM ARCHIVDB WHERE ID = 0"),
               QVariantList{"--"});
 }
 

@@ -21,7 +21,8 @@ inline QString readmeBlock(const char* kind)
     QFile readme(ruvexa::BuildSourceDir() + QStringLiteral("/README.md"));
     if (!readme.open(QIODevice::ReadOnly)) return {};
     const QString text = QString::fromUtf8(readme.readAll());
-    const qsizetype marker = text.indexOf(QStringLiteral("<!-- login steps: %1 -->").arg(QLatin1String(kind)));
+    const qsizetype marker =
+        text.indexOf(QStringLiteral("<!-- login steps: %1 -->").arg(QLatin1String(kind)));
     if (marker < 0) return {};
     const qsizetype start = text.indexOf(QStringLiteral("```sql\n"), marker);
     const qsizetype end = text.indexOf(QStringLiteral("\n```"), start);

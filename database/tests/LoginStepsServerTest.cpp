@@ -26,8 +26,8 @@ TEST(LoginStepsServer, TheReadmesServerStepsMakeALoginOfEachRole)
         const loginsteps::Login login{QStringLiteral("RVL%1_%2").arg(pid).arg(++n), QString::fromLatin1(role),
                                       QStringLiteral("Anna Huber %1").arg(n),
                                       QString::number(QRandomGenerator::global()->generate64(), 36).left(8)};
-        ASSERT_NO_FATAL_FAILURE(
-            loginsteps::runIsql(admin.database, admin.user, admin.password, loginsteps::filledIn(block, login)));
+        ASSERT_NO_FATAL_FAILURE(loginsteps::runIsql(admin.database, admin.user, admin.password,
+                                                    loginsteps::filledIn(block, login)));
         fb::ConnectionParams p = admin;
         p.user = login.name;
         p.password = login.password;

@@ -1,9 +1,9 @@
 // The README's steps to add a login to the embedded database, followed for each office role: the block
 // run by isql as the database owner while no program has the database open, then the user logs in with
 // the role the login list names.
+#include "database/tests/LoginSteps.h"
 #include "database/SchemaBuilder.h"
 #include "database/testing/SchemaTestDatabase.h"
-#include "database/tests/LoginSteps.h"
 
 #include <QTemporaryDir>
 
@@ -20,9 +20,9 @@ TEST(LoginSteps, TheReadmesEmbeddedStepsMakeALoginOfEachRole)
         SCOPED_TRACE(role);
         const loginsteps::Login login{QStringLiteral("LOGIN%1").arg(++n), QString::fromLatin1(role),
                                       QStringLiteral("Anna Huber %1").arg(n), QString()};
-        ASSERT_NO_FATAL_FAILURE(loginsteps::runIsql(
-            owner.database, owner.user.isEmpty() ? QStringLiteral("SYSDBA") : owner.user, owner.password,
-            loginsteps::filledIn(block, login)));
+        ASSERT_NO_FATAL_FAILURE(
+            loginsteps::runIsql(owner.database, owner.user.isEmpty() ? QStringLiteral("SYSDBA") : owner.user,
+                                owner.password, loginsteps::filledIn(block, login)));
         fb::ConnectionParams p = owner;
         p.user = login.name;
         p.password.clear();

@@ -113,11 +113,12 @@ TFOSyncOutlook::TFOSyncOutlook(QWidget* owner, const QString& name) : TFOBasisMa
     LBAbgleich->setWordWrap(true);
     oben->addWidget(LBAbgleich, 5, 0, 1, 5);
     const auto sayWhatComesBack = [this](bool neueUebernehmen) {
-        LBAbgleich->setText(QStringLiteral("Im Kalender geänderte Einzeltermine werden in den Mitarbeiterkalender "
-                                           "übernommen, Kehrtage schreibt das Programm neu; im Kalender neu "
-                                           "angelegte Einträge werden ") +
-                            (neueUebernehmen ? QStringLiteral("als Termine übernommen.")
-                                             : QStringLiteral("nicht übernommen.")));
+        LBAbgleich->setText(
+            QStringLiteral("Im Kalender geänderte Einzeltermine werden in den Mitarbeiterkalender "
+                           "übernommen, Kehrtage schreibt das Programm neu; im Kalender neu "
+                           "angelegte Einträge werden ") +
+            (neueUebernehmen ? QStringLiteral("als Termine übernommen.")
+                             : QStringLiteral("nicht übernommen.")));
     };
     connect(CBBidirektional, &QCheckBox::toggled, this, sayWhatComesBack);
     sayWhatComesBack(false);

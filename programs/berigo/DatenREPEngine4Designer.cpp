@@ -64,7 +64,9 @@ void TDMREPEngine4Designer::DesignReport()
     designer.LoadTemplate = [this](const QString& entry, ReportTemplate& into) {
         return LoadTemplateEntry(entry, into);
     };
-    designer.Preview = [this](const ReportTemplate&) { berigo::ShowInFront(Preview, [this] { ShowPreview(); }); };
+    designer.Preview = [this](const ReportTemplate&) {
+        berigo::ShowInFront(Preview, [this] { ShowPreview(); });
+    };
     designer.Run();
 }
 

@@ -528,7 +528,8 @@ TDMAllgemein::TDMAllgemein(QObject* owner) : TDMVaterMaster(owner)
         allgemeinField(ds, "AKTIV")->SetAsString(QStringLiteral("J"));
         allgemeinField(ds, "IDRANGE")->SetAsInteger(0);
     };
-    for (data::DataSet::NotifyEvent* e : {&TAAnwender->AfterPost, &TAAnwender->AfterCancel, &TAAnwender->AfterScroll})
+    for (data::DataSet::NotifyEvent* e :
+         {&TAAnwender->AfterPost, &TAAnwender->AfterCancel, &TAAnwender->AfterScroll})
         *e = [](data::DataSet& ds) { anwenderKeysWritable(ds, ds.State() == data::DataSetState::Insert); };
     TAAnwender->BeforePost = [this](data::DataSet& ds) {
         if (ds.State() == data::DataSetState::Insert) {
@@ -539,9 +540,15 @@ TDMAllgemein::TDMAllgemein(QObject* owner) : TDMVaterMaster(owner)
         anwenderBeforePost(ds);
     };
     TAAnwender->AfterOpen = [](data::DataSet& ds) {
-        allgemeinLabels(ds, {{"NAME", "Name"}, {"AKTIV", "Aktiv J/N"}, {"KASSANAME", "Kassakonto"},
-                             {"VISANAME", "Viva-Kto"}, {"JAHR", "Jahr"}, {"LASTSYNC", "Sync"},
-                             {"IDRANGE", "IDRange"}, {"TYP", "Typ"}, {"MITRECH", "Mit Rechnungen"},
+        allgemeinLabels(ds, {{"NAME", "Name"},
+                             {"AKTIV", "Aktiv J/N"},
+                             {"KASSANAME", "Kassakonto"},
+                             {"VISANAME", "Viva-Kto"},
+                             {"JAHR", "Jahr"},
+                             {"LASTSYNC", "Sync"},
+                             {"IDRANGE", "IDRange"},
+                             {"TYP", "Typ"},
+                             {"MITRECH", "Mit Rechnungen"},
                              {"ARCHIVPFAD", "Archivpfad"}});
         allgemeinHide(ds, {"ID", "OPTIONS", "KASSAKONTO", "VISAKONTO", "KASSANUMMER", "VISANUMMER"});
         anwenderKeysWritable(ds, false);

@@ -109,7 +109,8 @@ TEST_F(SyncOutlookWindow, ANewRelationRunsWithProgressAndIsChosenInTheNextWindow
     EXPECT_FALSE(w->CBBidirektional->isChecked());
     // the clerk reads what comes back from the calendar: changes of single appointments, no new entries
     EXPECT_FALSE(w->LBAbgleich->isHidden());
-    EXPECT_TRUE(w->LBAbgleich->text().startsWith(s("Im Kalender geänderte Einzeltermine werden in den Mitarbeiterkalender übernommen")));
+    EXPECT_TRUE(w->LBAbgleich->text().startsWith(
+        s("Im Kalender geänderte Einzeltermine werden in den Mitarbeiterkalender übernommen")));
     EXPECT_TRUE(w->LBAbgleich->text().endsWith(s("neu angelegte Einträge werden nicht übernommen.")));
     // a relation stored as two-way takes new entries over
     w->CBBidirektional->setChecked(true);

@@ -598,15 +598,15 @@ TEST(Workbook, SheetsDeclaringTheirOwnNamespacesStayReadableEverywhere)
     const QString file = dir.filePath(s("Auswertung.xlsx"));
     {
         QProcess p;
-        p.start(QStringLiteral("/usr/bin/python3"),
-                {s("-c"), s("import sys, openpyxl\n"
-                            "wb = openpyxl.Workbook()\n"
-                            "ws = wb.active\n"
-                            "ws.title = 'SQL'\n"
-                            "ws['A1'] = 'Tabelle'\n"
-                            "wb.create_sheet('Objekte')['A1'] = 'alt'\n"
-                            "wb.save(sys.argv[1])\n"),
-                 file});
+        p.start(QStringLiteral("/usr/bin/python3"), {s("-c"),
+                                                     s("import sys, openpyxl\n"
+                                                       "wb = openpyxl.Workbook()\n"
+                                                       "ws = wb.active\n"
+                                                       "ws.title = 'SQL'\n"
+                                                       "ws['A1'] = 'Tabelle'\n"
+                                                       "wb.create_sheet('Objekte')['A1'] = 'alt'\n"
+                                                       "wb.save(sys.argv[1])\n"),
+                                                     file});
         ASSERT_TRUE(p.waitForFinished(60000));
         ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     }
@@ -627,13 +627,15 @@ TEST(Workbook, SheetsDeclaringTheirOwnNamespacesStayReadableEverywhere)
     {
         QProcess p;
         p.start(QStringLiteral("/usr/bin/python3"),
-                {s("-c"), s("import sys, openpyxl\n"
-                            "wb = openpyxl.load_workbook(sys.argv[1])\n"
-                            "print('|'.join(ws.title + '=' + str(ws['A1'].value) for ws in wb.worksheets))\n"),
+                {s("-c"),
+                 s("import sys, openpyxl\n"
+                   "wb = openpyxl.load_workbook(sys.argv[1])\n"
+                   "print('|'.join(ws.title + '=' + str(ws['A1'].value) for ws in wb.worksheets))\n"),
                  file});
         ASSERT_TRUE(p.waitForFinished(60000));
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), s("SQL=Tabelle|Objekte=neu|Kunden=7"));
+        EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(),
+                  s("SQL=Tabelle|Objekte=neu|Kunden=7"));
     }
     // xlsx2csv
     if (!HaveXlsx2csv()) GTEST_SKIP() << "xlsx2csv not installed";

@@ -90,7 +90,8 @@ void queryWorkbook(OfficeWeek& week)
            "ws = wb.active\n"
            "ws.title = 'SQL'\n"
            "ws.append(['Tabelle', 'SQL', 'PAS'])\n"
-           "ws.append(['Objekte', \"SELECT NUMMER FROM OBJEKT WHERE NUMMER <> '_Vorlage' ORDER BY NUMMER\", ''])\n"
+           "ws.append(['Objekte', \"SELECT NUMMER FROM OBJEKT WHERE NUMMER <> '_Vorlage' ORDER BY NUMMER\", "
+           "''])\n"
            "wb.save(sys.argv[1])\n",
            file);
     ASSERT_TRUE(QFile::exists(file));
@@ -144,11 +145,12 @@ void deviceSync(OfficeWeek& week)
     officeweekpathsbank::zelle(anwender, QStringLiteral("Typ"), QStringLiteral("2"));
     press(Qt::Key_F2);
     EXPECT_TRUE(week.takeBoxes().isEmpty());
-    EXPECT_EQ(week.stored(QStringLiteral("SELECT TYP || '/' || IDRANGE || '/' || AKTIV FROM ANWENDER WHERE NAME = "
-                                         "'%1'")
-                              .arg(station))
-                  .toString(),
-              QStringLiteral("2/0/J"));
+    EXPECT_EQ(
+        week.stored(QStringLiteral("SELECT TYP || '/' || IDRANGE || '/' || AKTIV FROM ANWENDER WHERE NAME = "
+                                   "'%1'")
+                        .arg(station))
+            .toString(),
+        QStringLiteral("2/0/J"));
     week.screenshot(QStringLiteral("anwender-server"));
     closeWindow(allgemein);
 
@@ -163,7 +165,8 @@ void deviceSync(OfficeWeek& week)
         request.write("DeviceConfig:ABCD000011112222;Tablet1;a\r\n");
     }
     QProcess pvexa;
-    pvexa.start(prog + QStringLiteral("/PVexa"), {QStringLiteral("Standard"), QStringLiteral("/F:geraet1.txt")});
+    pvexa.start(prog + QStringLiteral("/PVexa"),
+                {QStringLiteral("Standard"), QStringLiteral("/F:geraet1.txt")});
     ASSERT_TRUE(pvexa.waitForStarted());
     if (!pvexa.waitForFinished(180000)) {
         pvexa.kill();
@@ -175,8 +178,9 @@ void deviceSync(OfficeWeek& week)
     EXPECT_FALSE(QFile::exists(sdf + QStringLiteral("geraet1.err")));
     EXPECT_FALSE(QFile::exists(sdf + QStringLiteral("geraet1.txt")));
     EXPECT_TRUE(QFile::exists(sdf + QStringLiteral("0_Tablet1_PVexa.db")));
-    EXPECT_EQ(week.stored(QStringLiteral("SELECT TRIM(DEVICEID) FROM ANWENDER WHERE NAME = 'Tablet1'")).toString(),
-              QStringLiteral("ABCD000011112222"));
+    EXPECT_EQ(
+        week.stored(QStringLiteral("SELECT TRIM(DEVICEID) FROM ANWENDER WHERE NAME = 'Tablet1'")).toString(),
+        QStringLiteral("ABCD000011112222"));
 
     // a request it cannot carry out is answered as well
     {
@@ -185,7 +189,8 @@ void deviceSync(OfficeWeek& week)
         request.write("DeviceConfig:;Tablet2\r\n");
     }
     QProcess second;
-    second.start(prog + QStringLiteral("/PVexa"), {QStringLiteral("Standard"), QStringLiteral("/F:geraet2.txt")});
+    second.start(prog + QStringLiteral("/PVexa"),
+                 {QStringLiteral("Standard"), QStringLiteral("/F:geraet2.txt")});
     ASSERT_TRUE(second.waitForFinished(180000));
     EXPECT_TRUE(QFile::exists(sdf + QStringLiteral("geraet2.err")));
     EXPECT_FALSE(QFile::exists(sdf + QStringLiteral("geraet2.inp")));
@@ -194,8 +199,8 @@ void deviceSync(OfficeWeek& week)
 void calendarExport(OfficeWeek& week)
 {
     // the office's calendar program shares its calendar folder "Büro\Kalender" with the program
-    const QString root =
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/ruvexa/Outlook");
+    const QString root = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                         QStringLiteral("/ruvexa/Outlook");
     const QString calendarFolder = root + QStringLiteral("/Büro/Kalender");
     QDir().mkpath(calendarFolder);
     {
@@ -226,7 +231,8 @@ void calendarExport(OfficeWeek& week)
         ASSERT_TRUE(item);
         subjects << item->Subject;
         EXPECT_FALSE(item->Subject.isEmpty()) << it.filePath().toStdString();
-        if (item->Subject.endsWith(QStringLiteral(": Kehrung")) && item->Start.date() == week.appointmentDay) {
+        if (item->Subject.endsWith(QStringLiteral(": Kehrung")) &&
+            item->Start.date() == week.appointmentDay) {
             found = true;
             EXPECT_TRUE(item->Subject.contains(week.occupantOf(week.properties.first()).section(u' ', -1)))
                 << item->Subject.toStdString();
@@ -267,11 +273,12 @@ void appointmentWithF2(OfficeWeek& week)
     EXPECT_TRUE(week.takeBoxes().isEmpty());
     bringToFront(calendar);
     asTheProgram([&] { calendar->FileSave->trigger(); });
-    EXPECT_EQ(week.stored(QStringLiteral("SELECT COUNT(*) FROM TERMIN WHERE BEZEICHNUNG = 'Messung mit F2' AND "
-                                         "OBJEKT = '%1' AND DATUM = '%2 12:00:00'")
-                              .arg(week.properties.last(), week.appointmentDay.toString(Qt::ISODate)))
-                  .toInt(),
-              1);
+    EXPECT_EQ(
+        week.stored(QStringLiteral("SELECT COUNT(*) FROM TERMIN WHERE BEZEICHNUNG = 'Messung mit F2' AND "
+                                   "OBJEKT = '%1' AND DATUM = '%2 12:00:00'")
+                        .arg(week.properties.last(), week.appointmentDay.toString(Qt::ISODate)))
+            .toInt(),
+        1);
     closeWindow(calendar);
 }
 

@@ -140,11 +140,12 @@ TEST_F(TextoraWindow, AMissingPredefinedFileIsSaidWhenTheWindowOpens)
 {
     {
         TFOTextora w(ini, app);
-        EXPECT_EQ(w.MEResult->toPlainText(),
-                  u8("Die Konvertierungsdatei \"") + app +
-                      u8("RTFConvertOÖ2024.inf\" ist nicht vorhanden: \"Oberösterreich Abnahmebefund 2024\" und "
-                         "\"Oberösterreich 2024\" können nicht konvertiert werden. Eine eigene Datei wird mit "
-                         "\"Konvertierungsdatei auswählen\" gewählt."));
+        EXPECT_EQ(
+            w.MEResult->toPlainText(),
+            u8("Die Konvertierungsdatei \"") + app +
+                u8("RTFConvertOÖ2024.inf\" ist nicht vorhanden: \"Oberösterreich Abnahmebefund 2024\" und "
+                   "\"Oberösterreich 2024\" können nicht konvertiert werden. Eine eigene Datei wird mit "
+                   "\"Konvertierungsdatei auswählen\" gewählt."));
         EXPECT_TRUE(boxes.isEmpty());
     }
     WriteFile(app + u8("RTFConvertOÖ2024.inf"), "Version(3)\r\nBefund..FREI1=Befund..FELD1\r\n");
