@@ -540,15 +540,9 @@ TDMAllgemein::TDMAllgemein(QObject* owner) : TDMVaterMaster(owner)
         anwenderBeforePost(ds);
     };
     TAAnwender->AfterOpen = [](data::DataSet& ds) {
-        allgemeinLabels(ds, {{"NAME", "Name"},
-                             {"AKTIV", "Aktiv J/N"},
-                             {"KASSANAME", "Kassakonto"},
-                             {"VISANAME", "Viva-Kto"},
-                             {"JAHR", "Jahr"},
-                             {"LASTSYNC", "Sync"},
-                             {"IDRANGE", "IDRange"},
-                             {"TYP", "Typ"},
-                             {"MITRECH", "Mit Rechnungen"},
+        allgemeinLabels(ds, {{"NAME", "Name"}, {"AKTIV", "Aktiv J/N"}, {"KASSANAME", "Kassakonto"},
+                             {"VISANAME", "Viva-Kto"}, {"JAHR", "Jahr"}, {"LASTSYNC", "Sync"},
+                             {"IDRANGE", "IDRange"}, {"TYP", "Typ"}, {"MITRECH", "Mit Rechnungen"},
                              {"ARCHIVPFAD", "Archivpfad"}});
         allgemeinHide(ds, {"ID", "OPTIONS", "KASSAKONTO", "VISAKONTO", "KASSANUMMER", "VISANUMMER"});
         anwenderKeysWritable(ds, false);
