@@ -526,7 +526,6 @@ TDMAllgemein::TDMAllgemein(QObject* owner) : TDMVaterMaster(owner)
     TAAnwender->OnNewRecord = [](data::DataSet& ds) {
         anwenderKeysWritable(ds, true);
         allgemeinField(ds, "AKTIV")->SetAsString(QStringLiteral("J"));
-        allgemeinField(ds, "IDRANGE")->SetAsInteger(0);
     };
     for (data::DataSet::NotifyEvent* e :
          {&TAAnwender->AfterPost, &TAAnwender->AfterCancel, &TAAnwender->AfterScroll})
