@@ -72,6 +72,26 @@ QStringList loadWorkbook(QWidget*& window, const QString& file)
     return names;
 }
 
+// A device's request `line` left as "<name>.txt" in the exchange folder's "SDF" of the installation in
+// `prog`, and the installed PVexa started on it unattended, as the device's scheduler starts it.
+void answerRequest(const QString& prog, const QString& name, const QByteArray& line)
+{
+    {
+        QFile request(prog + QStringLiteral("/DATA/SDF/") + name + QStringLiteral(".txt"));
+        ASSERT_TRUE(request.open(QIODevice::WriteOnly));
+        request.write(line + "\r\n");
+    }
+    QProcess pvexa;
+    pvexa.start(prog + QStringLiteral("/PVexa"), {QStringLiteral("Standard"), QStringLiteral("/F:") + name + QStringLiteral(".txt")});
+    ASSERT_TRUE(pvexa.waitForStarted());
+    if (!pvexa.waitForFinished(180000)) {
+        pvexa.kill();
+        pvexa.waitForFinished();
+        FAIL() << "PVexa did not end: " << pvexa.readAllStandardError().toStdString();
+    }
+    EXPECT_EQ(pvexa.exitCode(), 0) << pvexa.readAllStandardError().toStdString();
+}
+
 } // namespace officeweekpathsadmin
 
 namespace officeweek {
@@ -159,21 +179,7 @@ void deviceSync(OfficeWeek& week)
     const QString prog = week.program.path(QStringLiteral("prog"));
     const QString sdf = prog + QStringLiteral("/DATA/SDF/");
     QDir().mkpath(sdf);
-    {
-        QFile request(sdf + QStringLiteral("geraet1.txt"));
-        ASSERT_TRUE(request.open(QIODevice::WriteOnly));
-        request.write("DeviceConfig:ABCD000011112222;Tablet1;a\r\n");
-    }
-    QProcess pvexa;
-    pvexa.start(prog + QStringLiteral("/PVexa"),
-                {QStringLiteral("Standard"), QStringLiteral("/F:geraet1.txt")});
-    ASSERT_TRUE(pvexa.waitForStarted());
-    if (!pvexa.waitForFinished(180000)) {
-        pvexa.kill();
-        pvexa.waitForFinished();
-        FAIL() << "PVexa did not end: " << pvexa.readAllStandardError().toStdString();
-    }
-    EXPECT_EQ(pvexa.exitCode(), 0) << pvexa.readAllStandardError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(answerRequest(prog, QStringLiteral("geraet1"), "DeviceConfig:ABCD000011112222;Tablet1;a"));
     EXPECT_TRUE(QFile::exists(sdf + QStringLiteral("geraet1.inf")));
     EXPECT_FALSE(QFile::exists(sdf + QStringLiteral("geraet1.err")));
     EXPECT_FALSE(QFile::exists(sdf + QStringLiteral("geraet1.txt")));
@@ -183,15 +189,7 @@ void deviceSync(OfficeWeek& week)
         QStringLiteral("ABCD000011112222"));
 
     // a request it cannot carry out is answered as well
-    {
-        QFile request(sdf + QStringLiteral("geraet2.txt"));
-        ASSERT_TRUE(request.open(QIODevice::WriteOnly));
-        request.write("DeviceConfig:;Tablet2\r\n");
-    }
-    QProcess second;
-    second.start(prog + QStringLiteral("/PVexa"),
-                 {QStringLiteral("Standard"), QStringLiteral("/F:geraet2.txt")});
-    ASSERT_TRUE(second.waitForFinished(180000));
+    ASSERT_NO_FATAL_FAILURE(answerRequest(prog, QStringLiteral("geraet2"), "DeviceConfig:;Tablet2"));
     EXPECT_TRUE(QFile::exists(sdf + QStringLiteral("geraet2.err")));
     EXPECT_FALSE(QFile::exists(sdf + QStringLiteral("geraet2.inp")));
 }
