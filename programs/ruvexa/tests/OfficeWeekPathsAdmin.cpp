@@ -7,6 +7,7 @@
 
 #include "components/controls/ZPCustomBox.h"
 #include "components/edits/ZPDateEdit.h"
+#include "foundation/data/ConnectionGlobals.h"
 #include "foundation/data/TDMDBConnect.h"
 #include "interfaces/outlook/FormSyncOutlook.h"
 #include "planning/employeecalendar/FormMitarbeiterKalender.h"
@@ -72,19 +73,36 @@ QStringList loadWorkbook(QWidget*& window, const QString& file)
     return names;
 }
 
-// A device's request `line` left as "<name>.txt" in the exchange folder's "SDF" of the installation in
-// `prog`, and the installed PVexa started on it unattended, as the device's scheduler starts it.
-void answerRequest(const QString& prog, const QString& name, const QByteArray& line)
+// A device's request `line` left as "<name>.txt" in the exchange folder's "SDF" (`sdf`), and the PVexa
+// installed in `prog` started on it unattended, as the device's scheduler starts it.
+void answerRequest(OfficeWeek& week, const QString& prog, const QString& sdf, const QString& name,
+                   const QByteArray& line)
 {
     {
-        QFile request(prog + QStringLiteral("/DATA/SDF/") + name + QStringLiteral(".txt"));
+        QFile request(sdf + name + QStringLiteral(".txt"));
         ASSERT_TRUE(request.open(QIODevice::WriteOnly));
         request.write(line + "\r\n");
     }
     QProcess pvexa;
     pvexa.start(prog + QStringLiteral("/PVexa"), {QStringLiteral("Standard"), QStringLiteral("/F:") + name + QStringLiteral(".txt")});
     ASSERT_TRUE(pvexa.waitForStarted());
-    if (!pvexa.waitForFinished(180000)) {
+    if (!pvexa.waitForFinished(120000)) {
+        // what it waits for stays on the screen
+        week.screenshot(QStringLiteral("pvexa-") + name);
+        QProcess windows;
+        windows.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                  QStringLiteral("--name"), QStringLiteral(".")});
+        windows.waitForFinished(10000);
+        QStringList titles;
+        for (const QByteArray& id : windows.readAllStandardOutput().split('\n')) {
+            if (id.isEmpty()) continue;
+            QProcess title;
+            title.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), QString::fromLatin1(id)});
+            title.waitForFinished(10000);
+            titles << QString::fromUtf8(title.readAllStandardOutput()).trimmed();
+        }
+        ADD_FAILURE() << "windows: " << titles.join(u'|').toStdString()
+                      << " out: " << pvexa.readAllStandardOutput().toStdString();
         pvexa.kill();
         pvexa.waitForFinished();
         FAIL() << "PVexa did not end: " << pvexa.readAllStandardError().toStdString();
@@ -177,9 +195,12 @@ void deviceSync(OfficeWeek& week)
     // A device leaves its request in the exchange folder; the installed PVexa answers it unattended.
     ASSERT_TRUE(week.program.installProgram(QStringLiteral("PVexa")));
     const QString prog = week.program.path(QStringLiteral("prog"));
-    const QString sdf = prog + QStringLiteral("/DATA/SDF/");
+    // the exchange folder of the installation's ini (PDAPFAD), where the devices leave their requests
+    QString exchange = GetProgramSettingStr(QStringLiteral("PDAPFAD"));
+    if (!exchange.endsWith(u'/')) exchange += u'/';
+    const QString sdf = exchange + QStringLiteral("SDF/");
     QDir().mkpath(sdf);
-    ASSERT_NO_FATAL_FAILURE(answerRequest(prog, QStringLiteral("geraet1"), "DeviceConfig:ABCD000011112222;Tablet1;a"));
+    ASSERT_NO_FATAL_FAILURE(answerRequest(week, prog, sdf, QStringLiteral("geraet1"), "DeviceConfig:ABCD000011112222;Tablet1;a"));
     EXPECT_TRUE(QFile::exists(sdf + QStringLiteral("geraet1.inf")));
     EXPECT_FALSE(QFile::exists(sdf + QStringLiteral("geraet1.err")));
     EXPECT_FALSE(QFile::exists(sdf + QStringLiteral("geraet1.txt")));
@@ -189,7 +210,7 @@ void deviceSync(OfficeWeek& week)
         QStringLiteral("ABCD000011112222"));
 
     // a request it cannot carry out is answered as well
-    ASSERT_NO_FATAL_FAILURE(answerRequest(prog, QStringLiteral("geraet2"), "DeviceConfig:;Tablet2"));
+    ASSERT_NO_FATAL_FAILURE(answerRequest(week, prog, sdf, QStringLiteral("geraet2"), "DeviceConfig:;Tablet2"));
     EXPECT_TRUE(QFile::exists(sdf + QStringLiteral("geraet2.err")));
     EXPECT_FALSE(QFile::exists(sdf + QStringLiteral("geraet2.inp")));
 }
