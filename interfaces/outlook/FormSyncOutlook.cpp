@@ -111,7 +111,7 @@ TFOSyncOutlook::TFOSyncOutlook(QWidget* owner, const QString& name) : TFOBasisMa
     LBAbgleich = new QLabel(PAOben);
     LBAbgleich->setObjectName(QStringLiteral("LBAbgleich"));
     LBAbgleich->setWordWrap(true);
-    oben->addWidget(LBAbgleich, 5, 0, 1, 5);
+    oben->addWidget(LBAbgleich, 6, 0, 1, 5);
     const auto sayWhatComesBack = [this](bool neueUebernehmen) {
         LBAbgleich->setText(
             QStringLiteral("Im Kalender geänderte Einzeltermine werden in den Mitarbeiterkalender "
