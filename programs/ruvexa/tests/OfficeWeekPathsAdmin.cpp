@@ -11,6 +11,7 @@
 #include "foundation/data/TDMDBConnect.h"
 #include "interfaces/outlook/FormSyncOutlook.h"
 #include "planning/employeecalendar/FormMitarbeiterKalender.h"
+#include "platform/firebird/Database.h"
 #include "platform/office/CalendarStore.h"
 #include "platform/office/Workbook.h"
 #include "queries/FormAbfragengenerator.h"
@@ -18,14 +19,18 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QGuiApplication>
 #include <QFile>
 #include <QListWidget>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QToolButton>
+
+#include <iostream>
 
 using namespace clerk;
 
@@ -73,10 +78,22 @@ QStringList loadWorkbook(QWidget*& window, const QString& file)
     return names;
 }
 
+// The ids of the shown windows whose title matches the pattern, as xdotool finds them.
+QStringList windowsNamed(const QString& pattern)
+{
+    QProcess search;
+    search.start(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern});
+    search.waitForFinished(10000);
+    return QString::fromLatin1(search.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
 // A device's request `line` left as "<name>.txt" in the exchange folder's "SDF" (`sdf`), and the PVexa
-// installed in `prog` started on it unattended, as the device's scheduler starts it.
+// installed in `prog` started on it unattended, as the device's scheduler starts it. A warning it shows
+// is confirmed as the clerk at the screen does (the machine's user list may refuse the device's new
+// login while another Firebird instance holds it: PVexa says so and goes on); their number is counted.
 void answerRequest(OfficeWeek& week, const QString& prog, const QString& sdf, const QString& name,
-                   const QByteArray& line)
+                   const QByteArray& line, int& warnings)
 {
     {
         QFile request(sdf + name + QStringLiteral(".txt"));
@@ -84,28 +101,30 @@ void answerRequest(OfficeWeek& week, const QString& prog, const QString& sdf, co
         request.write(line + "\r\n");
     }
     QProcess pvexa;
-    pvexa.start(prog + QStringLiteral("/PVexa"), {QStringLiteral("Standard"), QStringLiteral("/F:") + name + QStringLiteral(".txt")});
+    pvexa.start(prog + QStringLiteral("/PVexa"),
+                {QStringLiteral("Standard"), QStringLiteral("/F:") + name + QStringLiteral(".txt")});
     ASSERT_TRUE(pvexa.waitForStarted());
-    if (!pvexa.waitForFinished(120000)) {
+    for (int waited = 0; waited < 240 && !pvexa.waitForFinished(500); ++waited) {
+        for (const QString& box : windowsNamed(QStringLiteral("^Warnung$"))) {
+            ++warnings;
+            QProcess::execute(QStringLiteral("xdotool"),
+                              {QStringLiteral("windowactivate"), QStringLiteral("--sync"), box});
+            QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+        }
+    }
+    if (pvexa.state() != QProcess::NotRunning) {
         // what it waits for stays on the screen
         week.screenshot(QStringLiteral("pvexa-") + name);
-        QProcess windows;
-        windows.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                  QStringLiteral("--name"), QStringLiteral(".")});
-        windows.waitForFinished(10000);
         QStringList titles;
-        for (const QByteArray& id : windows.readAllStandardOutput().split('\n')) {
-            if (id.isEmpty()) continue;
+        for (const QString& id : windowsNamed(QStringLiteral("."))) {
             QProcess title;
-            title.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), QString::fromLatin1(id)});
+            title.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), id});
             title.waitForFinished(10000);
             titles << QString::fromUtf8(title.readAllStandardOutput()).trimmed();
         }
-        ADD_FAILURE() << "windows: " << titles.join(u'|').toStdString()
-                      << " out: " << pvexa.readAllStandardOutput().toStdString();
         pvexa.kill();
         pvexa.waitForFinished();
-        FAIL() << "PVexa did not end: " << pvexa.readAllStandardError().toStdString();
+        FAIL() << "PVexa did not end; windows: " << titles.join(u'|').toStdString();
     }
     EXPECT_EQ(pvexa.exitCode(), 0) << pvexa.readAllStandardError().toStdString();
 }
@@ -170,6 +189,11 @@ void queryWorkbook(OfficeWeek& week)
 
 void deviceSync(OfficeWeek& week)
 {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        // PVexa is a program of its own: headless there is no screen on which the clerk answers it.
+        std::cout << "Geräteabgleich: nur unter einem X-Server begangen\n";
+        return;
+    }
     // The workstation is entered under "Allgemeine Daten › Anwender" as the synchronisation's server.
     const QString station = TDMDBConnect::Global()->GetStationName().left(40);
     auto* allgemein = qobject_cast<TFOAllgemein*>(week.openFromMenu("MENAllgemein", "TFOAllgemein"));
@@ -200,17 +224,37 @@ void deviceSync(OfficeWeek& week)
     if (!exchange.endsWith(u'/')) exchange += u'/';
     const QString sdf = exchange + QStringLiteral("SDF/");
     QDir().mkpath(sdf);
-    ASSERT_NO_FATAL_FAILURE(answerRequest(week, prog, sdf, QStringLiteral("geraet1"), "DeviceConfig:ABCD000011112222;Tablet1;a"));
+    // The device's name is this run's own: its database user lands in the machine's user list, from
+    // which the walk takes it again at the end.
+    const QString device = QStringLiteral("Tablet%1").arg(QCoreApplication::applicationPid());
+    int warnings = 0;
+    const auto dropUser = qScopeGuard([&] {
+        // only a login that was made is taken away
+        if (warnings > 0) return;
+        try {
+            fb::ConnectionParams p;
+            p.database = TDMDBConnect::Global()->DB().params().database;
+            p.user = QStringLiteral("SYSDBA");
+            fb::Database admin(p);
+            admin.attach();
+            admin.executeImmediate(QStringLiteral("DROP USER ") + device);
+            admin.detach();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "the device's database user stays: " << e.what();
+        }
+    });
+    ASSERT_NO_FATAL_FAILURE(answerRequest(week, prog, sdf, QStringLiteral("geraet1"),
+                                          "DeviceConfig:ABCD000011112222;" + device.toLatin1() + ";a", warnings));
     EXPECT_TRUE(QFile::exists(sdf + QStringLiteral("geraet1.inf")));
     EXPECT_FALSE(QFile::exists(sdf + QStringLiteral("geraet1.err")));
     EXPECT_FALSE(QFile::exists(sdf + QStringLiteral("geraet1.txt")));
-    EXPECT_TRUE(QFile::exists(sdf + QStringLiteral("0_Tablet1_PVexa.db")));
+    EXPECT_TRUE(QFile::exists(sdf + QStringLiteral("0_") + device + QStringLiteral("_PVexa.db")));
     EXPECT_EQ(
-        week.stored(QStringLiteral("SELECT TRIM(DEVICEID) FROM ANWENDER WHERE NAME = 'Tablet1'")).toString(),
+        week.stored(QStringLiteral("SELECT TRIM(DEVICEID) FROM ANWENDER WHERE NAME = '%1'").arg(device)).toString(),
         QStringLiteral("ABCD000011112222"));
 
     // a request it cannot carry out is answered as well
-    ASSERT_NO_FATAL_FAILURE(answerRequest(week, prog, sdf, QStringLiteral("geraet2"), "DeviceConfig:;Tablet2"));
+    ASSERT_NO_FATAL_FAILURE(answerRequest(week, prog, sdf, QStringLiteral("geraet2"), "DeviceConfig:;Tablet2", warnings));
     EXPECT_TRUE(QFile::exists(sdf + QStringLiteral("geraet2.err")));
     EXPECT_FALSE(QFile::exists(sdf + QStringLiteral("geraet2.inp")));
 }
