@@ -190,7 +190,15 @@ QString TDMCheckBackup::findNewest(const QString& DatabaseName, const QString& O
                                    int MissingCode, int OldCode)
 {
     const QString name = TFODBBackup::DatabaseFileName(DatabaseName);
-    const TNewestFile newest = FindNewestFile(BackupDir, name + QStringLiteral("*.*"));
+    // A backup's name is the database's name followed by a separator ("ruvexa_2024.fbk", the backup
+    // window's "ruvexa_202405061200.bak"): "RuvexaBackup_....zip" of the letter templates, or the
+    // backup of a findings database named "RuvexaBlob", is no backup of "Ruvexa".
+    const auto isBackupOf = [&name](const QString& file) {
+        if (!file.startsWith(name, Qt::CaseInsensitive)) return false;
+        const QChar next = file.size() > name.size() ? file.at(name.size()) : QChar();
+        return !next.isLetterOrNumber() && !file.endsWith(QLatin1String(".tmp"), Qt::CaseInsensitive);
+    };
+    const TNewestFile newest = FindNewestFile(BackupDir, name + QStringLiteral("*.*"), isBackupOf);
     if (newest.FileName.isEmpty()) {
         Code = MissingCode;
         return {};
@@ -210,7 +218,10 @@ int TDMCheckBackup::CheckBackupFolder()
     try {
         if (!QFileInfo(BackupDir).isReadable()) throw std::runtime_error("folder not readable");
         const QString mainName = GetProgramSettingStr(QStringLiteral("DATENBANK"));
-        const QString blobName = GetProgramSettingStr(QStringLiteral("BLOBDATA"));
+        QString blobName = GetProgramSettingStr(QStringLiteral("BLOBDATA"));
+        // "*": the ini names no findings database, the documents lie in the main database (as the
+        // documents module reads it), whose backup holds them; "*" as a name would take any file.
+        if (blobName.trimmed() == QLatin1String("*")) blobName = mainName;
         if (TFODBBackup::DatabaseFileName(mainName).isEmpty() ||
             TFODBBackup::DatabaseFileName(blobName).isEmpty())
             throw std::runtime_error("no database name");
@@ -233,6 +244,15 @@ bool TDMCheckBackup::CheckScheduler(int& Code)
 {
     BackupDir.clear();
     const QString schedulerDir = GetGbakSchedulerDir();
+    // The GBAK scheduler is a Windows program: a machine that has none registered (every Linux
+    // machine unless the office registers one under its Windows name) is not told to install it.
+    // Its backups are made otherwise (the backup window, or gbak run by the system's own
+    // scheduler), so the check rests on the backup folder alone: the stored one when there is one,
+    // else the clerk is asked for it; the code stays what the folder gave.
+    if (schedulerDir.isEmpty()) {
+        BackupDir = optionValue(kDir);
+        return false;
+    }
     const QString configFile = schedulerDir + QStringLiteral("GBAKSCHD.CFG");
     if (schedulerDir.isEmpty() || !QFileInfo(configFile).isFile())
         Code = 11;

@@ -44,6 +44,14 @@ QString serverWithPort(const QString& server, const QString& port)
     return port.isEmpty() ? server : server + u'/' + port;
 }
 
+// A findings database string that names a database; "*" (the ini gives none) and an empty one leave
+// the documents in the main database.
+bool hasOwnFindingsDatabase(const QString& blob)
+{
+    const QString name = blob.trimmed();
+    return !name.isEmpty() && name != QLatin1String("*");
+}
+
 } // namespace
 
 TDMTestdatenbank::TDMTestdatenbank(QObject* owner)
@@ -115,9 +123,14 @@ bool TDMTestdatenbank::CopyProgramIni(const QString& Source, const QString& Targ
         ini.WriteString(kSettings, QStringLiteral("DATENBANK"),
                         WithFileName(ini.ReadString(kSettings, QStringLiteral("DATENBANK"), star),
                                      QStringLiteral("TestDB.fb3")));
-        ini.WriteString(kSettings, QStringLiteral("BLOBDATA"),
-                        WithFileName(ini.ReadString(kSettings, QStringLiteral("BLOBDATA"), star),
-                                     QStringLiteral("TestBlob.fb3")));
+        // Without a findings database of its own ("*", the default installation's documents in the
+        // main database) the test database keeps its documents in itself too: a file name put in
+        // the place of "*" would be a relative path, a findings database beside whatever folder the
+        // program was started in.
+        const QString blob = ini.ReadString(kSettings, QStringLiteral("BLOBDATA"), star);
+        if (hasOwnFindingsDatabase(blob))
+            ini.WriteString(kSettings, QStringLiteral("BLOBDATA"),
+                            WithFileName(blob, QStringLiteral("TestBlob.fb3")));
         ini.WriteString(kSettings, QStringLiteral("TITEL"),
                         QStringLiteral("TESTDATENBANK - TEST - TEST - TEST !!!!!!"));
     }
@@ -177,7 +190,8 @@ bool TDMTestdatenbank::makeTestDatabase()
 
     QString server, port, path;
     SplitDatabaseName(m_testBlobDatabase, server, port, path);
-    if (!QFileInfo::exists(path) && path.contains(QLatin1String("test"), Qt::CaseInsensitive)) {
+    if (hasOwnFindingsDatabase(m_testBlobDatabase) && !QFileInfo::exists(path) &&
+        path.contains(QLatin1String("test"), Qt::CaseInsensitive)) {
         const QString empty = GetAppPath(apApplication) + QStringLiteral("Blobdata.fb3");
         QFile::remove(path);
         QFile::copy(empty, path);
@@ -199,10 +213,12 @@ void TDMTestdatenbank::prepareTestDatabase()
     DBTest->attach();
     try {
         TestTransaction->StartTransaction();
-        const QString serverText = serverWithPort(server, port);
+        // no findings database of its own: the row stays as a new installation has it
+        const bool own = hasOwnFindingsDatabase(m_testBlobDatabase);
+        const QString serverText = own ? serverWithPort(server, port) : QString();
         SPPrepare->ParamByName(QStringLiteral("Server"))
             .SetValue(serverText.isEmpty() ? QVariant() : serverText);
-        SPPrepare->ParamByName(QStringLiteral("Pfad")).SetValue(path);
+        SPPrepare->ParamByName(QStringLiteral("Pfad")).SetValue(own ? QVariant(path) : QVariant());
         SPPrepare->ExecQuery();
         SPNoLogging->ExecQuery();
         TestTransaction->commit();

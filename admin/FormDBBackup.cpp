@@ -75,8 +75,10 @@ TFODBBackup::TFODBBackup(QWidget* owner, const QString& name) : TFOBasisMain(own
     EDZiel = new TZPDirectoryEdit(this);
     EDZiel->setObjectName(QStringLiteral("EDZiel"));
     EDZiel->SetDialogText(QStringLiteral("Geben Sie hier den Zielordner (USB-Laufwerk) an:"));
-    EDZiel->SetInitialDir(QStringLiteral("c:"));
-    EDZiel->SetDirectory(QStringLiteral("c:\\"));
+    // The first proposal is the user's home folder, where the desktop also shows a mounted USB drive;
+    // a drive letter means nothing here. The folder chosen last comes back from the form storage.
+    EDZiel->SetInitialDir(QDir::homePath());
+    EDZiel->SetDirectory(QDir::homePath() + u'/');
     ZPBitBtn1 = new TZPBitBtn(this);
     ZPBitBtn1->setObjectName(QStringLiteral("ZPBitBtn1"));
     ZPBitBtn1->SetKind(TZPBitBtnKind::bkOK);

@@ -1,6 +1,7 @@
 #include "queries/FormStatistik.h"
 
 #include "components/controls/ZPButton.h"
+#include "components/grids/ColumnCaptions.h"
 #include "components/grids/ZPDBGrid.h"
 #include "foundation/data/ZPDataSource.h"
 #include "platform/data/DataSet.h"
@@ -9,6 +10,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -179,6 +181,15 @@ void TFOStatistik::SetTotals()
     data::DataSet* ds = m_katalog->QueryDataSet();
     // The totals are over every row of the result, not only those fetched for the screen.
     if (ds && ds->Active()) ds->FetchAll();
+    // A column is titled as the other grids title theirs ("GEPLANT" reads "Geplant").
+    if (ds)
+        for (data::Field* field : ds->Fields())
+            if (field->DisplayLabel() == field->FieldName())
+                field->SetDisplayLabel(ColumnCaption(field->FieldName()));
     m_grid->SetTotalsRule([](TZPXDBGrid& grid) { return StatistikTotals(grid); });
     m_grid->SetShowTotals(true);
+    // A narrow column of numbers must not cut its title.
+    for (int c = 0; c < m_grid->ColumnCount(); ++c)
+        m_grid->setColumnWidth(
+            c, std::max(m_grid->columnWidth(c), m_grid->horizontalHeader()->sectionSizeHint(c)));
 }

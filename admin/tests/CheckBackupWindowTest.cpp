@@ -181,6 +181,44 @@ TEST_F(CheckBackupWindowTest, AFirmWithItsOwnTimerConfirmsItsFolderInTheDialog)
     EXPECT_EQ(dialogs.size(), 2);
 }
 
+// A machine without the Windows scheduler (Linux) is not told to install it: the clerk is asked for the
+// folder, and only the databases' own backups count, not other files whose names begin alike.
+TEST_F(CheckBackupWindowTest, WithoutASchedulerTheClerkNamesTheFolderAndOnlyRealBackupsCount)
+{
+    {
+        Registry reg(RegistryRoot::LocalMachine);
+        ASSERT_TRUE(reg.DeleteKey("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\GBAKSchd.exe"));
+    }
+    const QString folder = path("sicherung");
+    // the backup window's archive of the letter templates, and a findings database's backup under a
+    // longer name, both fresh
+    dated(folder + s("/RuvexaBackup_202405061200.zip"), 0);
+    dated(folder + s("/ruvexaBlob_2024.fbk"), 0);
+    dated(folder + s("/BLOBDATA_2024.FBK"), 0);
+    SetProgramSetting(s("DATENBANK"), path("daten/ruvexa.fdb"));
+    user = [&](TFOCheckBackup& d) {
+        d.RBDieser->setChecked(true);
+        d.EDBackupDir->SetDirectory(folder);
+        // the second time round the main backup is there
+        if (dialogs.size() == 2) dated(folder + s("/ruvexa_2024.fbk"), 1);
+    };
+    start();
+    EXPECT_EQ(dialogs, (QStringList{s("Einrichten des Sicherungsverzeichnisses"),
+                                    s("Ruvexa-Sicherung nicht vorhanden!")}));
+    EXPECT_EQ(option(s("BACKUP_DIR")), folder);
+    EXPECT_EQ(option(s("BACKUP_RUVEXA_DATUM")), folder + s("/ruvexa_2024.fbk : ") + daysAgo(1));
+    EXPECT_EQ(option(s("BACKUP_BLOBDATA_DATUM")), folder + s("/BLOBDATA_2024.FBK : ") + daysAgo(0));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+
+    // the default installation keeps its documents in the main database: its backup is theirs
+    SetProgramSetting(s("BLOBDATA"), s("*"));
+    QFile::remove(folder + s("/BLOBDATA_2024.FBK"));
+    auto module = idleModule();
+    module->BackupDir = folder;
+    EXPECT_EQ(module->CheckBackupFolder(), 0);
+    EXPECT_EQ(option(s("BACKUP_BLOBDATA_DATUM")), folder + s("/ruvexa_2024.fbk : ") + daysAgo(1));
+}
+
 TEST_F(CheckBackupWindowTest, ConfirmingAFolderDespiteASchedulerErrorWarnsFirst)
 {
     configure(live.path(), path("fehlt"));

@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -142,6 +143,12 @@ TEST_F(DBBackupWindowTest, StartsWithTheControlsOfAFullBackupAndFitsTheSmallScre
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     }
     EXPECT_EQ(window->ZPBitBtn1->text(), "Starten");
+    {
+        // a first window proposes the user's home folder, not a drive letter
+        std::unique_ptr<TFODBBackup> first(TFOVater::CreateForm<TFODBBackup>());
+        EXPECT_EQ(first->EDZiel->Directory(), QDir::homePath() + u'/');
+        EXPECT_TRUE(QFileInfo(first->EDZiel->Directory()).isDir());
+    }
     window->show();
     layouttest::Settle();
     EXPECT_EQ(layouttest::LayoutFaults(window.get()), QStringList());

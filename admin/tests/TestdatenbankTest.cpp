@@ -21,6 +21,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -178,6 +179,31 @@ TEST_F(TestdatenbankTest, MadeTwiceKeepsTheFirstTestIniAndReplacesTheDatabase)
     EXPECT_EQ(IniFile(testIni()).ReadString(kSettings, "EIGENES", ""), "bleibt");
     EXPECT_EQ(columnOf(testDatabase(), "SELECT COUNT(*) FROM OPTIONS WHERE NAME = 'NUR_IM_TEST'"),
               fb::testing::ints({0}));
+}
+
+// The default installation keeps its documents in the main database (no BLOBDATA): so does the test
+// database, and no findings file is made anywhere, in the program folder least of all.
+TEST_F(TestdatenbankTest, WithoutAFindingsDatabaseTheTestDatabaseHasNoneEither)
+{
+    write(path("ini/Ruvexa.ini"), QStringLiteral("[Einstellungen]\r\nDATENBANK=%1\r\nTITEL=Ruvexa\r\n")
+                                      .arg(path("daten/Ruvexa.fdb"))
+                                      .toUtf8());
+    const QString started = QDir::currentPath();
+    QDir().mkpath(path("prog"));
+    ASSERT_TRUE(QDir::setCurrent(path("prog")));
+    auto m = module();
+    const bool made = m->CreateTestDatabase();
+    QDir::setCurrent(started);
+    ASSERT_TRUE(made) << boxes.join(u'|').toStdString();
+    EXPECT_FALSE(IniFile(testIni()).ValueExists(kSettings, "BLOBDATA"));
+    QStringList blobs;
+    QDirIterator it(dir.path(), {QStringLiteral("TestBlob*")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        blobs << it.next();
+    EXPECT_EQ(blobs, QStringList());
+    EXPECT_EQ(columnOf(testDatabase(),
+                       "SELECT COALESCE(PFAD, '-') || COALESCE(SERVER, '-') FROM ARCHIVDB WHERE ID = 0"),
+              QVariantList{"--"});
 }
 
 TEST_F(TestdatenbankTest, ATestIniThatNamesAnotherFileIsRefusedBeforeAnythingIsWritten)

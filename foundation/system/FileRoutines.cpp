@@ -114,11 +114,13 @@ bool IsFileInUse(const QString& fileName)
     return accessOf(fileName, false) != Access::Free;
 }
 
-TNewestFile FindNewestFile(const QString& folder, const QString& mask)
+TNewestFile FindNewestFile(const QString& folder, const QString& mask,
+                           const std::function<bool(const QString& fileName)>& accept)
 {
     TNewestFile newest;
     const QString base = withTrailingSeparator(folder);
     for (const QFileInfo& info : matchingFiles(base, mask)) {
+        if (accept && !accept(info.fileName())) continue;
         const QDateTime written = info.lastModified();
         if (newest.FileName.isEmpty() || written > newest.FileDate) {
             newest.FileName = base + info.fileName();

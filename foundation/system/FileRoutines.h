@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
 // File and path routines of the helper module. Paths are native ("/"); the name routines also accept
 // a backslash as separator, for names that come from Windows-era data.
 
@@ -27,8 +29,10 @@ struct TNewestFile
     QDateTime FileDate; // last write time; null when nothing matched
 };
 // The file matching folder + mask (wildcards, letters without regard to case) with the latest write time;
-// with equal times the first in name order wins. Folders are skipped.
-TNewestFile FindNewestFile(const QString& folder, const QString& mask);
+// with equal times the first in name order wins. Folders are skipped, and so is a file whose name
+// `accept` (when given) refuses.
+TNewestFile FindNewestFile(const QString& folder, const QString& mask,
+                           const std::function<bool(const QString& fileName)>& accept = {});
 // Moves every matching file written before the time to the trash; a failing file is skipped.
 void DeleteFilesOlderThan(const QString& folder, const QString& mask, const QDateTime& before);
 

@@ -173,7 +173,9 @@ IScriptModule* TDMLadeTagesTermineSync::Script() const
 QString TDMLadeTagesTermineSync::scriptText(const char* Function, const std::function<QString()>& Default)
 {
     IScriptModule* script = Script();
-    if (!script) return QString();
+    // Without script 301 (a new installation has none) the built-in texts apply, as for a script
+    // that lacks the function: an entry without subject, body and place tells the employee nothing.
+    if (!script) return Default();
     const QVariant answer = script->CallFunction(QString::fromLatin1(Function), QVariant());
     if (!isNull(answer)) return answer.toString();
     return Default();

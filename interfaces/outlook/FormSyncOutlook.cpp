@@ -107,6 +107,21 @@ TFOSyncOutlook::TFOSyncOutlook(QWidget* owner, const QString& name) : TFOBasisMa
     CBBidirektional->setObjectName(QStringLiteral("CBBidirektional"));
     CBBidirektional->setVisible(false);
     oben->addWidget(CBBidirektional, 4, 0, 1, 5);
+    // The box stays hidden: what the transfer takes back from the calendar is said instead.
+    LBAbgleich = new QLabel(PAOben);
+    LBAbgleich->setObjectName(QStringLiteral("LBAbgleich"));
+    LBAbgleich->setWordWrap(true);
+    oben->addWidget(LBAbgleich, 6, 0, 1, 5);
+    const auto sayWhatComesBack = [this](bool neueUebernehmen) {
+        LBAbgleich->setText(
+            QStringLiteral("Im Kalender geänderte Einzeltermine werden in den Mitarbeiterkalender "
+                           "übernommen, Kehrtage schreibt das Programm neu; im Kalender neu "
+                           "angelegte Einträge werden ") +
+            (neueUebernehmen ? QStringLiteral("als Termine übernommen.")
+                             : QStringLiteral("nicht übernommen.")));
+    };
+    connect(CBBidirektional, &QCheckBox::toggled, this, sayWhatComesBack);
+    sayWhatComesBack(false);
     oben->setColumnStretch(4, 1);
 
     auto* aktionen = new QHBoxLayout;

@@ -60,6 +60,7 @@ public:
     TZPDateEdit* EDVonDatum = nullptr;
     TZPDateEdit* EDBisDatum = nullptr;
     QCheckBox* CBBidirektional = nullptr;
+    QLabel* LBAbgleich = nullptr; // what the transfer takes back from the calendar
     TZPBitBtn* BtnSync = nullptr;
     TZPBitBtn* BtnOutlook = nullptr;
     TZPBitBtn* TBDeleteAll = nullptr;

@@ -815,6 +815,16 @@ void TFOTerminChangeBasis::FormKeyDown(int Key, Qt::KeyboardModifiers Shift)
     TFOBasis::FormKeyDown(Key, Shift);
 }
 
+void TFOTerminChangeBasis::SaveChanges()
+{
+    // The dialog shares its owner's transaction and edits inside the savepoint "CHTERMIN": a commit
+    // now (F2, the windows' save key) would end that savepoint, and OK would then store the appointment
+    // a second time after failing to release it. The edit is stored by OK and committed by the owner.
+    if (TDMTerminChangeBasis* dm = Modul())
+        if (dm->SavepointGesetzt()) return;
+    TFOBasis::SaveChanges();
+}
+
 void TFOTerminChangeBasis::showEvent(QShowEvent* event)
 {
     TFOBasis::showEvent(event);

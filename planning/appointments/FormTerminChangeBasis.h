@@ -114,6 +114,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void FormKeyDown(int Key, Qt::KeyboardModifiers Shift) override;
+    void SaveChanges() override;
     void FormClose(TCloseAction& Action) override;
 
     // The state every entry starts from.

@@ -876,6 +876,7 @@ std::unique_ptr<Workbook> Workbook::LoadFromData(const QByteArray& data)
         book->m_sheets.append(sheet);
         sheet->m_loadedName = name;
         sheet->m_element = xml.attributes();
+        sheet->m_elementNamespaces = xml.namespaceDeclarations();
         sheet->m_changed = false;
         const QString part = relations.targets.value(id);
         if (part.isEmpty()) continue; // a sheet without content (a chart sheet, for one) stays empty
@@ -1220,7 +1221,13 @@ void Workbook::Write(Package& package) const
                 element.append(a.qualifiedName().toString(), a.qualifiedName() == QLatin1String("name")
                                                                  ? sheet->Name()
                                                                  : a.value().toString());
-            sheetsXml += u'<' + p + QStringLiteral("sheet") + AttributesText(element) + QStringLiteral("/>");
+            QString declarations;
+            for (const QXmlStreamNamespaceDeclaration& n : sheet->m_elementNamespaces)
+                declarations += (n.prefix().isEmpty() ? QStringLiteral(" xmlns")
+                                                      : QStringLiteral(" xmlns:") + n.prefix().toString()) +
+                                QStringLiteral("=\"") + Escaped(n.namespaceUri().toString()) + u'"';
+            sheetsXml += u'<' + p + QStringLiteral("sheet") + declarations + AttributesText(element) +
+                         QStringLiteral("/>");
             continue;
         }
         int n = 1;

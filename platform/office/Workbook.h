@@ -104,6 +104,9 @@ private:
     QString m_part;                 // the sheet's part in the opened file; empty for a new sheet
     QString m_loadedName;           // its name there
     QXmlStreamAttributes m_element; // its <sheet> element in the workbook part
+    // the namespaces that element declares itself (some writers declare the relationship prefix
+    // of "r:id" on every sheet instead of on the workbook): its attributes need them written back
+    QXmlStreamNamespaceDeclarations m_elementNamespaces;
     bool m_changed = true;
     // For a sheet of an old .xls file: its place there, whether all its cells went, and the cells
     // changed since (their records are replaced, all others stay).

@@ -9,7 +9,10 @@
 #include <QLineEdit>
 
 #include <QDialog>
+#include <QEvent>
+#include <QEventLoop>
 #include <QFileDialog>
+#include <QWidget>
 
 namespace berigo {
 namespace {
@@ -85,6 +88,36 @@ void RemoveUnusedOptionFrames(TFRReportOptions* Frame, const std::function<bool(
     if (MessageDlg(QStringLiteral("Folgende Optionen werden entfernt:\r\n\r\n") + removed,
                    TMsgDlgType::Confirmation, mbOK | mbCancel) == mrOk)
         Frame->StoreOptions();
+}
+
+void ShowInFront(QWidget* Window, const std::function<void()>& Show)
+{
+    if (!Window) return;
+    // A window without a parent shown while the designer runs modally stays behind it and takes no
+    // input: for its time it is the modal window itself.
+    const Qt::WindowModality before = Window->windowModality();
+    if (Window->isVisible()) Window->hide();
+    Window->setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    struct HideWatch : QObject
+    {
+        QEventLoop* loop;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Hide) loop->quit();
+            return false;
+        }
+    } watch;
+    watch.loop = &loop;
+    Window->installEventFilter(&watch);
+    Show();
+    if (Window->isVisible()) {
+        Window->raise();
+        Window->activateWindow();
+        loop.exec();
+    }
+    Window->removeEventFilter(&watch);
+    Window->setWindowModality(before);
 }
 
 } // namespace berigo

@@ -4,10 +4,16 @@
 #include <functional>
 
 class QDialog;
+class QWidget;
 class TFRReportOptions;
 
 // The report generator's modal dialogs and file choices go through here, so that tests answer them.
 namespace berigo {
+
+// Shows a window of its own (a report's preview) from inside a modal window (the designer) in front of
+// it: `show` shows it, and until it is hidden again it is the modal window, as a dialog of the designer
+// would be; then it is as before. Returns once it is hidden.
+void ShowInFront(QWidget* Window, const std::function<void()>& Show);
 
 // Runs a modal dialog; its result (QDialog::Accepted or Rejected).
 int RunDialog(QDialog& Dialog);

@@ -59,8 +59,8 @@ void TDMREPEngine2Designer::Design(ReportTemplate& Template)
         return berigo::ChooseFile(save, OpenFilter, folder);
     };
     designer.Preview = [this](const ReportTemplate&) {
-        // the engine's own preview window shows the designed report
-        ShowPreview();
+        // the engine's own preview window shows the designed report, in front of the designer
+        berigo::ShowInFront(Preview, [this] { ShowPreview(); });
     };
     designer.Run();
 }

@@ -2,6 +2,7 @@
 
 #include "programs/berigo/BerigoDialogs.h"
 #include "reports/designer/ReportDesigner.h"
+#include "reports/engine/TFOFR3Preview.h"
 #include "shell/core/ApplicationPaths.h"
 
 using namespace reportkit;
@@ -63,7 +64,9 @@ void TDMREPEngine4Designer::DesignReport()
     designer.LoadTemplate = [this](const QString& entry, ReportTemplate& into) {
         return LoadTemplateEntry(entry, into);
     };
-    designer.Preview = [this](const ReportTemplate&) { ShowPreview(); };
+    designer.Preview = [this](const ReportTemplate&) {
+        berigo::ShowInFront(Preview, [this] { ShowPreview(); });
+    };
     designer.Run();
 }
 

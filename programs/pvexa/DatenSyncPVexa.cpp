@@ -892,49 +892,74 @@ bool TDMSyncPVexa::ProcessRequestFile(const QString& FileName)
             throw ERuVexaError(QStringLiteral("Die Datei %1 kann nicht umbenannt werden.").arg(given));
     }
 
-    if (!ChooseServer()) return false;
+    // The device waits for an answer: a request that was not carried out (no server chosen, a line
+    // that names no known request or too few parts, an error on the way) is answered with ".err",
+    // unless the run already answered it.
+    bool answered = false;
+    const auto answer = [&](const QString& file) {
+        writeLines(file, lines);
+        answered = true;
+    };
+    const auto handle = [&]() -> bool {
+        if (!ChooseServer()) return false;
 
-    const PVexaRequest request =
-        ParsePVexaRequestLine(lines.isEmpty() ? QString() : CodePage::fromWindows1252(lines.first()));
-    switch (request.command) {
-    case PVexaRequest::DeviceConfig: {
-        if (request.hasYear()) SetYear(yearOf(request.yearText()));
-        if (request.parts.size() < 3) return false;
-        const bool ok = configureDevice(request.parts.at(0), request.parts.at(1));
-        QFile::remove(given);
-        writeLines(folder + base + (ok ? QStringLiteral(".inf") : QStringLiteral(".err")), lines);
-        if (!ok)
-            MessageDlg(QStringLiteral("Gerät konnte leider nicht angelegt werden!"), TMsgDlgType::Error,
-                       mbOK);
+        const PVexaRequest request =
+            ParsePVexaRequestLine(lines.isEmpty() ? QString() : CodePage::fromWindows1252(lines.first()));
+        switch (request.command) {
+        case PVexaRequest::DeviceConfig: {
+            if (request.hasYear()) SetYear(yearOf(request.yearText()));
+            if (request.parts.size() < 3) return false;
+            const bool ok = configureDevice(request.parts.at(0), request.parts.at(1));
+            QFile::remove(given);
+            answer(folder + base + (ok ? QStringLiteral(".inf") : QStringLiteral(".err")));
+            if (!ok)
+                MessageDlg(QStringLiteral("Gerät konnte leider nicht angelegt werden!"), TMsgDlgType::Error,
+                           mbOK);
+            return ok;
+        }
+        case PVexaRequest::NeueDatenbank: {
+            if (request.parts.size() < 2) return false;
+            SetYear(yearOf(request.parts.at(1)));
+            const QStringList names = request.deviceNames();
+            bool ok = true;
+            // the names reach the device rows' statements: refuse them before anything runs
+            for (const QString& name : names)
+                ok = ok && validName(name);
+            ok = ok && SyncDevices(false, names);
+            if (!ok) answer(errFile);
+            // a new database is answered by the database itself
+            answered = true;
+            return ok;
+        }
+        case PVexaRequest::ChangeDevicename: {
+            if (request.parts.size() < 3) return false;
+            const QString oldName = request.parts.at(0);
+            const QString sender = request.senderText();
+            const bool ok = ChangeDeviceName(oldName, request.parts.at(1), request.parts.at(2), &sender);
+            if (ok)
+                answer(ExchangeFolder + QStringLiteral("LOG/1_") + oldName +
+                       QStringLiteral("_ChangeName.acc"));
+            else
+                answer(errFile);
+            return ok;
+        }
+        case PVexaRequest::None:
+            break;
+        }
+        return false;
+    };
+    try {
+        const bool ok = handle();
+        if (!answered) answer(errFile);
         return ok;
+    } catch (...) {
+        if (!answered) {
+            try {
+                answer(errFile);
+            } catch (const std::exception&) {
+                // the first error is the one to report
+            }
+        }
+        throw;
     }
-    case PVexaRequest::NeueDatenbank: {
-        if (request.parts.size() < 2) return false;
-        SetYear(yearOf(request.parts.at(1)));
-        const QStringList names = request.deviceNames();
-        bool ok = true;
-        // the names reach the device rows' statements: refuse them before anything runs
-        for (const QString& name : names)
-            ok = ok && validName(name);
-        ok = ok && SyncDevices(false, names);
-        if (!ok) writeLines(errFile, lines);
-        return ok;
-    }
-    case PVexaRequest::ChangeDevicename: {
-        if (request.parts.size() < 3) return false;
-        const QString oldName = request.parts.at(0);
-        const QString sender = request.senderText();
-        const bool ok = ChangeDeviceName(oldName, request.parts.at(1), request.parts.at(2), &sender);
-        if (ok)
-            writeLines(ExchangeFolder + QStringLiteral("LOG/1_") + oldName +
-                           QStringLiteral("_ChangeName.acc"),
-                       lines);
-        else
-            writeLines(errFile, lines);
-        return ok;
-    }
-    case PVexaRequest::None:
-        break;
-    }
-    return false;
 }

@@ -14,6 +14,7 @@
 #include "shell/interfaces/WindowFactory.h"
 
 #include <QDir>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -159,6 +160,12 @@ TEST_F(StatistikTest, QueryRunsIntoTheGridWithMoneySumsAndARowCount)
     EXPECT_EQ(grid->TotalText(1), s("   1200,75"));
     EXPECT_EQ(grid->TotalText(2), QString());
     EXPECT_EQ(grid->TotalText(3), s("      1,75"));
+    // titled as words, each column wide enough for its title
+    for (int c = 0; c < grid->ColumnCount(); ++c) {
+        const QString title = grid->model()->headerData(c, Qt::Horizontal).toString();
+        EXPECT_NE(title, grid->ColumnField(c)->FieldName());
+        EXPECT_GE(grid->columnWidth(c), grid->horizontalHeader()->sectionSizeHint(c)) << title.toStdString();
+    }
 
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));

@@ -97,6 +97,13 @@ data::Field* allgemeinField(data::DataSet& ds, const char* name)
     return ds.FieldByName(QString::fromLatin1(name));
 }
 
+// A user row's name and kind are typed for a new row only (see TAAnwender).
+void anwenderKeysWritable(data::DataSet& ds, bool writable)
+{
+    for (const char* name : {"NAME", "TYP"})
+        if (data::Field* f = ds.FindField(QString::fromLatin1(name))) f->SetReadOnly(!writable);
+}
+
 QString allgemeinText(data::DataSet& ds, const char* name)
 {
     data::Field* f = ds.FindField(QString::fromLatin1(name));
@@ -510,14 +517,36 @@ TDMAllgemein::TDMAllgemein(QObject* owner) : TDMVaterMaster(owner)
         "UPDATE ANWENDER SET AKTIV = :AKTIV, JAHR = :JAHR, KASSAKONTO = :KASSAKONTO, VISAKONTO = :VISAKONTO, "
         "OPTIONS = :OPTIONS, ARCHIVPFAD = :ARCHIVPFAD WHERE NAME = :OLD_NAME"));
     TAAnwender->SetDeleteSQL(QStringLiteral("DELETE FROM ANWENDER WHERE NAME = :OLD_NAME"));
-    TAAnwender->BeforeInsert = [](data::DataSet&) { throw data::EAbort(); };
-    TAAnwender->BeforePost = [this](data::DataSet& ds) { anwenderBeforePost(ds); };
+    // A new row is a workstation (key range 0), as the synchronisation program lists them for its
+    // server; devices get their rows from that program. Name and kind are typed for a new row only:
+    // the row is found by its name, and the kind of a device is that program's.
+    TAAnwender->SetInsertSQL(QStringLiteral(
+        "INSERT INTO ANWENDER (NAME, AKTIV, TYP, IDRANGE, JAHR, KASSAKONTO, VISAKONTO, OPTIONS, ARCHIVPFAD) "
+        "VALUES (:NAME, :AKTIV, :TYP, 0, :JAHR, :KASSAKONTO, :VISAKONTO, :OPTIONS, :ARCHIVPFAD)"));
+    TAAnwender->OnNewRecord = [](data::DataSet& ds) {
+        anwenderKeysWritable(ds, true);
+        allgemeinField(ds, "AKTIV")->SetAsString(QStringLiteral("J"));
+    };
+    for (data::DataSet::NotifyEvent* e :
+         {&TAAnwender->AfterPost, &TAAnwender->AfterCancel, &TAAnwender->AfterScroll})
+        *e = [](data::DataSet& ds) { anwenderKeysWritable(ds, ds.State() == data::DataSetState::Insert); };
+    TAAnwender->BeforePost = [this](data::DataSet& ds) {
+        if (ds.State() == data::DataSetState::Insert) {
+            data::Field* name = allgemeinField(ds, "NAME");
+            name->SetAsString(name->AsString().trimmed());
+            CheckNotEmpty(*name);
+        }
+        anwenderBeforePost(ds);
+    };
     TAAnwender->AfterOpen = [](data::DataSet& ds) {
         allgemeinLabels(ds, {{"NAME", "Name"}, {"AKTIV", "Aktiv J/N"}, {"KASSANAME", "Kassakonto"},
                              {"VISANAME", "Viva-Kto"}, {"JAHR", "Jahr"}, {"LASTSYNC", "Sync"},
-                             {"IDRANGE", "IDRange"}, {"TYP", "Typ"}, {"MITRECH", "Mit Rechnungen"}});
-        allgemeinHide(ds, {"ID", "OPTIONS", "KASSAKONTO", "VISAKONTO"});
-        allgemeinField(ds, "NAME")->SetReadOnly(true);
+                             {"IDRANGE", "IDRange"}, {"TYP", "Typ"}, {"MITRECH", "Mit Rechnungen"},
+                             {"ARCHIVPFAD", "Archivpfad"}});
+        allgemeinHide(ds, {"ID", "OPTIONS", "KASSAKONTO", "VISAKONTO", "KASSANUMMER", "VISANUMMER"});
+        anwenderKeysWritable(ds, false);
+        allgemeinField(ds, "IDRANGE")->SetReadOnly(true);
+        allgemeinField(ds, "LASTSYNC")->SetReadOnly(true);
         if (auto* d = dynamic_cast<data::DateTimeField*>(ds.FindField(QStringLiteral("LASTSYNC"))))
             d->SetDisplayFormat(QStringLiteral("dddd, dd. mmmm yyyy"));
     };

@@ -418,7 +418,7 @@ void TFOAllgemein::BtnEinfuegenClick()
         EditAccount(true);
         return;
     }
-    if (page == PgStrassen || page == PgAnwender) return;
+    if (page == PgStrassen) return;
     data::DataSet* ds = pageDataSet(page);
     if (!ds || !m_module->OpenPageData(ds)) return;
     switch (page) {

@@ -9,6 +9,7 @@
 #include "shell/windows/UpDown.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +21,8 @@ TFOJahr* g_jahr = nullptr;
 
 constexpr int kJahrOptionJahr = 1;
 constexpr int kJahrOptionWechselBis = 104;
+// room beside the title for the window manager's icon and buttons (menu, close)
+constexpr int kTitleButtonsWidth = 110;
 
 } // namespace
 
@@ -47,7 +50,13 @@ TFOJahr::TFOJahr(QWidget* owner)
     layout->addWidget(label);
     layout->addWidget(m_edJahr, 1);
     layout->addWidget(m_udJahr);
-    resize(203, 43);
+    // The window manager writes the title beside its buttons: the window is wide enough for the whole
+    // title, however large the desktop's title font (taken here as the window's bold one).
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + kTitleButtonsWidth;
+    setMinimumWidth(std::max(203, titleWidth));
+    resize(minimumWidth(), 43);
 
     m_edJahr->setText(GetOptionStr(kJahrOptionJahr));
     connect(m_edJahr, &QLineEdit::textChanged, this, [this] { EDJahrChange(); });

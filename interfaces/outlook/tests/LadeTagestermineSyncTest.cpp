@@ -156,23 +156,34 @@ public:
     std::unique_ptr<TDMLadeTagesTermineSync> dm;
 };
 
-TEST_F(LadeTagestermineSync, WithoutAScriptEveryTextIsEmpty)
+TEST_F(LadeTagestermineSync, WithoutAScriptTheBuiltInTextsApply)
 {
-    SetScriptStore(nullptr);
+    const auto texte = [this](TDMLadeTagesTermineSync* m) {
+        auto item = neu();
+        EXPECT_TRUE(m->FillItem(item, 7, 98051, true));
+        EXPECT_TRUE(item->AllDayEvent);
+        return QStringList{item->Subject, item->Body, item->Location};
+    };
+    // what a script lacking the functions gives
+    mitSkript("function Anderes: String; begin Result := 'x'; end;\nbegin end.");
     auto* m = modul();
+    ASSERT_NE(m->Script(), nullptr);
     ASSERT_TRUE(ladeKehrtag(m));
-    EXPECT_EQ(m->Script(), nullptr);
-    auto item = neu();
-    ASSERT_TRUE(m->FillItem(item, 7, 98051, true));
-    EXPECT_EQ(item->Subject, QString());
-    EXPECT_EQ(item->Body, QString());
-    EXPECT_EQ(item->Location, QString());
-    EXPECT_TRUE(item->AllDayEvent);
+    const QStringList eingebaut = texte(m);
+    ASSERT_EQ(eingebaut.value(0), s("Nordroute (3)"));
 
-    // A store without script 301 is no script either.
-    mitSkript(nullptr);
-    m = modul();
-    EXPECT_EQ(m->Script(), nullptr);
+    // no script store at all, and a store without script 301 (a new installation)
+    for (const bool mitStore : {false, true}) {
+        SCOPED_TRACE(mitStore);
+        if (mitStore)
+            mitSkript(nullptr);
+        else
+            SetScriptStore(nullptr);
+        m = modul();
+        EXPECT_EQ(m->Script(), nullptr);
+        ASSERT_TRUE(ladeKehrtag(m));
+        EXPECT_EQ(texte(m), eingebaut);
+    }
 }
 
 TEST_F(LadeTagestermineSync, ASweepDayWithAScriptLackingTheFunctionsGetsTheBuiltInTexts)

@@ -107,6 +107,15 @@ TEST_F(SyncOutlookWindow, ANewRelationRunsWithProgressAndIsChosenInTheNextWindow
     EXPECT_EQ(w->EDMitarbeiter->Text(), s("E"));
     EXPECT_EQ(w->EDKalenderNames->Text(), kPfad);
     EXPECT_FALSE(w->CBBidirektional->isChecked());
+    // the clerk reads what comes back from the calendar: changes of single appointments, no new entries
+    EXPECT_FALSE(w->LBAbgleich->isHidden());
+    EXPECT_TRUE(w->LBAbgleich->text().startsWith(
+        s("Im Kalender geänderte Einzeltermine werden in den Mitarbeiterkalender übernommen")));
+    EXPECT_TRUE(w->LBAbgleich->text().endsWith(s("neu angelegte Einträge werden nicht übernommen.")));
+    // a relation stored as two-way takes new entries over
+    w->CBBidirektional->setChecked(true);
+    EXPECT_TRUE(w->LBAbgleich->text().endsWith(s("neu angelegte Einträge werden als Termine übernommen.")));
+    w->CBBidirektional->setChecked(false);
     const QStringList faults = layouttest::LayoutFaults(w.get());
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
     EXPECT_TRUE(layouttest::SaveScreenshot(w.get(), s("Outlook Übertragung")));

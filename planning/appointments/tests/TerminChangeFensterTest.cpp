@@ -239,6 +239,41 @@ TEST_F(TerminChangeFenster, CancelUndoesTheServiceAndTheAppointmentAndARefusedOk
     EXPECT_EQ(gesehen(s("SELECT BEZEICHNUNG FROM TERMIN WHERE ID = 97790")), QVariantList{s("geändert")});
 }
 
+// F2, the windows' save key, pressed while the dialog is open must not commit the owner's transaction
+// under the edit's savepoint: OK then stores one appointment, and "Abbruch" still undoes everything.
+TEST_F(TerminChangeFenster, F2InsideTheDialogNeitherCommitsNorDoublesTheAppointment)
+{
+    const auto anzahl = [this] {
+        return gesehen(s("SELECT COUNT(*) FROM TERMIN WHERE OBJEKT = 'TC1' AND BEZEICHNUNG = 'mit F2'"))
+            .value(0)
+            .toInt();
+    };
+    for (const bool ok : {true, false}) {
+        SCOPED_TRACE(ok ? "OK" : "Abbruch");
+        boxes.clear();
+        auto* w = oeffne();
+        w->NewForObject(termine.get(), s("TC1"));
+        waehle(w->EDMitarbeiter, s("Anna Huber"));
+        w->EDBezeichnung->setEditText(s("mit F2"));
+        QTest::keyClick(w, Qt::Key_F2);
+        EXPECT_TRUE(dm->SavepointGesetzt());
+        EXPECT_TRUE(connection->Transaction().Active());
+        (ok ? w->BtnOK : w->BtnAbbruch)->click();
+        EXPECT_EQ(boxes, QStringList{});
+        EXPECT_FALSE(dm->SavepointGesetzt());
+        EXPECT_EQ(anzahl(), ok ? 1 : 0);
+        // the next round starts without this one's appointment
+        if (ok) {
+            EXPECT_EQ(w->ModalResult(), mrOk);
+            connection->Transaction().Rollback();
+            connection->Transaction().StartTransaction();
+            termine->Close();
+            termine->Open();
+        }
+        delete w;
+    }
+}
+
 TEST_F(TerminChangeFenster, ThePlannerGetsHalfAnHourForAWindowEndingBeforeItsStartAndTheNextDayForAllDay)
 {
     FensterPlanQuelle quelle;

@@ -589,3 +589,58 @@ TEST(Workbook, PrefixedPartsStayReadable)
     EXPECT_TRUE(shared.contains(s("<x:si><x:t>alt</x:t></x:si><x:si><x:t>neu</x:t></x:si></x:sst>")))
         << shared.toStdString();
 }
+
+// openpyxl declares the relationship prefix of "r:id" on each <sheet> element, not on the workbook:
+// a workbook it made, changed and saved by us, must still name that prefix, or no reader opens it.
+TEST(Workbook, SheetsDeclaringTheirOwnNamespacesStayReadableEverywhere)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(s("Auswertung.xlsx"));
+    {
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"), {s("-c"),
+                                                     s("import sys, openpyxl\n"
+                                                       "wb = openpyxl.Workbook()\n"
+                                                       "ws = wb.active\n"
+                                                       "ws.title = 'SQL'\n"
+                                                       "ws['A1'] = 'Tabelle'\n"
+                                                       "wb.create_sheet('Objekte')['A1'] = 'alt'\n"
+                                                       "wb.save(sys.argv[1])\n"),
+                                                     file});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    }
+    ASSERT_TRUE(QString::fromUtf8(ZipContents(file).at(s("xl/workbook.xml"))).contains(s("<sheet xmlns:r=")));
+    {
+        const auto book = Workbook::Load(file);
+        book->SheetByName(s("Objekte"))->SetValue(1, 1, s("neu"));
+        book->AddSheet(s("Kunden"))->SetValue(1, 1, 7);
+        book->Save(file);
+    }
+    // our own reader
+    const auto book = Workbook::Load(file);
+    ASSERT_EQ(book->SheetCount(), 3);
+    EXPECT_EQ(book->Sheet(0)->Value(1, 1).toString(), s("Tabelle"));
+    EXPECT_EQ(book->SheetByName(s("Objekte"))->Value(1, 1).toString(), s("neu"));
+    EXPECT_EQ(book->SheetByName(s("Kunden"))->Value(1, 1).toDouble(), 7.0);
+    // openpyxl
+    {
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"),
+                {s("-c"),
+                 s("import sys, openpyxl\n"
+                   "wb = openpyxl.load_workbook(sys.argv[1])\n"
+                   "print('|'.join(ws.title + '=' + str(ws['A1'].value) for ws in wb.worksheets))\n"),
+                 file});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(),
+                  s("SQL=Tabelle|Objekte=neu|Kunden=7"));
+    }
+    // xlsx2csv
+    if (!HaveXlsx2csv()) GTEST_SKIP() << "xlsx2csv not installed";
+    const auto sheets = ReadWithXlsx2csv(file);
+    ASSERT_EQ(sheets.size(), 3u);
+    EXPECT_EQ(sheets.at(s("Objekte")), QStringList{s("neu")});
+    EXPECT_EQ(sheets.at(s("Kunden")), QStringList{s("7")});
+}

@@ -1,14 +1,18 @@
 #include "components/controls/ZPButton.h"
+#include "programs/berigo/BerigoDialogs.h"
 #include "programs/berigo/FormEditReportName.h"
 #include "programs/berigo/FormFieldNames.h"
 #include "programs/berigo/FormPasswort.h"
 #include "programs/berigo/FormReplace.h"
 #include "shell/windows/testing/LayoutCheck.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -78,4 +82,32 @@ TEST(BerigoDialogs, FieldListChecksAllAndNone)
     EXPECT_EQ(fields.CheckedNames(), (QStringList{"Memo1", "Kunde", "Summe"}));
     QTest::mouseClick(fields.BtnKeiner(), Qt::LeftButton);
     EXPECT_EQ(fields.CheckedNames(), QStringList{});
+}
+
+// The preview shown from the running designer (a modal window) comes in front of it and takes the input
+// until it is closed; then it is an ordinary window again.
+TEST(BerigoDialogs, APreviewFromTheDesignerComesInFrontUntilClosed)
+{
+    QDialog designer;
+    designer.setWindowTitle(QStringLiteral("Designer"));
+    QWidget preview;
+    preview.setWindowTitle(QStringLiteral("Vorschau"));
+    QWidget* modalWhileShown = nullptr;
+    bool shownInFront = false;
+    QTimer::singleShot(0, &designer, [&] {
+        berigo::ShowInFront(&preview, [&] {
+            preview.show();
+            QTimer::singleShot(0, &preview, [&] {
+                modalWhileShown = QApplication::activeModalWidget();
+                shownInFront = preview.isVisible();
+                preview.close();
+            });
+        });
+        designer.accept();
+    });
+    designer.exec();
+    EXPECT_TRUE(shownInFront);
+    EXPECT_EQ(modalWhileShown, &preview);
+    EXPECT_FALSE(preview.isVisible());
+    EXPECT_EQ(preview.windowModality(), Qt::NonModal);
 }

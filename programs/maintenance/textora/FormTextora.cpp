@@ -149,6 +149,14 @@ TFOTextora::TFOTextora(const QString& iniFile, const QString& applicationFolder,
     fillList(QStringLiteral("*Abnahme*.rtf"));
     EDConfig->SetInitialDir(dataFolder);
     EDConfig->SetFileName(m_application + QStringLiteral("RTFConvertOÖ.inf"));
+    // The installation does not ship the conversion of the two predefined choices (the office gets it
+    // with the new forms, see the README): the clerk learns it before choosing, not from the click.
+    const QString predefined = m_application + PredefinedFile;
+    if (!QFileInfo::exists(predefined))
+        MEResult->setPlainText(
+            QStringLiteral("Die Konvertierungsdatei \"%1\" ist nicht vorhanden: \"%2\" und \"%3\" können "
+                           "nicht konvertiert werden. Eine eigene Datei wird mit \"%4\" gewählt.")
+                .arg(predefined, items.at(0), items.at(1), items.at(2)));
 }
 
 TFOTextora::~TFOTextora() = default;

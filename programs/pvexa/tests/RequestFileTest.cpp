@@ -1,6 +1,7 @@
 #include "programs/pvexa/tests/PVexaFixture.h"
 
 #include "foundation/errors/ERuVexaError.h"
+#include "platform/firebird/testing/TempDatabase.h"
 #include "programs/pvexa/PVexaRequest.h"
 
 #include <QDir>
@@ -181,13 +182,13 @@ INSTANTIATE_TEST_SUITE_P(Requests, RequestFileTest,
                                          kFailed,
                                          "SELECT COUNT(*) FROM ANWENDER WHERE NAME='x y'",
                                          "0"},
-                             // too few parts: no answer at all
+                             // too few parts: the device learns that nothing was done
                              RequestCase{"twoParts",
                                          "geraet5.txt",
                                          "DeviceConfig:;Tablet5",
                                          {},
                                          false,
-                                         {},
+                                         {"SDF/geraet5.err"},
                                          "",
                                          "SELECT COUNT(*) FROM ANWENDER WHERE NAME='Tablet5'",
                                          "0"},
@@ -268,22 +269,23 @@ INSTANTIATE_TEST_SUITE_P(Requests, RequestFileTest,
                                          "Ungültiger Name für einen Datenbankbenutzer: Neu 2",
                                          "SELECT COUNT(*) FROM ANWENDER WHERE NAME='Alt2'",
                                          "1"},
-                             RequestCase{"otherLine", "x.txt", "Hallo:a;b;c", {}, false, {}, "", "", ""}),
+                             RequestCase{"otherLine", "x.txt", "Hallo:a;b;c", {}, false, {"SDF/x.err"}, "", "", ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Errors outside the steps reach the caller, and the request is gone all the same.
+// Errors outside the steps reach the caller, and the request is gone all the same; a request that was
+// read is answered with ".err".
 TEST_F(RequestFileTest, AMissingFileAYearThatIsNoNumberAndAPathRaise)
 {
     EXPECT_THROW(sync->ProcessRequestFile(QStringLiteral("fehlt.txt")), ERuVexaError);
 
     writeRequest(QStringLiteral("jahr.txt"), "DeviceConfig:;TabletJ;3;4;5;6;abc\r\n");
     EXPECT_THROW(sync->ProcessRequestFile(QStringLiteral("jahr.txt")), ERuVexaError);
-    EXPECT_EQ(exchangeFiles(), QStringList());
+    EXPECT_EQ(exchangeFiles(), QStringList{QStringLiteral("SDF/jahr.err")});
     EXPECT_EQ(sync->Year(), 2025);
 
     writeRequest(QStringLiteral("neu.txt"), "NeueDatenbank:A;zwei\r\n");
     EXPECT_THROW(sync->ProcessRequestFile(QStringLiteral("neu.txt")), ERuVexaError);
-    EXPECT_EQ(exchangeFiles(), QStringList());
+    EXPECT_EQ(exchangeFiles(), (QStringList{QStringLiteral("SDF/jahr.err"), QStringLiteral("SDF/neu.err")}));
 
     // the name must not lead out of the exchange folder
     QTemporaryDir outside;
@@ -303,4 +305,40 @@ TEST_F(PVexaTest, FailedRunsLeaveTheirFilesInTheExchangeFolder)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
         EXPECT_EQ(f.readAll(), QByteArray("Error;1\r\n"));
     }
+}
+
+// On a new installation no workstation is the synchronisation's server yet: the workstation rows are
+// offered, and a request whose server choice was cancelled is answered with ".err"; the chosen row
+// becomes the server and the next request is carried out without asking.
+TEST_F(RequestFileTest, TheServerIsChosenFromTheWorkstationsAndACancelIsAnswered)
+{
+    fb::testing::execute(temp->db(), QStringLiteral("UPDATE ANWENDER SET TYP = NULL WHERE NAME = 'SERVER1'"));
+    fb::testing::execute(temp->db(),
+                         QStringLiteral("INSERT INTO ANWENDER (NAME, IDRANGE, AKTIV) VALUES ('BUERO2', 0, 'J')"));
+    QStringList offered;
+    QString answer;
+    sync->OnChooseServer = [&](const QStringList& names, const QString&, QString& chosen) {
+        offered = names;
+        offered.sort();
+        chosen = answer;
+        return !answer.isEmpty();
+    };
+    writeRequest(QStringLiteral("geraet8.txt"), "DeviceConfig:;Tablet8;a\r\n");
+    EXPECT_FALSE(sync->ProcessRequestFile(QStringLiteral("geraet8.txt")));
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("BUERO2"), QStringLiteral("SERVER1")}));
+    EXPECT_EQ(exchangeFiles(), QStringList{QStringLiteral("SDF/geraet8.err")});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ANWENDER WHERE NAME='Tablet8'")).toInt(), 0);
+
+    answer = QStringLiteral("BUERO2");
+    writeRequest(QStringLiteral("geraet9.txt"), "DeviceConfig:;Tablet9;a\r\n");
+    EXPECT_TRUE(sync->ProcessRequestFile(QStringLiteral("geraet9.txt"))) << lines.join('\n').toStdString();
+    EXPECT_TRUE(exchangeFiles().contains(QStringLiteral("SDF/geraet9.inf")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT TYP FROM ANWENDER WHERE NAME='BUERO2'")).toString().trimmed(),
+              QStringLiteral("2"));
+    offered.clear();
+    writeRequest(QStringLiteral("geraet10.txt"), "DeviceConfig:;Tablet10;a\r\n");
+    EXPECT_TRUE(sync->ProcessRequestFile(QStringLiteral("geraet10.txt")));
+    EXPECT_EQ(offered, QStringList()) << "asked again";
+    fb::testing::execute(temp->db(), QStringLiteral("UPDATE ANWENDER SET TYP = NULL WHERE NAME = 'BUERO2'"));
+    fb::testing::execute(temp->db(), QStringLiteral("UPDATE ANWENDER SET TYP = '2' WHERE NAME = 'SERVER1'"));
 }

@@ -225,3 +225,18 @@ void billOnItsOwn(OfficeWeek& week, TFOAuftrag* auftrag, QWidget* propertyWindow
 // "Rechnungsverwaltung" on the invoice of that number of the week's firm and year.
 TFORechnung* invoiceWindowOn(OfficeWeek& week, const QString& rechnr);
 } // namespace officeweekcash
+
+// The administrator's jobs beside the week (OfficeWeekPathsAdmin.cpp), and the planning helpers they take.
+class TZPDayPlanner;
+class QPoint;
+class QTime;
+namespace officeweek {
+void queryWorkbook(OfficeWeek& week);     // a query workbook of another program run, saved and opened again
+void deviceSync(OfficeWeek& week);        // the workstation as server, a device's request answered by PVexa
+void calendarExport(OfficeWeek& week);    // the calendar transfer, its entries with their texts
+void appointmentWithF2(OfficeWeek& week); // an appointment made with F2 pressed inside its dialog
+} // namespace officeweek
+namespace officeweekplanning {
+QPoint cellAt(TZPDayPlanner* planner, const QString& employeeName, const QDate& day, const QTime& time);
+void doubleClick(QWidget* widget, const QPoint& at);
+} // namespace officeweekplanning

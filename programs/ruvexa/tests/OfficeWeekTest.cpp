@@ -277,6 +277,10 @@ TEST_F(OfficeWeekTest, AdministrationBesideTheWalk)
 {
     walkWeek(week, throughTheCalendarThen({
                        {"Tagesliste", officeweek::dayList},
+                       {"Abfragengenerator", officeweek::queryWorkbook},
+                       {"Geräteabgleich", officeweek::deviceSync},
+                       {"Outlook-Übertragung", officeweek::calendarExport},
+                       {"Termin mit F2", officeweek::appointmentWithF2},
                    }));
 }
 

@@ -21,6 +21,7 @@
 #include "shell/windows/UpDown.h"
 
 #include <QFile>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -185,6 +186,18 @@ TEST_F(SmallWindowsTest, TypedYearIsHeldToTheLastPreparedYear)
         EXPECT_EQ(GetOptionInt(1), c.year) << c.name;
     }
     EXPECT_TRUE(boxes.isEmpty());
+}
+
+// The small window keeps room for its whole title beside the window manager's buttons, also when an
+// older, narrower placement was stored.
+TEST_F(SmallWindowsTest, TheWorkingYearWindowHoldsItsWholeTitle)
+{
+    std::unique_ptr<TFOJahr> w(TFOVater::CreateForm<TFOJahr>());
+    w->resize(120, 43);
+    QFont bold = w->font();
+    bold.setBold(true);
+    EXPECT_GE(w->width(), QFontMetrics(bold).horizontalAdvance(QStringLiteral("Bearbeitungsjahr")) + 100);
+    EXPECT_LE(w->width(), 1366);
 }
 
 TEST_F(SmallWindowsTest, EmptiedYearWaitsForTheNewOneAndKeepsTheYear)

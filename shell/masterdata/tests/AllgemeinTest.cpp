@@ -405,6 +405,36 @@ TEST_F(AllgemeinTest, TheLaptopOptionMitRechStoresROrNothing)
     }
 }
 
+// A new user row is a workstation (key range 0) that the synchronisation program can choose as its
+// server; its name is required and, like its kind, typed only while the row is new.
+TEST_F(AllgemeinTest, ANewUserRowIsAWorkstationWithItsNameAndKind)
+{
+    exec("INSERT INTO ANWENDER (NAME, AKTIV, TYP, IDRANGE) VALUES ('TABLET1', 'J', '5', 3)");
+    auto dm = module();
+    ASSERT_TRUE(dm->OpenPageData(dm->TAAnwender));
+    EXPECT_EQ(f(dm->TAAnwender, "ARCHIVPFAD")->DisplayLabel(), QStringLiteral("Archivpfad"));
+    for (const char* hidden : {"KASSANUMMER", "VISANUMMER", "OPTIONS", "ID"})
+        EXPECT_FALSE(f(dm->TAAnwender, hidden)->Visible()) << hidden;
+
+    // an empty name is refused and nothing is stored
+    dm->TAAnwender->Append();
+    f(dm->TAAnwender, "NAME")->SetAsString(QStringLiteral("  "));
+    EXPECT_THROW(dm->TAAnwender->Post(), ERVFieldError);
+    f(dm->TAAnwender, "NAME")->SetAsString(QStringLiteral("BUERO1"));
+    f(dm->TAAnwender, "TYP")->SetAsString(QStringLiteral("2"));
+    dm->TAAnwender->Post();
+    dm->Save();
+    EXPECT_EQ(committed("SELECT TRIM(NAME) || '/' || AKTIV || '/' || TYP || '/' || IDRANGE FROM ANWENDER "
+                        "WHERE IDRANGE = 0 OR NAME = 'TABLET1' ORDER BY NAME"),
+              (QVariantList{"BUERO1/J/2/0", "TABLET1/J/5/3"}));
+
+    // a stored row keeps its name and kind
+    ASSERT_TRUE(dm->TAAnwender->Locate(QStringLiteral("NAME"), QStringLiteral("TABLET1")));
+    EXPECT_TRUE(f(dm->TAAnwender, "NAME")->ReadOnly());
+    EXPECT_TRUE(f(dm->TAAnwender, "TYP")->ReadOnly());
+    EXPECT_TRUE(f(dm->TAAnwender, "IDRANGE")->ReadOnly());
+}
+
 TEST_F(AllgemeinTest, ANewContactKindGetsItsKeyFromTheDatabase)
 {
     auto dm = module();

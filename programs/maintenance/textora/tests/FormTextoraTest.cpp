@@ -134,6 +134,27 @@ TEST_F(TextoraWindow, AMissingConversionFileStopsTheClick)
     EXPECT_FALSE(QDir(vorlagen + u8("Alt")).exists());
 }
 
+// Without the predefined conversion file the window says so when it opens, before a choice is made;
+// with the file the result list starts empty.
+TEST_F(TextoraWindow, AMissingPredefinedFileIsSaidWhenTheWindowOpens)
+{
+    {
+        TFOTextora w(ini, app);
+        EXPECT_EQ(
+            w.MEResult->toPlainText(),
+            u8("Die Konvertierungsdatei \"") + app +
+                u8("RTFConvertOÖ2024.inf\" ist nicht vorhanden: \"Oberösterreich Abnahmebefund 2024\" und "
+                   "\"Oberösterreich 2024\" können nicht konvertiert werden. Eine eigene Datei wird mit "
+                   "\"Konvertierungsdatei auswählen\" gewählt."));
+        EXPECT_TRUE(boxes.isEmpty());
+    }
+    WriteFile(app + u8("RTFConvertOÖ2024.inf"), "Version(3)\r\nBefund..FREI1=Befund..FELD1\r\n");
+    TFOTextora w(ini, app);
+    EXPECT_EQ(w.MEResult->toPlainText(), QString());
+    w.BtnConv->click();
+    EXPECT_EQ(w.MEResult->toPlainText(), u8("Abnahme1.rtf abgeschlossen"));
+}
+
 TEST_F(TextoraWindow, AMissingProgramIniIsReported)
 {
     TFOTextora w(dir.filePath(u8("fehlt.ini")), app);
