@@ -9,6 +9,7 @@
 #include "foundation/data/ZPDataSet.h"
 #include "foundation/data/ZPDataSource.h"
 #include "foundation/errors/MessageDlg.h"
+#include "foundation/modules/TDMErrorHandling.h"
 #include "foundation/modules/TDMModuleVater.h"
 #include "foundation/system/ShellRoutines.h"
 #include "foundation/texts/BusinessCodes.h"
@@ -282,7 +283,7 @@ void TFRGridSerienbrief::BtnBearbeitenClick()
             RtfDatendatei(writer->Lines(), datei);
         }
     } catch (const std::exception& e) {
-        MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error);
+        MessageDlg(ErrorTextForClerk(e), TMsgDlgType::Error);
         return;
     }
     // A letter that should have been filed and was not is not opened: its edits would be lost.

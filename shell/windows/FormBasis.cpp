@@ -15,6 +15,7 @@
 #include "foundation/errors/MessageIds.h"
 #include "foundation/errors/MessageScope.h"
 #include "foundation/errors/TZPMessageHandler.h"
+#include "foundation/modules/TDMErrorHandling.h"
 #include "foundation/modules/TDMVater.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSource.h"
@@ -206,7 +207,7 @@ int TFOBasis::ShowError(const std::exception& E)
     } else if (auto* ruvexaError = dynamic_cast<const ERuVexaError*>(&E)) {
         ShowMessageDlg(ruvexaError->message(), TMsgDlgType::Warning, mbOK);
     } else {
-        ShowMessageDlg(QString::fromUtf8(E.what()), TMsgDlgType::Warning, mbOK);
+        ShowMessageDlg(ErrorTextForClerk(E), TMsgDlgType::Warning, mbOK);
     }
     return 1;
 }
