@@ -4,6 +4,7 @@
 #include "foundation/data/ZPDataSet.h"
 #include "foundation/data/ZPDataSource.h"
 #include "foundation/data/ZPTransaction.h"
+#include "foundation/errors/ERuVexaError.h"
 #include "foundation/errors/MessageIds.h"
 #include "foundation/errors/ProgramMessages.h"
 #include "foundation/errors/TZPMessageHandler.h"
@@ -93,6 +94,11 @@ TDMMangelkatalog::TDMMangelkatalog(QObject* owner) : TDMVaterMaster(owner)
     TAMaster->KeyFromGenerator();
     TAMaster->SetDataSource(SRKatalog);
     TAMaster->OnNewRecord = [this](data::DataSet& ds) { TAMasterNewRecord(ds); };
+    // An entry belongs to a catalogue: one made without any would be stored where no list finds it.
+    TAMaster->BeforeInsert = [this, base = TAMaster->BeforeInsert](data::DataSet& ds) {
+        if (base) base(ds);
+        if (!HatKatalog()) throw ERVDataSetError(KeinMangelkatalogText());
+    };
     TAMaster->OnFilterRecord = [this](data::DataSet& ds, bool& accept) {
         accept = ds.FieldByName(QStringLiteral("INHALT"))->AsString().toLower().contains(m_suche);
     };
@@ -162,6 +168,18 @@ void TDMMangelkatalog::bindEntryFields(data::DataSet& DataSet)
         if (liste && liste->AsString() == m_titel) liste->SetAsString(neu);
         m_titel = neu;
     };
+}
+
+bool TDMMangelkatalog::HatKatalog() const
+{
+    return TAKatalog->Active() && !TAKatalog->IsEmpty() &&
+           !TAKatalog->FieldByName(QStringLiteral("ID"))->IsNull();
+}
+
+QString KeinMangelkatalogText()
+{
+    return QStringLiteral("Es ist noch kein Mängelkatalog angelegt.\r\nLegen Sie ihn mit \"Importieren\" an, "
+                          "dann können Mängel erfasst werden.");
 }
 
 void TDMMangelkatalog::TAMasterNewRecord(data::DataSet& DataSet)

@@ -302,6 +302,10 @@ void TFOMangelkatalog::UpdateControls()
 void TFOMangelkatalog::NewRecord()
 {
     if (!m_dm) return;
+    if (!m_dm->HatKatalog()) {
+        ShowMessageDlg(KeinMangelkatalogText(), TMsgDlgType::Warning, mbOK);
+        return;
+    }
     DBNummer->setFocus();
     m_dm->TAMaster->Append();
     DBNummer->SetEditMode(true);

@@ -4,6 +4,7 @@
 #include "components/grids/ZPDBGrid.h"
 #include "database/testing/ModuleDatabaseTest.h"
 #include "foundation/data/ZPDataSet.h"
+#include "foundation/errors/ERuVexaError.h"
 #include "inspections/records/DatenMangelkatalog.h"
 #include "inspections/records/tests/MangelTestdaten.h"
 #include "inspections/windows/FormMangelkatalog.h"
@@ -124,6 +125,32 @@ TEST_F(MangelkatalogFensterTest, CloseQuestionSavesDiscardsOrKeepsTheWindow)
             delete window.data();
         }
     }
+}
+
+// A new installation has no catalogue: "Neuen Mangel anlegen" says how to make one ("Importieren") and
+// makes no entry that belongs to none.
+class MangelkatalogOhneKatalogTest : public MangelkatalogFensterTest
+{
+public:
+    static void SetUpTestSuite()
+    {
+        ModuleDatabaseTest::SetUpTestSuite();
+        RegisterInspectionWindowsClasses();
+    }
+};
+
+TEST_F(MangelkatalogOhneKatalogTest, ANewEntryWithoutCatalogueIsRefusedWithTheWayToOne)
+{
+    ASSERT_FALSE(dm()->HatKatalog());
+    window->TBNeuAnlage->click();
+    EXPECT_EQ(boxes, QStringList{KeinMangelkatalogText()});
+    EXPECT_TRUE(boxes.value(0).contains(kf("\"Importieren\"")));
+    EXPECT_EQ(dm()->TAMaster->State(), data::DataSetState::Browse);
+    // the module refuses it as well, whoever asks
+    EXPECT_THROW(dm()->TAMaster->Append(), ERVDataSetError);
+    EXPECT_EQ(dm()->TAMaster->State(), data::DataSetState::Browse);
+    dm()->Save();
+    EXPECT_EQ(committed(kf("SELECT COUNT(*) FROM MANGELINHALT")), QVariantList{0});
 }
 
 TEST_F(MangelkatalogFensterTest, MoveIsOnlyOfferedOutsideTheActiveCatalogueAndMovesTheEntry)
