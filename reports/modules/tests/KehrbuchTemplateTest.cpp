@@ -28,6 +28,15 @@ const char* const kKehrbuchRows[] = {
     "'Fang Küche', 3511)",
     "INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, KEHRUNG, STK, KEHRTAG) VALUES (3711, 3711, 2026, "
     "'KB-T', 'FFSFFFTFFFTF', 2, '++1403++++++++')",
+    // two lines planned for December: the bathroom's swept on the 5th, the cellar's not yet
+    "INSERT INTO PLANLEISTUNG (ID, OBJEKT, KUNDE, LFDNR, BEZEICHNUNG) VALUES (3712, 'K-100', 'KB-1', 2, "
+    "'Fang Bad')",
+    "INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, KEHRUNG, STK, KEHRTAG) VALUES (3712, 3712, 2026, "
+    "'KB-T', 'FFFFFFFFFFFT', 1, '+++++++++++0512')",
+    "INSERT INTO PLANLEISTUNG (ID, OBJEKT, KUNDE, LFDNR, BEZEICHNUNG) VALUES (3713, 'K-100', 'KB-1', 3, "
+    "'Fang Keller')",
+    "INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, KEHRUNG, STK) VALUES (3713, 3713, 2026, "
+    "'KB-T', 'FFFFFFFFFFFT', 1)",
     "INSERT INTO FEUERSTAETTE (ID, OBJEKT, BEZEICHNUNG, TYPBEZEICHNUNG) VALUES (3811, 'K-100', '1', "
     "'Therme')",
     "INSERT INTO AUFGABEN (ID, OBJEKT, TERMINTYP, PERIODE, BEZEICHNUNG, REFERENZID, NAECHSTERTERMIN) VALUES "
@@ -64,14 +73,32 @@ TEST_F(KehrbuchTemplateTest, KehrbuchPrintsTheScheduleLineAndTheMonthQuantitiesO
               QVariantList{s("311/300")});
     const QString text = PrintToText(s("Kehrbuch"), nullptr, true);
     ASSERT_FALSE(text.isEmpty());
-    QString zeile;
-    for (const QString& line : text.split(u'\n'))
-        if (line.contains(s("Fang Küche"))) zeile = line.simplified();
-    ASSERT_FALSE(zeile.isEmpty()) << text.toStdString();
-    const QString schema = FormatKehrschema(s("FFSFFFTFFFTF"), QString(), 0).simplified();
-    // the line: name, schedule, the quantity in March, July and November, the last sweep, the party
-    EXPECT_TRUE(zeile.startsWith(s("Fang Küche ") + schema + s(" 2 2 2 14.03.2026 W1 Huber")))
-        << zeile.toStdString();
+    const auto zeileMit = [&text](const QString& name) {
+        for (const QString& line : text.split(u'\n'))
+            if (line.contains(name)) return line.simplified();
+        return QString();
+    };
+    // the header's last month and the last sweep's column stand apart
+    EXPECT_TRUE(zeileMit(s("Kehrschema")).contains(s("Dez Letzte Kehrung"))) << text.toStdString();
+    const struct
+    {
+        const char* name;
+        const char* schema;
+        const char* rest; // after the schedule: the months' quantities or sweep days, the last sweep, ...
+    } zeilen[] = {
+        // the day a sweep was done stands in its month, the quantity in the others
+        {"Fang Küche", "FFSFFFTFFFTF", " 14.03. 2 2 14.03.2026 W1 Huber"},
+        {"Fang Bad", "FFFFFFFFFFFT", " 05.12. Dez 2026"},
+        // not swept yet: the quantity planned, nothing that looks like a sweep
+        {"Fang Keller", "FFFFFFFFFFFT", " 1 Dez 2026"},
+    };
+    for (const auto& z : zeilen) {
+        SCOPED_TRACE(z.name);
+        const QString zeile = zeileMit(s(z.name));
+        ASSERT_FALSE(zeile.isEmpty()) << text.toStdString();
+        const QString schema = FormatKehrschema(s(z.schema), QString(), 0).simplified();
+        EXPECT_TRUE(zeile.startsWith(s(z.name) + u' ' + schema + s(z.rest))) << zeile.toStdString();
+    }
     EXPECT_TRUE(text.contains(s("K-100"))) << text.toStdString();
     EXPECT_TRUE(text.contains(s("Josef Zach"))) << text.toStdString();
     QString feuer;
