@@ -118,6 +118,16 @@ TEST_F(KehrbuchTemplateTest, KessellisteAndMaengellisteListTheAppliancesAndTheOp
               "(3921, 'K-100', '1', 'Abgasrohr undicht', '2026-03-02', '2026-04-30', 'J')"));
     Execute(s("INSERT INTO MANGEL (ID, OBJEKT, NUMMER, TEXT, ERSTELLDATUM, BEHEBUNGSDATUM) VALUES "
               "(3922, 'K-100', '1', 'Putztür fehlt', '2026-01-10', '2026-01-20')"));
+    // an object of the year whose only defect is remedied: no open defect, not on the defect list
+    for (const char* sql :
+         {"INSERT INTO PERSON (ID, VORNAME, NAME1, ADRESSE, HNR) VALUES (3013, 'Maria', 'Moser', 921, 11)",
+          "INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, AKTIVIERT) VALUES (3312, 'K-200', 'KB-1', 3013, 'J')",
+          "INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, BEWOHNER, PREISKLASSE, ARBEITSSTATUS, HK) VALUES "
+          "(3412, 'K-200', 2026, 'KB-1', 3013, 0, '000000000000', 0)",
+          "INSERT INTO OBJEKT_JAHR_RECH (ID, OBJEKT, JAHR, ABRMONAT) VALUES (3412, 'K-200', 2026, 0)",
+          "INSERT INTO MANGEL (ID, OBJEKT, NUMMER, TEXT, ERSTELLDATUM, BEHEBUNGSDATUM) VALUES "
+          "(3923, 'K-200', '2', 'Rauchrohr rostig', '2026-01-10', '2026-01-20')"})
+        Execute(QString::fromUtf8(sql));
     const struct
     {
         const char* report;
@@ -146,9 +156,15 @@ TEST_F(KehrbuchTemplateTest, KessellisteAndMaengellisteListTheAppliancesAndTheOp
         ASSERT_FALSE(zeile.isEmpty()) << text.toStdString();
         for (const QString& value : f.holds)
             EXPECT_TRUE(zeile.contains(value)) << zeile.toStdString();
-        if (f.left) EXPECT_FALSE(text.contains(QString::fromUtf8(f.left))) << text.toStdString();
+        if (f.left) {
+            EXPECT_FALSE(text.contains(QString::fromUtf8(f.left))) << text.toStdString();
+            EXPECT_FALSE(text.contains(s("K-200")) || text.contains(s("Maria Moser"))) << text.toStdString();
+        }
         catalogue.reset();
     }
-    Execute(s("DELETE FROM MANGEL WHERE ID IN (3921, 3922)"));
+    Execute(s("DELETE FROM MANGEL WHERE ID IN (3921, 3922, 3923)"));
+    for (const char* sql : {"DELETE FROM OBJEKT_JAHR_RECH WHERE ID = 3412", "DELETE FROM OBJEKT_JAHR WHERE ID = 3412",
+                            "DELETE FROM OBJEKT WHERE ID = 3312", "DELETE FROM PERSON WHERE ID = 3013"})
+        Execute(QString::fromUtf8(sql));
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
 }
