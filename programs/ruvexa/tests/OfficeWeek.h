@@ -110,6 +110,13 @@ void fibuJournals(OfficeWeek& week);    // the menu "FIBU" names each journal on
 void vatTenPercent(OfficeWeek& week);   // a tariff of 10 % on an invoice, printed with its tax per rate
 void checkedNumbers(OfficeWeek& week);  // IBANs and the creditor id refused where typed, an address's street
 void cancelTakenOver(OfficeWeek& week); // taken-over invoices cancelled from each place that offers it
+
+// The field paths of defects, letters and streets beside the week's walk (OfficeWeekPathsDefects.cpp).
+void defectCatalogueBuilt(OfficeWeek& week); // a catalogue imported under a new name, an entry typed by hand
+void defectRecorded(OfficeWeek& week);       // its entry in an inspection, on the property and the defect list
+void lettersChecked(OfficeWeek& week);       // the customer letter's window and its postcode beside the town
+void serialLetterFromTheShippedTemplate(OfficeWeek& week); // the shipped template, a copy, its fields' columns
+void streetAfterCorrections(OfficeWeek& week); // "Neue Straße" corrected before OK stores what it shows
 } // namespace officeweek
 
 // The clerk's ways of the set-up steps (OfficeWeekSetup.cpp), also taken by the money paths.

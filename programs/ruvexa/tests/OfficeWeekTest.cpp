@@ -265,6 +265,11 @@ TEST_F(OfficeWeekTest, FieldPathsBesideTheWalk)
 {
     walkWeek(week, throughTheCalendarThen({
                        {"Tagesliste", officeweek::dayList},
+                       {"Mängelkatalog aufgebaut", officeweek::defectCatalogueBuilt},
+                       {"Mangel mit Frist in der Feuerbeschau", officeweek::defectRecorded},
+                       {"Kundenbrief geprüft", officeweek::lettersChecked},
+                       {"Serienbrief aus der ausgelieferten Vorlage", officeweek::serialLetterFromTheShippedTemplate},
+                       {"Neue Straße nach Korrektur", officeweek::streetAfterCorrections},
                    }));
 }
 
