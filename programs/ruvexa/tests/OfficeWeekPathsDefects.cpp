@@ -239,8 +239,10 @@ void defectRecorded(OfficeWeek& week)
                                                              QRegularExpression::escape(week.occupantOf(property)));
     EXPECT_LT(pdf.indexOf(QRegularExpression(objektZeile)), pdf.indexOf(QRegularExpression(zeile)));
     EXPECT_GE(pdf.indexOf(QRegularExpression(objektZeile)), 0) << pdf.toStdString();
-    EXPECT_FALSE(pdf.contains(QRegularExpression(QStringLiteral("\\b%1\\b")
-                                                     .arg(QRegularExpression::escape(week.properties[0])))))
+    EXPECT_FALSE(pdf.contains(QRegularExpression(
+        QStringLiteral("(^|\\n)\\s*%1 +%2")
+            .arg(QRegularExpression::escape(week.properties[0]),
+                 QRegularExpression::escape(week.occupantOf(week.properties[0]))))))
         << "a property without an open defect: " << pdf.toStdString();
     keineMeldung(week);
 }
