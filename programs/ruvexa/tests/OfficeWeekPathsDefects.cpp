@@ -29,7 +29,6 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextEdit>
-#include <QTimer>
 #include <QToolButton>
 
 using namespace clerk;
@@ -50,31 +49,6 @@ const QString kKatalog = QStringLiteral("Steiermark 2026");
 const QString kNummer = QStringLiteral("22");
 const QString kTitel = QStringLiteral("Rauchrohr ohne Reinigungsöffnung");
 const int kFrist = 14;
-
-// Answers the next window of class T that comes up modally, also above another modal window.
-template <class T> class Answer
-{
-public:
-    explicit Answer(std::function<void(T*)> answer) : m_answer(std::move(answer))
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible()) return;
-            m_timer.stop();
-            m_given = true;
-            bringToFront(dialog);
-            m_answer(dialog);
-        });
-        m_timer.start();
-    }
-    bool Given() const { return m_given; }
-
-private:
-    QTimer m_timer;
-    std::function<void(T*)> m_answer;
-    bool m_given = false;
-};
 
 void keineMeldung(OfficeWeek& week)
 {
@@ -368,12 +342,12 @@ void streetAfterCorrections(OfficeWeek& week)
     QWidget* window = week.openFromMenu("MENKunde", "TFOKunde");
     ASSERT_NE(window, nullptr);
     bool gefragt = false;
-    Answer<TEINPersonBezeichnung> adresse([&](TEINPersonBezeichnung* dialog) {
+    DialogAnswer<TEINPersonBezeichnung> adresse([&](TEINPersonBezeichnung* dialog) {
         TFRPerson* person = dialog->FRPerson;
         typeInto(person->EDName1, QStringLiteral("Fuchs"));
         typeInto(person->EDVorname, QStringLiteral("Anna"));
         typeInto(person->CBStrasse->InnerEdit(), QStringLiteral("Annenstraße"));
-        Answer<TDlgOrt> neueStrasse([&](TDlgOrt* ort) {
+        DialogAnswer<TDlgOrt> neueStrasse([&](TDlgOrt* ort) {
             gefragt = true;
             typeHere(QStringLiteral("278020"));
             press(Qt::Key_Tab);
