@@ -364,6 +364,7 @@ TEST_F(RoutenEinteilung, NewRouteEmployeeAndSweepBookNameAreSavedOnlyAfterYes)
 TEST_F(RoutenEinteilung, AnotherUsersLockStopsOnlyItsOwnAssignment)
 {
     aufnehmen();
+    dm->Save();
     const QString sql = QStringLiteral(
         "SELECT OBJEKT || '/' || COALESCE(ROUTE, 0) FROM OBJEKT_JAHR WHERE JAHR = 2026 AND OBJEKT IN ('L1', "
         "'L2', 'L4') ORDER BY OBJEKT");
