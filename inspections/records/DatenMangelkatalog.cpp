@@ -216,6 +216,8 @@ void TDMMangelkatalog::ImportKatalog(QWidget* Owner)
     }
     TAKatalog->Close();
     TAKatalog->Open();
+    // The entries follow the catalogue shown; on a new installation they had none to follow until now.
+    if (!TAMaster->Active()) TAMaster->Open();
 }
 
 int TDMMangelkatalog::FindAktivKatalog()

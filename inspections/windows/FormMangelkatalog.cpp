@@ -243,6 +243,7 @@ TFOMangelkatalog::TFOMangelkatalog(QWidget* owner) : TFOBasisMain(owner, QString
     connect(TBClose, &QToolButton::clicked, this, [this] { close(); });
     connect(BtnImport, &QPushButton::clicked, this, [this] {
         if (m_dm) m_dm->ImportKatalog(this);
+        EDKatalog->RefreshText();
         UpdateControls();
     });
     connect(EDSuche, &QLineEdit::textChanged, this, [this](const QString& t) {

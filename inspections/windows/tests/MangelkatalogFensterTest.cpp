@@ -153,6 +153,23 @@ TEST_F(MangelkatalogOhneKatalogTest, ANewEntryWithoutCatalogueIsRefusedWithTheWa
     EXPECT_EQ(committed(kf("SELECT COUNT(*) FROM MANGELINHALT")), QVariantList{0});
 }
 
+// The first catalogue of an installation, once imported, is shown and takes new entries at once.
+TEST_F(MangelkatalogOhneKatalogTest, TheFirstImportedCatalogueTakesEntriesAtOnce)
+{
+    // what the import wizard stores when it is saved
+    execute("INSERT INTO MANGELKATALOG (ID, BEZEICHNUNG, DATUM, AKTIV, INVERWENDUNG) VALUES (900, "
+            "'Steiermark', '2026-12-01', 'J', 'J')");
+    AnswerModalDialog(QString());
+    window->BtnImport->click();
+    EXPECT_EQ(window->EDKatalog->Text(), kf("Steiermark"));
+    window->TBNeuAnlage->click();
+    EXPECT_EQ(boxes, QStringList{});
+    EXPECT_EQ(dm()->TAMaster->State(), data::DataSetState::Insert);
+    EXPECT_EQ(dm()->TAMaster->FieldByName(kf("KATALOGID"))->AsInteger(), 900);
+    window->CancelChanges();
+    execute("DELETE FROM MANGELKATALOG WHERE ID = 900");
+}
+
 TEST_F(MangelkatalogFensterTest, MoveIsOnlyOfferedOutsideTheActiveCatalogueAndMovesTheEntry)
 {
     EXPECT_FALSE(window->BtnMove->isEnabled()); // the newest catalogue is the active one

@@ -47,7 +47,7 @@ using officeweek_inspections::chooseFile;
 // The catalogue this path builds, and the entry typed by hand into it.
 const QString kKatalog = QStringLiteral("Steiermark 2026");
 const QString kNummer = QStringLiteral("22");
-const QString kTitel = QStringLiteral("Rauchrohr ohne Reinigungsöffnung");
+const QString kTitel = QStringLiteral("Rauchrohr ohne Putzdeckel");
 const int kFrist = 14;
 
 void keineMeldung(OfficeWeek& week)
@@ -118,7 +118,7 @@ void defectCatalogueBuilt(OfficeWeek& week)
     keineMeldung(week);
     typeHere(kNummer);
     typeInto(editor->DBTitel, kTitel);
-    typeInto(editor->DBInhalt, QStringLiteral("Das Rauchrohr hat keine Reinigungsöffnung."));
+    typeInto(editor->DBInhalt, QStringLiteral("Das Rauchrohr hat keinen Putzdeckel."));
     typeInto(editor->DBFrist, QString::number(kFrist));
     if (!editor->CBFeuerbeschau->isChecked()) click(editor->CBFeuerbeschau);
     week.screenshot(QStringLiteral("mangelkatalog-eintrag"));
@@ -192,7 +192,7 @@ void defectRecorded(OfficeWeek& week)
     ASSERT_TRUE(clickTab(objekt, QStringLiteral("Mängel")));
     auto* text = objekt->findChild<TZPDBMemo*>(QStringLiteral("DBMangeltext"));
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->toPlainText(), QStringLiteral("Das Rauchrohr hat keine Reinigungsöffnung."));
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("Das Rauchrohr hat keinen Putzdeckel."));
     auto* fristFeld = objekt->findChild<QLabel*>(QStringLiteral("DBMFrist"));
     ASSERT_NE(fristFeld, nullptr);
     EXPECT_TRUE(fristFeld->text().contains(QRegularExpression(week.printedDaySoFar(kFrist))))

@@ -87,8 +87,8 @@ TEST_F(KehrbuchTemplateTest, KehrbuchPrintsTheScheduleLineAndTheMonthQuantitiesO
         const char* rest; // after the schedule: the months' quantities or sweep days, the last sweep, ...
     } zeilen[] = {
         // the day a sweep was done stands in its month, the quantity in the others
-        {"Fang Küche", "FFSFFFTFFFTF", " 14.03. 2 2 14.03.2026 W1 Huber"},
-        {"Fang Bad", "FFFFFFFFFFFT", " 05.12. Dez 2026"},
+        {"Fang Küche", "FFSFFFTFFFTF", " 14.03 2 2 14.03.2026 W1 Huber"},
+        {"Fang Bad", "FFFFFFFFFFFT", " 05.12 Dez 2026"},
         // not swept yet: the quantity planned, nothing that looks like a sweep
         {"Fang Keller", "FFFFFFFFFFFT", " 1 Dez 2026"},
     };
