@@ -2,6 +2,7 @@
 // move into the active catalogue, the printed entry list and the control file.
 #include "components/edits/ZPEditComponents.h"
 #include "components/grids/ZPDBGrid.h"
+#include "components/lookups/ZPLookupComponents.h"
 #include "database/testing/ModuleDatabaseTest.h"
 #include "foundation/data/ZPDataSet.h"
 #include "foundation/errors/ERuVexaError.h"
