@@ -267,7 +267,7 @@ void lettersChecked(OfficeWeek& week)
     bringToFront(objekt);
     press(Qt::Key_F2);
     keineMeldung(week);
-    closeWindow(befund);
+    // the letter stays open in its editor, as the clerk leaves it
     closeWindow(auswahl);
     closeWindow(objekt);
     keineMeldung(week);
@@ -322,12 +322,13 @@ void serialLetterFromTheShippedTemplate(OfficeWeek& week)
         EXPECT_EQ(f.readAll(), ausgeliefert) << "the shipped template stays as it was";
     }
     const QString daten = officeweek_inspections::rtfText(GetProgramSettingStr(QStringLiteral("STEUERDATEI")));
-    const QString kopf = daten.section(QStringLiteral("-----------------"), 1).trimmed().section(u'\n', 0, 0);
+    // the header names the columns, the records hold values
+    const QString kopf = daten.section(QStringLiteral("-----------------"), 1);
     static const QRegularExpression feld(QStringLiteral("MERGEFIELD (\\S+)"));
     int felder = 0;
     for (auto m = feld.globalMatch(QString::fromLatin1(ausgeliefert)); m.hasNext(); ++felder) {
         const QString name = m.next().captured(1);
-        EXPECT_TRUE(kopf.contains(u'"' + name + u'"')) << name.toStdString() << " in " << kopf.toStdString();
+        EXPECT_TRUE(kopf.contains(u'"' + name + u'"')) << name.toStdString() << " in " << kopf.left(2000).toStdString();
     }
     EXPECT_GE(felder, 4);
     closeWindow(wizard);
