@@ -89,12 +89,18 @@ void dayListAsWord(OfficeWeek& week)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "no RTF " << rtf.toStdString();
     const QByteArray document = file.readAll();
 
-    // the day, the property with its occupant and the employee, as the PDF prints them
+    // the day, the property with its occupant and the employee's name, as the PDF prints them
     const QString text = officeweek_inspections::rtfText(rtf);
     const QString pdfText = OfficeWeek::pdfText(pdf);
     const QString property = week.properties.first();
-    for (const QString& value : {week.appointmentDay.toString(QStringLiteral("dd.MM.yyyy")), property,
-                                 QStringLiteral("Mitarbeiter %1").arg(week.employee)}) {
+    const QString mitarbeiter =
+        week.stored(QStringLiteral("SELECT U_STR2NAME(P.TITEL, P.VORNAME, P.NAME1) FROM MITARBEITER M JOIN PERSON "
+                                   "P ON P.ID = M.PERSON WHERE M.BEZEICHNUNG = '%1'")
+                        .arg(week.employee))
+            .toString()
+            .trimmed();
+    ASSERT_FALSE(mitarbeiter.isEmpty());
+    for (const QString& value : {week.appointmentDay.toString(QStringLiteral("dd.MM.yyyy")), property, mitarbeiter}) {
         EXPECT_TRUE(pdfText.contains(value)) << value.toStdString();
         EXPECT_TRUE(text.contains(value)) << value.toStdString() << " in " << text.toStdString();
     }
