@@ -50,6 +50,8 @@ struct OfficeWeek
     static QString shownProperty(QWidget* window);
     // The name of a property's occupant.
     QString occupantOf(const QString& property);
+    // The name of the week's employee, as lists print it (title, first name, surname).
+    QString employeeName();
     // One value of a query, read through the program's own connection after its commits.
     QVariant stored(const QString& sql);
     // The screen (under a window manager) or the window in front (headless), as build/officeweek/<name>.png.

@@ -285,12 +285,7 @@ void dayList(OfficeWeek& week)
     const QString text = OfficeWeek::pdfText(pdf);
     // the appointment's day headed by its employee's name, under it the appointment's time with the
     // property and the occupant
-    const QString name =
-        week.stored(QStringLiteral("SELECT U_STR2NAME(P.TITEL, P.VORNAME, P.NAME1) FROM MITARBEITER M JOIN PERSON "
-                                   "P ON P.ID = M.PERSON WHERE M.BEZEICHNUNG = '%1'")
-                        .arg(week.employee))
-            .toString()
-            .trimmed();
+    const QString name = week.employeeName();
     ASSERT_FALSE(name.isEmpty());
     const QString line =
         QStringLiteral("%1 +%2\\s*\\n\\s*\\d\\d:\\d\\d +%3 +%4")

@@ -70,6 +70,15 @@ QString OfficeWeek::occupantOf(const QString& property)
         .toString();
 }
 
+QString OfficeWeek::employeeName()
+{
+    return stored(QStringLiteral("SELECT U_STR2NAME(P.TITEL, P.VORNAME, P.NAME1) FROM MITARBEITER M JOIN PERSON P "
+                                 "ON P.ID = M.PERSON WHERE M.BEZEICHNUNG = '%1'")
+                      .arg(employee))
+        .toString()
+        .trimmed();
+}
+
 QString OfficeWeek::printedDaySoFar(int daysOn) const
 {
     QStringList days;

@@ -93,12 +93,7 @@ void dayListAsWord(OfficeWeek& week)
     const QString text = officeweek_inspections::rtfText(rtf);
     const QString pdfText = OfficeWeek::pdfText(pdf);
     const QString property = week.properties.first();
-    const QString mitarbeiter =
-        week.stored(QStringLiteral("SELECT U_STR2NAME(P.TITEL, P.VORNAME, P.NAME1) FROM MITARBEITER M JOIN PERSON "
-                                   "P ON P.ID = M.PERSON WHERE M.BEZEICHNUNG = '%1'")
-                        .arg(week.employee))
-            .toString()
-            .trimmed();
+    const QString mitarbeiter = week.employeeName();
     ASSERT_FALSE(mitarbeiter.isEmpty());
     for (const QString& value : {week.appointmentDay.toString(QStringLiteral("dd.MM.yyyy")), property, mitarbeiter}) {
         EXPECT_TRUE(pdfText.contains(value)) << value.toStdString();
