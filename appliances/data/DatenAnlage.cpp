@@ -18,6 +18,7 @@
 #include "foundation/errors/MessageIds.h"
 #include "foundation/errors/ProgramMessages.h"
 #include "foundation/modules/ModuleRegistry.h"
+#include "foundation/modules/TDMErrorHandling.h"
 #include "foundation/modules/TDMLoadDefault.h"
 #include "foundation/texts/ProgramValues.h"
 #include "platform/data/Field.h"
@@ -415,7 +416,7 @@ void TDMAnlage::buildDataSets()
         ds->AfterOpen = [this](data::DataSet& d) { bindAufgabenFields(d); };
         // A refused task stays in its set with what was typed, and the user is told why.
         ds->OnPostError = [](data::DataSet&, const std::exception& e, data::DataAction& action) {
-            MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error, mbOK);
+            MessageDlg(ErrorTextForClerk(e), TMsgDlgType::Error, mbOK);
             action = data::DataAction::Abort;
         };
         bindState(ds);

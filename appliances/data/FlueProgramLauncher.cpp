@@ -8,6 +8,7 @@
 #include "foundation/data/ZPDataSource.h"
 #include "foundation/errors/ERuVexaError.h"
 #include "foundation/errors/MessageDlg.h"
+#include "foundation/modules/TDMErrorHandling.h"
 #include "foundation/system/FileRoutines.h"
 #include "foundation/system/ShellRoutines.h"
 #include "foundation/texts/TextHelpers.h"
@@ -148,7 +149,7 @@ void TFlueProgramLauncher::guardedClick(QAbstractButton* Button,
     try {
         (this->*Call)(Button);
     } catch (const std::exception& e) {
-        MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error, mbOK);
+        MessageDlg(ErrorTextForClerk(e), TMsgDlgType::Error, mbOK);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/errors/MessageDlg.h"
 #include "foundation/errors/MessageIds.h"
 #include "foundation/errors/ProgramMessages.h"
+#include "foundation/modules/TDMErrorHandling.h"
 #include "foundation/texts/ProgramValues.h"
 #include "foundation/texts/TNodeData.h"
 #include "reports/druck/FormPDF.h"
@@ -213,7 +214,7 @@ template <class Step> void TFRAnlagenexplorer::guarded(Step step)
     try {
         step();
     } catch (const std::exception& e) {
-        MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error, mbOK);
+        MessageDlg(ErrorTextForClerk(e), TMsgDlgType::Error, mbOK);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/data/ZPTransaction.h"
 #include "foundation/errors/ERuVexaError.h"
 #include "foundation/errors/MessageDlg.h"
+#include "foundation/modules/TDMErrorHandling.h"
 #include "platform/data/Field.h"
 #include "shell/core/OptionsRegistry.h"
 #include "shell/interfaces/WindowFactory.h"
@@ -528,7 +529,7 @@ bool TDMAusbuchenBasis::Buchen(int Konto, Currency Zahlung, const QDate& Datum)
         MessageDlg(e.message(), TMsgDlgType::Error, mbOK);
         return false;
     } catch (const std::exception& e) {
-        MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error, mbOK);
+        MessageDlg(ErrorTextForClerk(e), TMsgDlgType::Error, mbOK);
         return false;
     }
     if (OnAfterBuchen) OnAfterBuchen(this);

@@ -15,6 +15,7 @@
 #include "foundation/errors/MessageIds.h"
 #include "foundation/errors/ProgramMessages.h"
 #include "foundation/modules/ModuleRegistry.h"
+#include "foundation/modules/TDMErrorHandling.h"
 #include "foundation/texts/ProgramValues.h"
 #include "platform/data/Field.h"
 #include "reports/engine/ReportClassRegistry.h"
@@ -230,7 +231,7 @@ void TWIZJournal::PMPageEnter(QWidget* Page)
                 GetDataModule()->OpenDataSets();
                 if (!master->Active()) master->Open();
             } catch (const std::exception& e) {
-                MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error);
+                MessageDlg(ErrorTextForClerk(e), TMsgDlgType::Error);
             }
         } else {
             // the client and account lists stay open: the selection page shows them

@@ -2,6 +2,7 @@
 
 #include "components/controls/ZPFormStorage.h"
 #include "foundation/errors/MessageDlg.h"
+#include "foundation/modules/TDMErrorHandling.h"
 #include "foundation/texts/Arbeitsdatum.h"
 #include "shell/wizards/FrameTermintyp.h"
 
@@ -114,7 +115,7 @@ TFOFilterSonderarbeit::TFOFilterSonderarbeit(QWidget* owner, const QString& name
         try {
             BTOkClick();
         } catch (const std::exception& e) {
-            MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error, mbOK);
+            MessageDlg(ErrorTextForClerk(e), TMsgDlgType::Error, mbOK);
         }
     });
 

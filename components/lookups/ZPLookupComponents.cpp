@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -1445,7 +1446,12 @@ void TZPLookupEdit::WriteLookupRecord(bool insert, const std::function<void(data
     const QString text = Text();
     try {
         if (!editing) insert ? ds.Insert() : ds.Edit();
-        ds.FieldByName(m_lookupField)->SetAsString(text);
+        data::Field* field = ds.FieldByName(m_lookupField);
+        // A list that no control of its own shows is written by this box: its messages name the field as
+        // the box's label does, never by the column.
+        if (field->DisplayLabel() == field->FieldName() && field->ControlLabel().isEmpty())
+            field->SetControlLabel([box = QPointer<const QWidget>(this)] { return ControlCaption(box); });
+        field->SetAsString(text);
         if (tag) tag(ds);
         if (AfterInsert) AfterInsert(ds);
         ds.Post();

@@ -4,6 +4,7 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -16,6 +17,8 @@ constexpr int kFixedColWidth = 29;
 constexpr int kColWidth = 18;
 constexpr int kHeaderHeight = 22;
 constexpr int kRowHeight = 18;
+// The blank a day number keeps to the edges of its cell.
+constexpr int kDayGap = 2;
 const QColor kNavy(0x00, 0x00, 0x80);
 
 const char* const kShortDays[] = {"Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"};
@@ -101,6 +104,24 @@ void TZPCalendar::resizeEvent(QResizeEvent* event)
 void TZPCalendar::scrollContentsBy(int, int)
 {
     viewport()->update();
+}
+
+QFont TZPCalendar::DayFont() const
+{
+    // Two digits keep a blank on either side, so that the days of neighbouring weeks never read as one
+    // number ("12" "19" "26", not "121926") however narrow the week columns are.
+    QFont f = font();
+    const int platz = colWidth() - 2 * kDayGap;
+    for (int i = 0; i < 16 && QFontMetrics(f).horizontalAdvance(QStringLiteral("30")) > platz; ++i) {
+        if (f.pointSizeF() > 0) {
+            if (f.pointSizeF() <= 5) break;
+            f.setPointSizeF(f.pointSizeF() - 0.5);
+        } else {
+            if (f.pixelSize() <= 7) break;
+            f.setPixelSize(f.pixelSize() - 1);
+        }
+    }
+    return f;
 }
 
 QRect TZPCalendar::CellRect(int col, int row) const
@@ -327,7 +348,7 @@ void TZPCalendar::keyPressEvent(QKeyEvent* event)
 void TZPCalendar::paintEvent(QPaintEvent*)
 {
     QPainter p(viewport());
-    p.setFont(font());
+    p.setFont(DayFont());
     for (int row = 0; row < kRowCount; ++row) {
         paintCell(p, 0, row, CellRect(0, row));
         for (int col = leftCol(); col < kColCount; ++col) {
@@ -369,13 +390,14 @@ void TZPCalendar::paintCell(QPainter& p, int col, int row, const QRect& rect)
     if (row == 0 || col == 0) {
         p.fillRect(rect, Qt::white);
         if (col == 0 && row > 0) {
+            const QFont dayFont = p.font();
             QFont bold = font();
             bold.setBold(true);
             p.setFont(bold);
             p.setPen(row >= 6 ? ColorHoliday : kNavy);
             p.drawText(rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
                        QString::fromLatin1(kShortDays[row - 1]));
-            p.setFont(font());
+            p.setFont(dayFont);
         }
         return;
     }

@@ -5,6 +5,7 @@
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QDate>
+#include <QFont>
 #include <QPoint>
 #include <functional>
 
@@ -93,6 +94,9 @@ public:
     static bool DragDay(const QMimeData& Data, QDate& Datum, int& DayIndex);
     // The cell under a viewport point; false outside.
     bool CellAtPos(const QPoint& pos, int& col, int& row) const { return cellAt(pos, col, row); }
+    // The font of the day numbers: the calendar's own, smaller where the week columns are too narrow
+    // for two digits with a blank on either side.
+    QFont DayFont() const;
     // The day set's own events.
     void SetOnKehrtagChanged(TSelDays::TOnKTChanged handler) { m_days.OnKehrtagChanged = std::move(handler); }
     void SetOnArbeitstagChanged(TSelDays::TOnATChanged handler) { m_days.OnArbeitstagChanged = std::move(handler); }

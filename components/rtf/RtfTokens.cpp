@@ -66,9 +66,15 @@ RtfToken NextRtfToken(QString& text, int pos, const RtfScanOptions& options)
         int end = pos + 1;
         if (options.SupportNewFormat) {
             int k = pos + 1;
-            while (k < n && IsNewFormatSpace(text.at(k)))
+            bool lineBreak = false;
+            while (k < n && IsNewFormatSpace(text.at(k))) {
+                lineBreak = lineBreak || text.at(k) != u' ';
                 ++k;
-            if (k > pos + 1 && k < n && text.at(k) == u'{') end = k;
+            }
+            // Only a line break makes the space between two groups layout of the file: blanks alone
+            // between "}" and "{" are text of the document, such as the blank between a postcode field
+            // and a town field, and stay.
+            if (k > pos + 1 && k < n && text.at(k) == u'{' && lineBreak) end = k;
         }
         return finish(pos + 1, end);
     }

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFontMetrics>
 #include <QImage>
 #include <QMimeData>
 #include <QProcess>
@@ -412,6 +413,29 @@ TEST_F(ZPCalendarTest, TheWholeYearFitsTheWidthOfTheSmallScreenAndANarrowerCalen
     cal.resize(700, 175);
     QApplication::processEvents();
     EXPECT_GT(cal.horizontalScrollBar()->maximum(), 0);
+}
+
+// On the small screen the week columns are narrow: the days of neighbouring weeks still stand apart,
+// every number keeps a blank column of pixels to both edges of its cell.
+TEST_F(ZPCalendarTest, DayNumbersOfNeighbouringWeeksStandApart)
+{
+    for (const int breite : {1336, 1600}) {
+        SCOPED_TRACE(breite);
+        cal.resize(breite, 175);
+        QApplication::processEvents();
+        EXPECT_LE(QFontMetrics(cal.DayFont()).horizontalAdvance(QStringLiteral("30")) + 4,
+                  cal.CellRect(1, 1).width());
+        const QImage image = cal.viewport()->grab().toImage();
+        // the Sundays of May 2024 (5, 12, 19, 26): the last ones side by side
+        for (const int tag : {12, 19, 26}) {
+            const QPoint c = cellOf(5, tag);
+            const QRect r = cal.CellRect(c.x(), c.y());
+            const QColor grund = image.pixelColor(r.topLeft() + QPoint(1, 1));
+            for (int y = r.top() + 1; y < r.bottom(); ++y)
+                for (const int x : {r.left() + 1, r.right() - 1})
+                    EXPECT_EQ(image.pixelColor(x, y), grund) << tag << " at " << x << "," << y;
+        }
+    }
 }
 
 TEST_F(ZPCalendarTest, Screenshot)

@@ -12,6 +12,7 @@
 #include "platform/data/Field.h"
 #include "platform/firebird/Transaction.h"
 
+#include <QFormLayout>
 #include <QFrame>
 #include <QHeaderView>
 #include <memory>
@@ -520,6 +521,33 @@ TEST_F(LookupTest, TimeComboStoresHoursTimesHundredOrLeavesTheDate)
     Type(dateBox->InnerEdit(), QStringLiteral("#"));
     Leave();
     EXPECT_EQ(run->DataSet()->FieldByName(QStringLiteral("OFFTIME"))->Value(), before);
+}
+
+// A name typed into a box too long for its list is refused by the box's label, not by the column name.
+TEST_F(LookupTest, ATooLongNewEntryIsRefusedByTheBoxsLabel)
+{
+    TZPDataSource* routen =
+        Open(QStringLiteral("SELECT ID, KURZBEZEICHNUNG FROM ROUTE ORDER BY ID"),
+             QStringLiteral("INSERT INTO ROUTE (ID, KURZBEZEICHNUNG) VALUES (:ID, :KURZBEZEICHNUNG)"));
+    routen->DataSet()->OnNewRecord = [](data::DataSet& ds) {
+        ds.FieldByName(QStringLiteral("ID"))->SetValue(newId++);
+    };
+    auto* form = Box<QWidget>();
+    auto* rows = new QFormLayout(form);
+    auto* box = new TZPLookupEdit(form);
+    box->SetLookupSource(routen);
+    box->SetLookupField(QStringLiteral("KURZBEZEICHNUNG"));
+    box->SetAutoInsert(true);
+    rows->addRow(QStringLiteral("Route:"), box);
+    Show();
+    Focus(box);
+    Type(box->InnerEdit(), QStringLiteral("Graz-Sued-West"));
+    Leave();
+    QTest::qWait(20);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Der Text für Feld 'Route' ist 14 Zeichen lang, erlaubt sind "
+                                                   "höchstens 10 Zeichen.")});
+    EXPECT_EQ(routen->DataSet()->State(), data::DataSetState::Browse);
+    EXPECT_FALSE(Select(QStringLiteral("SELECT ID FROM ROUTE WHERE KURZBEZEICHNUNG STARTING WITH 'Graz'")).isValid());
 }
 
 TEST_F(LookupTest, EditModeRenamesTheCurrentLookupRecord)

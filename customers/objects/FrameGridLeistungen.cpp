@@ -7,6 +7,7 @@
 #include "foundation/data/ZPDataSource.h"
 #include "foundation/errors/ERuVexaError.h"
 #include "foundation/errors/MessageDlg.h"
+#include "foundation/modules/TDMErrorHandling.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "shell/core/OptionsRegistry.h"
@@ -61,7 +62,7 @@ void TFOInputLeistung::done(int result)
                 MessageDlg(e.message(), TMsgDlgType::Error, mbOK);
                 return;
             } catch (const std::exception& e) {
-                MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error, mbOK);
+                MessageDlg(ErrorTextForClerk(e), TMsgDlgType::Error, mbOK);
                 return;
             }
         } else {

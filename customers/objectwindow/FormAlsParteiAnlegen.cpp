@@ -13,6 +13,7 @@
 #include "foundation/data/ZPDataSet.h"
 #include "foundation/data/ZPDataSource.h"
 #include "foundation/errors/MessageDlg.h"
+#include "foundation/modules/TDMErrorHandling.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -328,7 +329,7 @@ void TFOAlsParteiAnlegen::BtnOkClick()
                                    CBAktualisieren->isChecked(), CBRechChange->isChecked());
     } catch (const std::exception& e) {
         // The conversion rolled back to its savepoint before the error came through.
-        MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error, mbOK);
+        MessageDlg(ErrorTextForClerk(e), TMsgDlgType::Error, mbOK);
         return;
     }
     if (ok && OnDone) OnDone(this);

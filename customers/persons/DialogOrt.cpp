@@ -76,9 +76,12 @@ TDlgOrt::TDlgOrt(TDMPerson* Module, const QString& Strasse, QWidget* parent) : T
         // Taking the focus finishes what is being typed in a box.
         BtnOK->setFocus();
         StaatUebernehmen();
+        EingabeUebernehmen();
         accept();
     });
     connect(BtnAbbruch, &QPushButton::clicked, this, &QDialog::reject);
+    // Cancelled (also by Escape or the window's close), the places typed here were typing errors.
+    connect(this, &QDialog::rejected, this, [this] { NeueOrteVerwerfen(QVariant()); });
     RefreshBoxes();
     // The dialog comes up while the clerk may still be typing the address: what follows goes into the
     // postcode, never into the country.
@@ -105,6 +108,41 @@ void TDlgOrt::StaatUebernehmen()
     if (orte->State() == data::DataSetState::Browse) orte->Edit();
     staat->SetAsString(Staat());
     orte->Post();
+}
+
+void TDlgOrt::EingabeUebernehmen()
+{
+    data::DataSet* orte = m_module->TAOrt;
+    if (!orte->Active()) return;
+    if (orte->State() != data::DataSetState::Browse) orte->Post();
+    const QVariant gewaehlt = orte->IsEmpty() ? QVariant() : orte->FieldByName(QStringLiteral("ID"))->Value();
+    if (m_neueOrte.contains(gewaehlt)) {
+        // The place made here is what the boxes show at OK, not what was typed on the way there.
+        const QString plz = CBPlz->Text().trimmed();
+        const QString ort = CBOrt->Text().trimmed();
+        data::Field* plzFeld = orte->FieldByName(QStringLiteral("PLZ"));
+        data::Field* ortFeld = orte->FieldByName(QStringLiteral("ORT"));
+        const bool plzAnders = !plz.isEmpty() && plzFeld->AsString() != plz;
+        const bool ortAnders = !ort.isEmpty() && ortFeld->AsString() != ort;
+        if (plzAnders || ortAnders) {
+            orte->Edit();
+            if (plzAnders) plzFeld->SetAsString(plz);
+            if (ortAnders) ortFeld->SetAsString(ort);
+            orte->Post();
+        }
+    }
+    NeueOrteVerwerfen(gewaehlt);
+}
+
+void TDlgOrt::NeueOrteVerwerfen(const QVariant& Behalten)
+{
+    data::DataSet* orte = m_module->TAOrt;
+    if (!orte->Active()) return;
+    if (orte->State() != data::DataSetState::Browse) orte->Cancel();
+    for (const QVariant& id : std::as_const(m_neueOrte))
+        if (id != Behalten && orte->Locate(QStringLiteral("ID"), id)) orte->Delete();
+    m_neueOrte.clear();
+    if (!Behalten.isNull()) orte->Locate(QStringLiteral("ID"), Behalten);
 }
 
 void TDlgOrt::RefreshBoxes()

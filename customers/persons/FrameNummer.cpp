@@ -5,6 +5,7 @@
 #include "foundation/data/ZPDataSource.h"
 #include "foundation/errors/ERuVexaError.h"
 #include "foundation/errors/MessageDlg.h"
+#include "foundation/modules/TDMErrorHandling.h"
 #include "platform/data/DataSet.h"
 
 #include <QHBoxLayout>
@@ -73,7 +74,7 @@ void TFRNummer::NummerExit()
         MessageDlg(e.message(), TMsgDlgType::Error, mbOK);
         keepFocus();
     } catch (const std::exception& e) {
-        MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error, mbOK);
+        MessageDlg(ErrorTextForClerk(e), TMsgDlgType::Error, mbOK);
         keepFocus();
     }
 }

@@ -3,6 +3,7 @@
 #include "foundation/data/ZPDataSet.h"
 #include "foundation/data/ZPTransaction.h"
 #include "foundation/errors/MessageDlg.h"
+#include "foundation/modules/TDMErrorHandling.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/SqlVar.h"
 
@@ -123,7 +124,7 @@ bool TDMBasisBlobdata::ReadDocument(const QString& Directory, const QString& Obj
         }
         return false;
     } catch (const std::exception& e) {
-        MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error);
+        MessageDlg(ErrorTextForClerk(e), TMsgDlgType::Error);
         return false;
     }
 }

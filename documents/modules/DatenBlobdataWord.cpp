@@ -6,6 +6,7 @@
 #include "foundation/errors/MessageDlg.h"
 #include "foundation/errors/MessageIds.h"
 #include "foundation/errors/TZPMessageHandler.h"
+#include "foundation/modules/TDMErrorHandling.h"
 #include "foundation/system/FileRoutines.h"
 #include "interfaces/documents/ZPServer.h"
 #include "platform/data/DataSet.h"
@@ -59,7 +60,7 @@ void TDMBlobdataWord::PrepareClose()
     try {
         m_handler->ZPWordServer->Save();
     } catch (const std::exception& e) {
-        MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Warning, mbOK);
+        MessageDlg(ErrorTextForClerk(e), TMsgDlgType::Warning, mbOK);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/errors/MessageDlg.h"
 #include "foundation/errors/MessageIds.h"
 #include "foundation/errors/ProgramMessages.h"
+#include "foundation/modules/TDMErrorHandling.h"
 #include "foundation/modules/TDMModuleVater.h"
 #include "foundation/texts/ArrayLists.h"
 #include "foundation/texts/SmallHelpers.h"
@@ -347,7 +348,7 @@ void TSRCBasisRTF::StartPdfFormular()
             module->Save();
         } catch (const std::exception& e) {
             // The form would be filled from data that is not stored: nothing goes to the filler.
-            MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error, mbOK);
+            MessageDlg(ErrorTextForClerk(e), TMsgDlgType::Error, mbOK);
             return;
         }
     }

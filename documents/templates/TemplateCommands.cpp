@@ -9,6 +9,7 @@
 #include "documents/modules/DatenBlobBasis.h"
 #include "foundation/errors/EConvertError.h"
 #include "foundation/errors/MessageDlg.h"
+#include "foundation/modules/TDMErrorHandling.h"
 #include "foundation/texts/DocumentTexts.h"
 #include "foundation/texts/ProgramValues.h"
 #include "foundation/texts/TextHelpers.h"
@@ -840,7 +841,7 @@ void TSRCRtf::postWritten(data::DataSet* DataSet)
     } catch (const std::exception& e) {
         // The run goes on with the record as it was; the user learns why the answer was not stored.
         DataSet->Cancel();
-        MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error, mbOK);
+        MessageDlg(ErrorTextForClerk(e), TMsgDlgType::Error, mbOK);
     }
 }
 
@@ -863,7 +864,7 @@ void TSRCRtf::AcceptInput(bool Force, QVariant& Value)
                     field->SetAsString(Value.toString());
             } catch (const std::exception& e) {
                 ds->Cancel();
-                MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error, mbOK);
+                MessageDlg(ErrorTextForClerk(e), TMsgDlgType::Error, mbOK);
             }
         }
     }

@@ -10,6 +10,7 @@
 #include "foundation/data/ZPDataSet.h"
 #include "foundation/data/ZPDataSource.h"
 #include "foundation/errors/MessageDlg.h"
+#include "foundation/modules/TDMErrorHandling.h"
 #include "platform/shell/Shell.h"
 
 #include <QFile>
@@ -201,7 +202,7 @@ void TFROLE::PasteObject()
     try {
         if (dm->AddDocument(name)) LoadObject();
     } catch (const std::exception& e) {
-        MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error, mbOK);
+        MessageDlg(ErrorTextForClerk(e), TMsgDlgType::Error, mbOK);
     }
 }
 
@@ -233,7 +234,7 @@ void TFROLE::InsertObject()
     try {
         if (dm->AddDocument(name)) LoadObject();
     } catch (const std::exception& e) {
-        MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error, mbOK);
+        MessageDlg(ErrorTextForClerk(e), TMsgDlgType::Error, mbOK);
     }
 }
 

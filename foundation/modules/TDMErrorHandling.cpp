@@ -3,8 +3,10 @@
 #include "foundation/data/ZPDataSet.h"
 #include "foundation/data/ZPQuery.h"
 #include "foundation/data/ZPTransaction.h"
+#include "foundation/errors/ERuVexaError.h"
 #include "foundation/errors/TZPErrorLog.h"
 #include "foundation/modules/TDMBasis.h"
+#include "platform/data/DataTypes.h"
 #include "platform/data/GermanFormat.h"
 #include "platform/firebird/FbError.h"
 
@@ -92,6 +94,20 @@ QString RefusalReason(const fb::Error& E)
         // Without a server text the translation is empty for a code it does not know.
         return ErrorMessageForSQLCode(E.sqlCode(), QString());
     }
+}
+
+QString ErrorTextForClerk(const std::exception& E)
+{
+    if (const auto* own = dynamic_cast<const ERuVexaError*>(&E)) return own->message();
+    if (const auto* dataSet = dynamic_cast<const data::EDatabaseError*>(&E)) return dataSet->message();
+    if (const auto* engine = dynamic_cast<const fb::Error*>(&E)) {
+        const QString eigenerText = engine->exceptionMessage().trimmed();
+        if (!eigenerText.isEmpty()) return eigenerText;
+        // A deadlock or update conflict comes with several SQL codes; the engine's status codes say it.
+        if (engine->isLockConflict()) return ErrorMessageForSQLCode(-913, engine->message());
+        return ErrorMessageForSQLCode(engine->sqlCode(), engine->message());
+    }
+    return QString::fromUtf8(E.what());
 }
 
 TDMErrorHandling::TDMErrorHandling(QObject* owner) : TDMFIBVater(owner)

@@ -73,3 +73,7 @@ QString ErrorMessageForSQLCode(int SQLCode, const QString& ServerMessage);
 // the translation of a violated constraint or of the SQL code; empty when none of them is known, never the
 // server's own wording.
 QString RefusalReason(const fb::Error& E);
+// The text a box shows the clerk for an error: the program's own message, the German text of the
+// database's refusal (a deadlock or update conflict as the record being locked), never the engine's
+// English wording where a German text exists; other errors their own text.
+QString ErrorTextForClerk(const std::exception& E);

@@ -462,6 +462,44 @@ TEST_F(DataModuleChainTest, TheConnectionsOwnTransactionGivesUpOnAnotherUsersLoc
     connection->Transaction().rollback();
 }
 
+// A box never shows the engine's English wording: an update conflict with another user's open change
+// reads as the record being locked, a duplicate key as the record already there; the program's own
+// errors keep their text.
+TEST_F(DataModuleChainTest, BoxesShowTheGermanTextOfTheDatabasesRefusal)
+{
+    fb::Database& db = connection->DB();
+    fb::Transaction other(*reader, fb::TransactionOptions::readCommitted(false));
+    fb::Statement held(*reader, other);
+    held.prepare(QStringLiteral("UPDATE RVT_POSTEN SET NAME = 'anderer' WHERE ID = 1"));
+    held.execute();
+    const struct
+    {
+        const char* sql;
+        QString text;
+    } cases[] = {
+        {"UPDATE RVT_POSTEN SET NAME = 'meins' WHERE ID = 1",
+         "Der Datensatz ist gerade gesperrt, da er von einem anderen Anwender bearbeitet wird"},
+        {"INSERT INTO RVT_POSTEN (ID, NAME) VALUES (1, 'doppelt')", "Der Datensatz ist bereits angelegt"},
+    };
+    for (const auto& c : cases) {
+        fb::Transaction mine(db, fb::TransactionOptions::readCommitted(false));
+        try {
+            fb::Statement s(db, mine);
+            s.prepare(QString::fromUtf8(c.sql));
+            s.execute();
+            ADD_FAILURE() << c.sql;
+        } catch (const fb::Error& e) {
+            EXPECT_EQ(ErrorTextForClerk(e), c.text) << c.sql << ": " << e.message().toStdString();
+            EXPECT_FALSE(ErrorTextForClerk(e).contains(u"concurrent")) << c.sql;
+        }
+        if (mine.isActive()) mine.rollback();
+    }
+    other.rollback();
+    EXPECT_EQ(ErrorTextForClerk(ERVDataSetError(QStringLiteral("Bitte eine Nummer eingeben"))),
+              QStringLiteral("Bitte eine Nummer eingeben"));
+    EXPECT_EQ(ErrorTextForClerk(std::runtime_error("Datei fehlt")), QStringLiteral("Datei fehlt"));
+}
+
 TEST_F(DataModuleChainTest, ASaveOverAnotherUsersChangeStopsWithTheTypedValuesKept)
 {
     for (const char* theirs :

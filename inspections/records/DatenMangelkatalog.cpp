@@ -4,6 +4,7 @@
 #include "foundation/data/ZPDataSet.h"
 #include "foundation/data/ZPDataSource.h"
 #include "foundation/data/ZPTransaction.h"
+#include "foundation/errors/ERuVexaError.h"
 #include "foundation/errors/MessageIds.h"
 #include "foundation/errors/ProgramMessages.h"
 #include "foundation/errors/TZPMessageHandler.h"
@@ -93,6 +94,11 @@ TDMMangelkatalog::TDMMangelkatalog(QObject* owner) : TDMVaterMaster(owner)
     TAMaster->KeyFromGenerator();
     TAMaster->SetDataSource(SRKatalog);
     TAMaster->OnNewRecord = [this](data::DataSet& ds) { TAMasterNewRecord(ds); };
+    // An entry belongs to a catalogue: one made without any would be stored where no list finds it.
+    TAMaster->BeforeInsert = [this, base = TAMaster->BeforeInsert](data::DataSet& ds) {
+        if (base) base(ds);
+        if (!HatKatalog()) throw ERVDataSetError(KeinMangelkatalogText());
+    };
     TAMaster->OnFilterRecord = [this](data::DataSet& ds, bool& accept) {
         accept = ds.FieldByName(QStringLiteral("INHALT"))->AsString().toLower().contains(m_suche);
     };
@@ -164,6 +170,18 @@ void TDMMangelkatalog::bindEntryFields(data::DataSet& DataSet)
     };
 }
 
+bool TDMMangelkatalog::HatKatalog() const
+{
+    return TAKatalog->Active() && !TAKatalog->IsEmpty() &&
+           !TAKatalog->FieldByName(QStringLiteral("ID"))->IsNull();
+}
+
+QString KeinMangelkatalogText()
+{
+    return QStringLiteral("Es ist noch kein Mängelkatalog angelegt.\r\nLegen Sie ihn mit \"Importieren\" an, "
+                          "dann können Mängel erfasst werden.");
+}
+
 void TDMMangelkatalog::TAMasterNewRecord(data::DataSet& DataSet)
 {
     if (TAKatalog->Active() && !TAKatalog->IsEmpty())
@@ -198,6 +216,8 @@ void TDMMangelkatalog::ImportKatalog(QWidget* Owner)
     }
     TAKatalog->Close();
     TAKatalog->Open();
+    // The entries follow the catalogue shown; on a new installation they had none to follow until now.
+    if (!TAMaster->Active()) TAMaster->Open();
 }
 
 int TDMMangelkatalog::FindAktivKatalog()

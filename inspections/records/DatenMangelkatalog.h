@@ -38,6 +38,9 @@ public:
     void MoveToAktivKatalog();
     // Whether the current catalogue is the active one.
     bool IstAktivKatalog();
+    // Whether a catalogue is shown that a new entry can belong to; on a new installation none is until
+    // the first one is imported.
+    bool HatKatalog() const;
     // The control file for the word processor: the entry list, written with the separators of the
     // options WINWORD_FELD_TRENNZEICHEN and WINWORD_SATZ_TRENNZEICHEN.
     void WriteSteuerdatei(const QString& FileName);
@@ -59,3 +62,6 @@ private:
 
 // The columns of the control file, in their order.
 const QStringList& MangelSteuerdateiSpalten();
+
+// What a new entry without any catalogue is refused with.
+QString KeinMangelkatalogText();

@@ -243,6 +243,7 @@ TFOMangelkatalog::TFOMangelkatalog(QWidget* owner) : TFOBasisMain(owner, QString
     connect(TBClose, &QToolButton::clicked, this, [this] { close(); });
     connect(BtnImport, &QPushButton::clicked, this, [this] {
         if (m_dm) m_dm->ImportKatalog(this);
+        EDKatalog->RefreshText();
         UpdateControls();
     });
     connect(EDSuche, &QLineEdit::textChanged, this, [this](const QString& t) {
@@ -302,6 +303,10 @@ void TFOMangelkatalog::UpdateControls()
 void TFOMangelkatalog::NewRecord()
 {
     if (!m_dm) return;
+    if (!m_dm->HatKatalog()) {
+        ShowMessageDlg(KeinMangelkatalogText(), TMsgDlgType::Warning, mbOK);
+        return;
+    }
     DBNummer->setFocus();
     m_dm->TAMaster->Append();
     DBNummer->SetEditMode(true);

@@ -172,7 +172,8 @@ bool TFRMangelKatalog::LocateNummer(const QString& Text)
 {
     if (Text.isEmpty() || Text == u"0") return false;
     data::DataSet* ds = m_dm->TAInhalt;
-    if (!ds->Active()) return false;
+    // A catalogue without entries (none imported yet) has nowhere to go back to.
+    if (!ds->Active() || ds->IsEmpty()) return false;
     const auto mark = ds->GetBookmark();
     for (ds->First(); !ds->Eof(); ds->Next())
         if (ds->FieldByName(QStringLiteral("NUMMER"))->AsString().startsWith(Text)) return true;

@@ -2,6 +2,7 @@
 
 #include "foundation/errors/ERuVexaError.h"
 #include "foundation/errors/MessageDlg.h"
+#include "foundation/modules/TDMErrorHandling.h"
 #include "foundation/system/FileRoutines.h"
 #include "platform/office/WordProcessor.h"
 
@@ -22,7 +23,7 @@ void Notify(const TWordDocumentEvent& handler, QObject* sender, const QString& d
     try {
         handler(sender, document);
     } catch (const std::exception& e) {
-        MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Warning, mbOK);
+        MessageDlg(ErrorTextForClerk(e), TMsgDlgType::Warning, mbOK);
     }
 }
 

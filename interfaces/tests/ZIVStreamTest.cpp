@@ -53,12 +53,18 @@ TEST(ZivStream, RecordsSplitAtTheFirstRecordKeyOfTheFile)
     EXPECT_EQ(valuesOfAllRecords(stream, s("5300002")), QStringList({s("7"), s("8")}));
 }
 
+// An appliance with a single value line after its record-key line is a record of its own. Run on into
+// the next appliance, as a reader that closes a record only after two lines would do, the first
+// appliance would be read with the next one's measurement wherever it has none of its own (its CO2 here
+// would be the second boiler's 9 %), and the second appliance would not be imported at all: each
+// appliance keeps exactly its own values.
 TEST(ZivStream, ShortApplianceIsARecordOfItsOwn)
 {
-    // An appliance with a single value line is not merged into the next one.
     TZPZIVStream stream;
     stream.SetData(zivLines({s("5300000 1"), s("5356020 5"), s("5300000 2"), s("5356020 6"), s("5356021 9")}));
+    EXPECT_EQ(valuesOfAllRecords(stream, s("5300000")), QStringList({s("1"), s("2")}));
     EXPECT_EQ(valuesOfAllRecords(stream, s("5356020")), QStringList({s("5"), s("6")}));
+    EXPECT_EQ(valuesOfAllRecords(stream, s("5356021")), QStringList({QString(), s("9")}));
 }
 
 TEST(ZivStream, ValuesAlternateKeysAndConversions)

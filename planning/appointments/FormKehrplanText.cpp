@@ -4,6 +4,7 @@
 #include "customers/persons/NeighbourSeams.h"
 #include "foundation/data/ZPDataSource.h"
 #include "foundation/errors/MessageDlg.h"
+#include "foundation/modules/TDMErrorHandling.h"
 #include "platform/data/DataSet.h"
 
 #include <QEvent>
@@ -46,7 +47,7 @@ void TFOKehrplanText::Verlassen()
         // Post first asks the memos for their pending text.
         ds->Post();
     } catch (const std::exception& e) {
-        MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error, mbOK);
+        MessageDlg(ErrorTextForClerk(e), TMsgDlgType::Error, mbOK);
     }
 }
 

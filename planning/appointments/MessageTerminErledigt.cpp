@@ -6,6 +6,7 @@
 #include "customers/objects/DialogChangeObjekt.h"
 #include "customers/persons/NeighbourSeams.h"
 #include "foundation/errors/MessageDlg.h"
+#include "foundation/modules/TDMErrorHandling.h"
 #include "foundation/sms/UnitSignature.h"
 #include "foundation/texts/TextHelpers.h"
 #include "planning/appointments/DatenTermine.h"
@@ -211,7 +212,7 @@ void TMSTerminErledigt::BtnUmleitenClick()
     try {
         m_termine->ExecChangeErledigung(m_erledigtID, objekt);
     } catch (const std::exception& e) {
-        MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error, mbOK);
+        MessageDlg(ErrorTextForClerk(e), TMsgDlgType::Error, mbOK);
         return;
     }
     done(mrTerminRetry);

@@ -5,6 +5,7 @@
 #include "components/grids/ZPDBGrid.h"
 #include "foundation/data/ZPDataSet.h"
 #include "foundation/data/ZPFilter.h"
+#include "foundation/data/ZPTransaction.h"
 #include "foundation/errors/BusyCursor.h"
 #include "foundation/errors/MessageDlg.h"
 #include "foundation/errors/MessageIds.h"
@@ -495,17 +496,39 @@ template <class F> void TFORoutenEinteilung::schreiben(F&& Schritt)
 {
     TDMFRRouteEinteilung* dm = Module();
     if (!dm) return;
+    static const QString kSchritt = QStringLiteral("EINTEILUNG");
+    TZPTransaction* tr = dm->Transaction();
+    bool gesichert = false;
     try {
         TBusyCursor busy;
+        if (tr) {
+            if (!tr->Active()) tr->StartTransaction();
+            tr->savepoint(kSchritt);
+            gesichert = true;
+        }
         Schritt(dm);
+        if (gesichert) tr->releaseSavepoint(kSchritt);
     } catch (const std::exception& e) {
-        // The module's unsaved writes go with the failed one, so that nothing half-done is saved.
+        // Only the failed step is undone, so that nothing half-done is saved: the assignments made before
+        // it (a record another user holds stops just this one) stay for the save, and the list is read
+        // again to show what the database holds.
         try {
-            dm->Rollback();
+            if (dm->TAMaster->State() != data::DataSetState::Browse) dm->TAMaster->Cancel();
+            if (gesichert) {
+                tr->rollbackToSavepoint(kSchritt);
+                tr->releaseSavepoint(kSchritt);
+            } else {
+                dm->Rollback();
+            }
+            if (dm->TAMaster->Active()) {
+                dm->TAMaster->Close();
+                dm->TAMaster->Open();
+            }
         } catch (const std::exception&) {
             // the error shown below is the one the user can act on
         }
         ShowError(e);
+        RefreshList();
         return;
     }
     RefreshList();

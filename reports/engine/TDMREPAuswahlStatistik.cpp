@@ -6,6 +6,7 @@
 #include "foundation/data/ZPTransaction.h"
 #include "foundation/errors/IErrorHandler.h"
 #include "foundation/errors/MessageDlg.h"
+#include "foundation/modules/TDMErrorHandling.h"
 #include "platform/core/CodePage.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/FbError.h"
@@ -151,7 +152,7 @@ bool TDMREPAuswahlStatistik::openMaster()
         }
         MessageDlg(text.isEmpty() ? QString::fromUtf8(e.what()) : text, TMsgDlgType::Error, mbOK);
     } catch (const std::exception& e) {
-        MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error, mbOK);
+        MessageDlg(ErrorTextForClerk(e), TMsgDlgType::Error, mbOK);
     }
     return false;
 }

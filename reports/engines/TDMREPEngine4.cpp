@@ -195,9 +195,9 @@ TDMREPConnector* TDMREPEngine4::CreateConnector()
 void TDMREPEngine4::RegisterUserFunctions()
 {
     TDMREPEngineBasis::RegisterUserFunctions();
-    UserFunctionList.append({QStringLiteral("function UF_PrepareEmail(EmailPermission: Integer; Dateiname: String; "
+    UserFunctionList.append({QStringLiteral("function UF_PrepareEmail(EmailPermission: Integer; Dateiname, "
                                             "Email: String): String"),
-                             QStringLiteral("Bereitet das Dokument für den Versand per E-Mail vor")});
+                             QStringLiteral("Erstellt den String zur Erkennung der Email für den Versand")});
 }
 
 void TDMREPEngine4::AddUserFunctions(const QList<QPair<QString, QString>>& declarations)

@@ -3,6 +3,7 @@
 #include "components/controls/ZPButton.h"
 #include "foundation/data/ConnectionGlobals.h"
 #include "foundation/errors/MessageDlg.h"
+#include "foundation/modules/TDMErrorHandling.h"
 #include "foundation/modules/TDMFIBVater.h"
 #include "reports/journal/DatenFRTerminexport.h"
 #include "shell/interfaces/WindowFactory.h"
@@ -41,7 +42,7 @@ void TWIZFRTerminExport::BtnErstellenClick()
     try {
         Modul->ExportTermine(name);
     } catch (const std::exception& e) {
-        MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error);
+        MessageDlg(ErrorTextForClerk(e), TMsgDlgType::Error);
     }
 }
 

@@ -188,6 +188,12 @@ TDMFRTageslisteKalender::TDMFRTageslisteKalender(QObject* owner) : TDMFRTageslis
     setObjectName(QStringLiteral("DMFRTageslisteKalender"));
     SetDatumSQL(QString::fromLatin1(kKalenderDatumSQL));
     TAMaster->SetSelectSQL(kalenderMasterSQL());
+    // an appointment's DATUM carries its time, which the working-day sheet prints under "Termin"
+    TAMaster->AfterOpen = [base = TAMaster->AfterOpen](data::DataSet& ds) {
+        if (base) base(ds);
+        if (auto* datum = dynamic_cast<TZPDateField*>(ds.FindField(QStringLiteral("DATUM"))))
+            datum->SetWithTime(true);
+    };
 
     TARoutenTermine = new TZPDataSet(this);
     TARoutenTermine->setObjectName(QStringLiteral("TARoutenTermine"));

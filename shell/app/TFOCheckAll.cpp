@@ -3,6 +3,7 @@
 #include "foundation/errors/ERuVexaError.h"
 #include "foundation/errors/MessageDlg.h"
 #include "foundation/errors/MessageIds.h"
+#include "foundation/modules/TDMErrorHandling.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
@@ -41,7 +42,7 @@ template <class F> void guarded(F&& action)
     } catch (const ERuVexaError& e) {
         MessageDlg(e.message(), TMsgDlgType::Error, mbOK);
     } catch (const std::exception& e) {
-        MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error, mbOK);
+        MessageDlg(ErrorTextForClerk(e), TMsgDlgType::Error, mbOK);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "foundation/data/ZPTransaction.h"
 #include "foundation/errors/ERuVexaError.h"
 #include "foundation/errors/MessageDlg.h"
+#include "foundation/modules/TDMErrorHandling.h"
 #include "foundation/errors/MessageIds.h"
 #include "foundation/errors/TZPMessageHandler.h"
 #include "platform/data/DataTypes.h"
@@ -433,8 +434,7 @@ void TMF::HandleException(const std::exception& E)
         if (!dataSet->message().contains(QStringLiteral("Operation bei leerer Datenmenge nicht ausführbar")))
             warning(dataSet->message());
     } else {
-        const auto* ruvexa = dynamic_cast<const ERuVexaError*>(&E);
-        MessageDlg(ruvexa ? ruvexa->message() : QString::fromUtf8(E.what()), TMsgDlgType::Error, mbOK);
+        MessageDlg(ErrorTextForClerk(E), TMsgDlgType::Error, mbOK);
     }
 
     if (dataWindow) {

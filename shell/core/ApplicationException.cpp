@@ -2,6 +2,7 @@
 
 #include "foundation/errors/ERuVexaError.h"
 #include "foundation/errors/MessageDlg.h"
+#include "foundation/modules/TDMErrorHandling.h"
 
 #include <QString>
 
@@ -25,6 +26,5 @@ void HandleApplicationException(const std::exception& E)
 
 void ShowExceptionMessage(const std::exception& E)
 {
-    const auto* ruvexa = dynamic_cast<const ERuVexaError*>(&E);
-    MessageDlg(ruvexa ? ruvexa->message() : QString::fromUtf8(E.what()), TMsgDlgType::Error, mbOK);
+    MessageDlg(ErrorTextForClerk(E), TMsgDlgType::Error, mbOK);
 }

@@ -9,6 +9,7 @@
 #include "foundation/errors/ERuVexaError.h"
 #include "foundation/errors/MessageDlg.h"
 #include "foundation/modules/ModuleRegistry.h"
+#include "foundation/modules/TDMErrorHandling.h"
 #include "foundation/prices/TariffVocabulary.h"
 #include "foundation/texts/BusinessCodes.h"
 #include "platform/data/Field.h"
@@ -673,9 +674,9 @@ bool TDMAllgemein::OpenPageData(data::DataSet* DataSet)
                                       "offenen Fenster oder versuchen es später noch einmal."),
                        TMsgDlgType::Error);
         else
-            MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error);
+            MessageDlg(ErrorTextForClerk(e), TMsgDlgType::Error);
     } catch (const std::exception& e) {
-        MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error);
+        MessageDlg(ErrorTextForClerk(e), TMsgDlgType::Error);
     }
     return false;
 }

@@ -13,6 +13,7 @@
 #include "foundation/errors/MessageIds.h"
 #include "foundation/errors/TZPMessageHandler.h"
 #include "foundation/modules/TDMDBBasis.h"
+#include "foundation/modules/TDMErrorHandling.h"
 #include "foundation/texts/ProgramValues.h"
 #include "foundation/texts/SmallHelpers.h"
 #include "platform/firebird/Statement.h"
@@ -851,7 +852,7 @@ bool TFOSettings::FormCloseQuery()
                 try {
                     m_store->WriteOption(GetOptionName(n), value);
                 } catch (const std::exception& e) {
-                    MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error, mbOK);
+                    MessageDlg(ErrorTextForClerk(e), TMsgDlgType::Error, mbOK);
                 }
             }
         } else if (answer == mrNo) {

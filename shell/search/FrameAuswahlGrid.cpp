@@ -11,6 +11,7 @@
 #include "foundation/data/ZPFilter.h"
 #include "foundation/errors/MessageDlg.h"
 #include "foundation/errors/MessageIds.h"
+#include "foundation/modules/TDMErrorHandling.h"
 #include "platform/core/CodePage.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
@@ -468,7 +469,7 @@ void TFRAuswahlGrid::BtnAsciiClick()
             m_asciiWriter->SaveToFile();
         });
     } catch (const std::exception& e) {
-        MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error, mbOK);
+        MessageDlg(ErrorTextForClerk(e), TMsgDlgType::Error, mbOK);
         return;
     }
     MessageDlg(QStringLiteral("Die Steuerdatei wurde erstellt"), TMsgDlgType::Information, mbOK);

@@ -9,6 +9,7 @@
 #include "foundation/data/ZPDataSet.h"
 #include "foundation/data/ZPDataSource.h"
 #include "foundation/errors/MessageDlg.h"
+#include "foundation/modules/TDMErrorHandling.h"
 #include "foundation/modules/TDMModuleVater.h"
 #include "foundation/system/ShellRoutines.h"
 #include "foundation/texts/BusinessCodes.h"
@@ -35,7 +36,8 @@
 
 namespace {
 
-const char* const kSerienbriefFilter = "Word-Dokumente|*.doc|Alle Dateien|*.*";
+// Word opens its own documents and RTF; the shipped template is an RTF file, which the choice must show.
+const char* const kSerienbriefFilter = "Word-Dokumente|*.doc;*.docx;*.rtf|Alle Dateien|*.*";
 
 } // namespace
 
@@ -202,9 +204,11 @@ QString TFRGridSerienbrief::folder() const
 void TFRGridSerienbrief::setVorlage(const QString& File)
 {
     m_vorlage = File;
-    m_ziel = File;
+    // The letter is written into a copy of the template the clerk names ("2) Datei kopieren"), never into
+    // the template itself, which the next serial letter needs unchanged.
+    m_ziel.clear();
     m_lblSerienbrief->setText(QStringLiteral("Ausgewählte Vorlage: ") + File);
-    m_lblZiel->setText(QStringLiteral("Zieldatei: ") + File);
+    m_lblZiel->setText(QStringLiteral("Zieldatei:"));
 }
 
 void TFRGridSerienbrief::BtnVorlageClick()
@@ -221,11 +225,17 @@ void TFRGridSerienbrief::BtnVorlageClick()
 void TFRGridSerienbrief::BtnKopierenClick()
 {
     if (m_vorlage.isEmpty()) return;
-    const QString file = SaveDialog ? SaveDialog(QStringLiteral("Datei kopieren"), QStringLiteral("doc"),
+    const QString file = SaveDialog ? SaveDialog(QStringLiteral("Datei kopieren"), QFileInfo(m_vorlage).suffix(),
                                                  QString::fromLatin1(kSerienbriefFilter), folder())
                                     : QString();
     if (file.isEmpty()) return;
-    if (QFileInfo(file).absoluteFilePath() != QFileInfo(m_vorlage).absoluteFilePath()) {
+    if (QFileInfo(file).absoluteFilePath() == QFileInfo(m_vorlage).absoluteFilePath()) {
+        MessageDlg(QStringLiteral("Die Zieldatei darf nicht die Vorlage selbst sein.\r\n"
+                                  "Bitte wählen Sie einen anderen Namen."),
+                   TMsgDlgType::Warning);
+        return;
+    }
+    {
         // Copied beside the target first, so that a failed copy leaves an existing letter as it was.
         const QString temp = file + QStringLiteral(".tmp");
         QFile::remove(temp);
@@ -268,6 +278,12 @@ void TFRGridSerienbrief::BtnBearbeitenClick()
                    TMsgDlgType::Error);
         return;
     }
+    if (m_ziel.isEmpty() && !m_vorlage.isEmpty()) {
+        // The letter needs a file of its own before the filing question names it: the copy is asked for
+        // now, as "2) Datei kopieren" asks; without one nothing is written.
+        BtnKopierenClick();
+        if (m_ziel.isEmpty()) return;
+    }
     m_datei = datei;
     try {
         QFile::remove(datei);
@@ -282,7 +298,7 @@ void TFRGridSerienbrief::BtnBearbeitenClick()
             RtfDatendatei(writer->Lines(), datei);
         }
     } catch (const std::exception& e) {
-        MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error);
+        MessageDlg(ErrorTextForClerk(e), TMsgDlgType::Error);
         return;
     }
     // A letter that should have been filed and was not is not opened: its edits would be lost.

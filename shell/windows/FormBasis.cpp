@@ -15,6 +15,7 @@
 #include "foundation/errors/MessageIds.h"
 #include "foundation/errors/MessageScope.h"
 #include "foundation/errors/TZPMessageHandler.h"
+#include "foundation/modules/TDMErrorHandling.h"
 #include "foundation/modules/TDMVater.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSource.h"
@@ -206,7 +207,7 @@ int TFOBasis::ShowError(const std::exception& E)
     } else if (auto* ruvexaError = dynamic_cast<const ERuVexaError*>(&E)) {
         ShowMessageDlg(ruvexaError->message(), TMsgDlgType::Warning, mbOK);
     } else {
-        ShowMessageDlg(QString::fromUtf8(E.what()), TMsgDlgType::Warning, mbOK);
+        ShowMessageDlg(ErrorTextForClerk(E), TMsgDlgType::Warning, mbOK);
     }
     return 1;
 }
@@ -328,8 +329,10 @@ void TFOBasis::SetDataModule(TWindowModule* Module)
 void TFOBasis::SetCaptionYear(const QString& Text)
 {
     QString caption = windowTitle();
-    const int dash = caption.indexOf(QLatin1Char('-')); // 0-based; 1-based position is dash + 1
-    const int p = dash >= 0 ? dash + 1 : int(caption.size()) + 2;
+    // The year stands behind the separator " - " this writes; a hyphen inside a name ("Ruvexa-Texteditor")
+    // is part of the name and no separator.
+    const int dash = caption.indexOf(QLatin1String(" - ")); // 0-based; its "-" is at 1-based dash + 2
+    const int p = dash >= 0 ? dash + 2 : int(caption.size()) + 2;
     caption = caption.left(std::max(0, p - 2)) + QStringLiteral(" - ") + Text;
     const QString title = GetProgramSettingStr(QStringLiteral("TITEL"));
     if (!title.isEmpty() && !caption.contains(title)) caption = title + QStringLiteral(": ") + caption;

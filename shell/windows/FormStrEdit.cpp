@@ -2,6 +2,7 @@
 
 #include "components/controls/ZPButton.h"
 #include "foundation/errors/MessageDlg.h"
+#include "foundation/modules/TDMErrorHandling.h"
 #include "shell/windows/FormBasis.h"
 
 #include <QFrame>
@@ -79,7 +80,7 @@ void TFOStrEdit::TBExecuteClick()
     try {
         ReplaceList(m_backup);
     } catch (const std::exception& e) {
-        MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error, mbOK);
+        MessageDlg(ErrorTextForClerk(e), TMsgDlgType::Error, mbOK);
     }
 }
 

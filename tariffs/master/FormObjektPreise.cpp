@@ -6,6 +6,7 @@
 #include "foundation/data/ZPDataSet.h"
 #include "foundation/data/ZPDataSource.h"
 #include "foundation/errors/MessageDlg.h"
+#include "foundation/modules/TDMErrorHandling.h"
 #include "platform/data/Field.h"
 #include "shell/core/OptionsRegistry.h"
 #include "tariffs/master/DatenObjektPreise.h"
@@ -90,7 +91,7 @@ TFOObjektPreise::TFOObjektPreise(QWidget* owner) : TFOVater(owner, QStringLitera
         try {
             m_dm->SetNurKehrtarif(an);
         } catch (const std::exception& e) {
-            MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error, mbOK);
+            MessageDlg(ErrorTextForClerk(e), TMsgDlgType::Error, mbOK);
         }
     });
     resize(900, 260);
@@ -129,7 +130,7 @@ void TFOObjektPreise::showEvent(QShowEvent* event)
     try {
         m_srMaster->SetActive(true);
     } catch (const std::exception& e) {
-        MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error, mbOK);
+        MessageDlg(ErrorTextForClerk(e), TMsgDlgType::Error, mbOK);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "components/controls/ZPButton.h"
 #include "components/grids/ZPTreeView.h"
 #include "foundation/errors/MessageDlg.h"
+#include "foundation/modules/TDMErrorHandling.h"
 #include "foundation/texts/TNodeData.h"
 #include "shell/windows/FormBasis.h"
 #include "tariffs/master/DatenTarifExplorer.h"
@@ -26,7 +27,7 @@ template <class Step> void zeichneMitMeldung(Step step)
     try {
         step();
     } catch (const std::exception& e) {
-        MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Warning, mbOK);
+        MessageDlg(ErrorTextForClerk(e), TMsgDlgType::Warning, mbOK);
     }
 }
 

@@ -155,6 +155,70 @@ TEST_F(PersonFrameTest, NeueStrasseTakesTheKeysThatFollowInItsPostcodeAndKeepsTh
     EXPECT_EQ(count("SELECT COUNT(*) FROM ORT WHERE ORT = '?'"), 0);
 }
 
+// The clerk types on into "Neue Straße" (the house number's digits, the phone and the e-mail land in
+// its boxes), then corrects postcode and place, and closes it with the button: whether a dialog came.
+bool neueStrasseVertipptUndKorrigiert(PersonFrameTest& t, const QString& strasse, const char* button)
+{
+    t.typeInto(t.frame->CBStrasse->InnerEdit(), strasse);
+    bool gezeigt = false;
+    auto* timer = new QTimer(t.window.get());
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
+        auto* dialog = qobject_cast<TDlgOrt*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isActiveWindow()) return;
+        timer->stop();
+        gezeigt = true;
+        auto tippe = [](const QString& text) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(QApplication::focusWidget(), text);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        };
+        tippe(QStringLiteral("278020"));
+        tippe(QStringLiteral("Graz0316 712345office@hofer.at"));
+        // corrected: back into the postcode, then the place
+        dialog->CBPlz->setFocus();
+        QApplication::processEvents();
+        tippe(QStringLiteral("8020"));
+        dialog->CBOrt->setFocus();
+        QApplication::processEvents();
+        tippe(QStringLiteral("Graz"));
+        dialog->findChild<QPushButton*>(QString::fromUtf8(button))->click();
+    });
+    timer->start();
+    t.frame->EDName2->setFocus(); // leaving the street box
+    QApplication::processEvents();
+    return gezeigt;
+}
+
+// What stands in the boxes at OK is stored, nothing typed on the way.
+TEST_F(PersonFrameTest, NeueStrasseStoresWhatStandsInItsBoxesAtOk)
+{
+    ASSERT_TRUE(neueStrasseVertipptUndKorrigiert(*this, QStringLiteral("Neugasse"), "BtnOK"));
+    EXPECT_EQ(dm->TAMaster->FieldByName(QStringLiteral("PLZ"))->AsString(), QStringLiteral("8020"));
+    EXPECT_EQ(dm->TAMaster->FieldByName(QStringLiteral("ORT"))->AsString(), QStringLiteral("Graz"));
+    EXPECT_FALSE(dm->TAOrt->Locate(QStringLiteral("PLZ"), QStringLiteral("278020")));
+    EXPECT_TRUE(frame->Save());
+    trans->Commit();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ORT WHERE PLZ = '278020' OR ORT STARTING WITH 'Graz0' OR ORT = '?'"),
+              0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ORT WHERE PLZ = '8020' AND ORT = 'Graz'"), 1);
+    EXPECT_EQ(
+        count("SELECT COUNT(*) FROM PERSON P JOIN ADRESSE A ON A.ID = P.ADRESSE JOIN ORT O ON O.ID = A.ORT "
+              "WHERE P.ID = 70 AND A.STRASSE = 'Neugasse' AND O.PLZ = '8020' AND O.ORT = 'Graz'"),
+        1);
+}
+
+// "Abbruch" leaves no place of the dialog behind.
+TEST_F(PersonFrameTest, NeueStrasseCancelledLeavesNoPlace)
+{
+    ASSERT_TRUE(neueStrasseVertipptUndKorrigiert(*this, QStringLiteral("Altgasse"), "BtnAbbruch"));
+    EXPECT_FALSE(dm->TAOrt->Locate(QStringLiteral("PLZ"), QStringLiteral("278020")));
+    EXPECT_FALSE(dm->TAOrt->Locate(QStringLiteral("PLZ"), QStringLiteral("8020")));
+    trans->Commit();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ORT WHERE PLZ IN ('278020', '8020') OR ORT STARTING WITH 'Graz'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ADRESSE WHERE STRASSE = 'Altgasse'"), 0);
+}
+
 TEST_F(PersonFrameTest, UnknownBankCodeBecomesABankOfItsOwn)
 {
     // A new installation knows no bank.

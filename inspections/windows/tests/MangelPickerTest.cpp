@@ -92,6 +92,30 @@ TEST_F(MangelPickerTest, NumberLocatesTheFirstEntryBeginningWithItAndZeroStays)
     }
 }
 
+// On a new installation no catalogue exists yet: a number typed, Return and the button find nothing,
+// send nothing and say nothing about records not found.
+class MangelPickerOhneKatalogTest : public MangelPickerTest
+{
+public:
+    static void SetUpTestSuite()
+    {
+        ModuleDatabaseTest::SetUpTestSuite();
+        RegisterInspectionWindowsClasses();
+    }
+};
+
+TEST_F(MangelPickerOhneKatalogTest, ANumberTypedBeforeAnyCatalogueFindsNothingQuietly)
+{
+    ASSERT_TRUE(frame()->Module()->TAInhalt->IsEmpty());
+    tippe(QStringLiteral("11"));
+    QTest::keyClick(frame()->EDNummer, Qt::Key_Down);
+    QTest::keyClick(frame()->EDNummer, Qt::Key_Return);
+    frame()->BtnNew->click();
+    EXPECT_EQ(boxes, QStringList{});
+    EXPECT_TRUE(empfaenger.aktionen.isEmpty());
+    EXPECT_EQ(frame()->EDNummer->text(), QStringLiteral("11"));
+}
+
 TEST_F(MangelPickerTest, KeysAndDoubleClickAddTheCurrentEntryAndReselectTheNumber)
 {
     tippe(QStringLiteral("12"));

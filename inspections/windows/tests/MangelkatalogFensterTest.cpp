@@ -2,8 +2,10 @@
 // move into the active catalogue, the printed entry list and the control file.
 #include "components/edits/ZPEditComponents.h"
 #include "components/grids/ZPDBGrid.h"
+#include "components/lookups/ZPLookupComponents.h"
 #include "database/testing/ModuleDatabaseTest.h"
 #include "foundation/data/ZPDataSet.h"
+#include "foundation/errors/ERuVexaError.h"
 #include "inspections/records/DatenMangelkatalog.h"
 #include "inspections/records/tests/MangelTestdaten.h"
 #include "inspections/windows/FormMangelkatalog.h"
@@ -124,6 +126,49 @@ TEST_F(MangelkatalogFensterTest, CloseQuestionSavesDiscardsOrKeepsTheWindow)
             delete window.data();
         }
     }
+}
+
+// A new installation has no catalogue: "Neuen Mangel anlegen" says how to make one ("Importieren") and
+// makes no entry that belongs to none.
+class MangelkatalogOhneKatalogTest : public MangelkatalogFensterTest
+{
+public:
+    static void SetUpTestSuite()
+    {
+        ModuleDatabaseTest::SetUpTestSuite();
+        RegisterInspectionWindowsClasses();
+    }
+};
+
+TEST_F(MangelkatalogOhneKatalogTest, ANewEntryWithoutCatalogueIsRefusedWithTheWayToOne)
+{
+    ASSERT_FALSE(dm()->HatKatalog());
+    window->TBNeuAnlage->click();
+    EXPECT_EQ(boxes, QStringList{KeinMangelkatalogText()});
+    EXPECT_TRUE(boxes.value(0).contains(kf("\"Importieren\"")));
+    EXPECT_EQ(dm()->TAMaster->State(), data::DataSetState::Browse);
+    // the module refuses it as well, whoever asks
+    EXPECT_THROW(dm()->TAMaster->Append(), ERVDataSetError);
+    EXPECT_EQ(dm()->TAMaster->State(), data::DataSetState::Browse);
+    dm()->Save();
+    EXPECT_EQ(committed(kf("SELECT COUNT(*) FROM MANGELINHALT")), QVariantList{0});
+}
+
+// The first catalogue of an installation, once imported, is shown and takes new entries at once.
+TEST_F(MangelkatalogOhneKatalogTest, TheFirstImportedCatalogueTakesEntriesAtOnce)
+{
+    // what the import wizard stores when it is saved
+    execute("INSERT INTO MANGELKATALOG (ID, BEZEICHNUNG, DATUM, AKTIV, INVERWENDUNG) VALUES (900, "
+            "'Steiermark', '2026-12-01', 'J', 'J')");
+    AnswerModalDialog(QString());
+    window->BtnImport->click();
+    EXPECT_EQ(window->EDKatalog->Text(), kf("Steiermark"));
+    window->TBNeuAnlage->click();
+    EXPECT_EQ(boxes, QStringList{});
+    EXPECT_EQ(dm()->TAMaster->State(), data::DataSetState::Insert);
+    EXPECT_EQ(dm()->TAMaster->FieldByName(kf("KATALOGID"))->AsInteger(), 900);
+    window->CancelChanges();
+    execute("DELETE FROM MANGELKATALOG WHERE ID = 900");
 }
 
 TEST_F(MangelkatalogFensterTest, MoveIsOnlyOfferedOutsideTheActiveCatalogueAndMovesTheEntry)

@@ -8,6 +8,8 @@
 #include "foundation/errors/ProgramMessages.h"
 #include "foundation/errors/TZPMessageHandler.h"
 #include "platform/core/BuildPaths.h"
+#include "platform/firebird/Statement.h"
+#include "platform/firebird/Transaction.h"
 #include "reports/planning/DatenFRRouteEinteilung.h"
 #include "reports/planning/WizardFRLadeListe.h"
 #include "reports/planning/tests/PlanningReportFixture.h"
@@ -355,6 +357,45 @@ TEST_F(RoutenEinteilung, NewRouteEmployeeAndSweepBookNameAreSavedOnlyAfterYes)
     EXPECT_EQ(committed(sql), (QVariantList{"L1/-/A/0", "L2/-/A/0", "L4/-/A/0"}));
     dm->Save();
     EXPECT_EQ(committed(sql), (QVariantList{"L1/B-000/A/62", "L2/C-000/A/62", "L4/C-000/B/0"}));
+}
+
+// Another user holds one property's year row: giving it a route stops with the German text of the lock,
+// and the route given to another property before stays to be saved; the held one can be given it later.
+TEST_F(RoutenEinteilung, AnotherUsersLockStopsOnlyItsOwnAssignment)
+{
+    aufnehmen();
+    dm->Save();
+    const QString sql = QStringLiteral(
+        "SELECT OBJEKT || '/' || COALESCE(ROUTE, 0) FROM OBJEKT_JAHR WHERE JAHR = 2026 AND OBJEKT IN ('L1', "
+        "'L2', 'L4') ORDER BY OBJEKT");
+    answer = mrYes;
+    window->EDNeueRoute->setEditText(QStringLiteral("R2"));
+    auswaehlen({0});
+    window->TBRoute->click();
+
+    auto andere = temp->attachAnother();
+    fb::Transaction fremd(*andere, fb::TransactionOptions::readCommitted(false));
+    {
+        fb::Statement halten(*andere, fremd);
+        halten.prepare(QStringLiteral("UPDATE OBJEKT_JAHR SET ROUTE = ROUTE WHERE JAHR = 2026 AND OBJEKT = 'L2'"));
+        halten.execute();
+    }
+    boxes.clear();
+    auswaehlen({1});
+    window->TBRoute->click();
+    EXPECT_TRUE(boxes.contains(
+        QStringLiteral("Der Datensatz ist gerade gesperrt, da er von einem anderen Anwender bearbeitet wird")))
+        << boxes.join(u'|').toStdString();
+    for (const QString& box : boxes)
+        EXPECT_FALSE(box.contains(u"concurrent") || box.contains(u"deadlock")) << box.toStdString();
+    EXPECT_EQ(liste(), (QStringList{"L1", "L2", "L4"}));
+    fremd.rollback();
+
+    // the other user is done: the held property gets its route now
+    auswaehlen({2});
+    window->TBRoute->click();
+    dm->Save();
+    EXPECT_EQ(committed(sql), (QVariantList{"L1/62", "L2/0", "L4/62"}));
 }
 
 TEST_F(RoutenEinteilung, IsMadeByClassNameAndFitsTheSmallScreen)

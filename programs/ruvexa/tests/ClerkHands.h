@@ -178,6 +178,31 @@ private:
     QStringList m_asked;
 };
 
+// Answers the next window of class T that comes up modally (also above another modal window).
+template <class T> class DialogAnswer
+{
+public:
+    explicit DialogAnswer(std::function<void(T*)> answer) : m_answer(std::move(answer))
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible()) return;
+            m_timer.stop();
+            m_given = true;
+            bringToFront(dialog);
+            m_answer(dialog);
+        });
+        m_timer.start();
+    }
+    bool Given() const { return m_given; }
+
+private:
+    QTimer m_timer;
+    std::function<void(T*)> m_answer;
+    bool m_given = false;
+};
+
 // The top-level windows shown now.
 inline QSet<QWidget*> shownNow()
 {

@@ -51,6 +51,8 @@ struct OfficeWeek
     static QString shownProperty(QWidget* window);
     // The name of a property's occupant.
     QString occupantOf(const QString& property);
+    // The name of the week's employee, as lists print it (title, first name, surname).
+    QString employeeName();
     // One value of a query, read through the program's own connection after its commits.
     QVariant stored(const QString& sql);
     // The screen (under a window manager) or the window in front (headless), as build/officeweek/<name>.png.
@@ -111,6 +113,13 @@ void fibuJournals(OfficeWeek& week);    // the menu "FIBU" names each journal on
 void vatTenPercent(OfficeWeek& week);   // a tariff of 10 % on an invoice, printed with its tax per rate
 void checkedNumbers(OfficeWeek& week);  // IBANs and the creditor id refused where typed, an address's street
 void cancelTakenOver(OfficeWeek& week); // taken-over invoices cancelled from each place that offers it
+
+// The field paths of defects, letters and streets beside the week's walk (OfficeWeekPathsDefects.cpp).
+void defectCatalogueBuilt(OfficeWeek& week); // a catalogue imported under a new name, an entry typed by hand
+void defectRecorded(OfficeWeek& week);       // its entry in an inspection, on the property and the defect list
+void lettersChecked(OfficeWeek& week);       // the customer letter's window and its postcode beside the town
+void serialLetterFromTheShippedTemplate(OfficeWeek& week); // the shipped template, a copy, its fields' columns
+void streetAfterCorrections(OfficeWeek& week); // "Neue Straße" corrected before OK stores what it shows
 } // namespace officeweek
 
 // The field paths beside the walk (OfficeWeekPathsField.cpp) and the helpers of other step files they take.

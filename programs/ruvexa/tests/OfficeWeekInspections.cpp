@@ -561,7 +561,7 @@ void serialLetter(OfficeWeek& week)
     ModalAnswer waehlen([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->nameFilters(), (QStringList{QStringLiteral("Word-Dokumente (*.doc)"),
+        EXPECT_EQ(dialog->nameFilters(), (QStringList{QStringLiteral("Word-Dokumente (*.doc *.docx *.rtf)"),
                                                       QStringLiteral("Alle Dateien (*.*)")}));
         week.screenshot(QStringLiteral("serienbrief-vorlage"));
         chooseFile(modal, vorlage);
@@ -574,7 +574,15 @@ void serialLetter(OfficeWeek& week)
     EXPECT_EQ(label->text(), QStringLiteral("Ausgewählte Vorlage: ") + vorlage);
     week.screenshot(QStringLiteral("serienbrief"));
 
-    ModalAnswer ablegen([](QWidget* modal) { clickButton(modal, "Nein"); });
+    // the letter's own copy of the template, then not filed
+    const QString brief = folder + QStringLiteral("/Rundschreiben.rtf");
+    QFile::remove(brief);
+    EachModalAnswer ablegen([&](QWidget* modal) {
+        if (qobject_cast<QFileDialog*>(modal))
+            chooseFile(modal, brief);
+        else
+            clickButton(modal, "Nein");
+    });
     clickButton(wizard, "3) Brief bearbeiten");
     {
         const QStringList boxes = week.takeBoxes();

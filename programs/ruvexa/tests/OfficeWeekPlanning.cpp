@@ -283,14 +283,16 @@ void dayList(OfficeWeek& week)
     OfficeWeek::exportPdf(preview, pdf);
     ASSERT_TRUE(QFile::exists(pdf));
     const QString text = OfficeWeek::pdfText(pdf);
-    // the appointment's day, its employee and property with the occupant
+    // the appointment's day headed by its employee's name, under it the appointment's time with the
+    // property and the occupant
+    const QString name = week.employeeName();
+    ASSERT_FALSE(name.isEmpty());
     const QString line =
-        QStringLiteral("%1 +%2 +%3")
+        QStringLiteral("%1 +%2\\s*\\n\\s*\\d\\d:\\d\\d +%3 +%4")
             .arg(QRegularExpression::escape(week.appointmentDay.toString(QStringLiteral("dd.MM.yyyy"))),
-                 QRegularExpression::escape(week.properties.first()),
+                 QRegularExpression::escape(name), QRegularExpression::escape(week.properties.first()),
                  QRegularExpression::escape(week.occupantOf(week.properties.first())));
-    EXPECT_TRUE(text.contains(QRegularExpression(line))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Mitarbeiter %1").arg(week.employee))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(line))) << line.toStdString() << " in " << text.toStdString();
     week.screenshot(QStringLiteral("Tagesliste"));
     asTheProgram([&] { preview->close(); });
     EXPECT_TRUE(QTest::qWaitFor([&] { return !preview->isVisible(); }));

@@ -70,6 +70,15 @@ QString OfficeWeek::occupantOf(const QString& property)
         .toString();
 }
 
+QString OfficeWeek::employeeName()
+{
+    return stored(QStringLiteral("SELECT U_STR2NAME(P.TITEL, P.VORNAME, P.NAME1) FROM MITARBEITER M JOIN PERSON P "
+                                 "ON P.ID = M.PERSON WHERE M.BEZEICHNUNG = '%1'")
+                      .arg(employee))
+        .toString()
+        .trimmed();
+}
+
 QString OfficeWeek::printedDaySoFar(int daysOn) const
 {
     QStringList days;
@@ -269,6 +278,11 @@ TEST_F(OfficeWeekTest, FieldPathsBesideTheWalk)
                        {"Route vom Typ 1 im Objektfenster", officeweek::fieldRoutes},
                        {"Stückzahl eingetragen und verrechnet", officeweek::fieldCount},
                        {"Tourenautopilot", officeweek::fieldAutopilot},
+                       {"Mängelkatalog aufgebaut", officeweek::defectCatalogueBuilt},
+                       {"Mangel mit Frist in der Feuerbeschau", officeweek::defectRecorded},
+                       {"Kundenbrief geprüft", officeweek::lettersChecked},
+                       {"Serienbrief aus der ausgelieferten Vorlage", officeweek::serialLetterFromTheShippedTemplate},
+                       {"Neue Straße nach Korrektur", officeweek::streetAfterCorrections},
                    }));
 }
 

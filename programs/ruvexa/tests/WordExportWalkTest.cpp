@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
 #include <QProcess>
@@ -88,12 +89,13 @@ void dayListAsWord(OfficeWeek& week)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "no RTF " << rtf.toStdString();
     const QByteArray document = file.readAll();
 
-    // the day, the property with its occupant and the employee, as the PDF prints them
+    // the day, the property with its occupant and the employee's name, as the PDF prints them
     const QString text = officeweek_inspections::rtfText(rtf);
     const QString pdfText = OfficeWeek::pdfText(pdf);
     const QString property = week.properties.first();
-    for (const QString& value : {week.appointmentDay.toString(QStringLiteral("dd.MM.yyyy")), property,
-                                 QStringLiteral("Mitarbeiter %1").arg(week.employee)}) {
+    const QString mitarbeiter = week.employeeName();
+    ASSERT_FALSE(mitarbeiter.isEmpty());
+    for (const QString& value : {week.appointmentDay.toString(QStringLiteral("dd.MM.yyyy")), property, mitarbeiter}) {
         EXPECT_TRUE(pdfText.contains(value)) << value.toStdString();
         EXPECT_TRUE(text.contains(value)) << value.toStdString() << " in " << text.toStdString();
     }
@@ -116,7 +118,8 @@ struct WordTemplate
 };
 
 // "Serienbriefe" with the office's own Word template: chosen in "1) Vorlage auswählen", "3) Brief
-// bearbeiten" writes the data file, names it in the letter as its mail-merge source and opens the letter.
+// bearbeiten" asks for the letter's copy of it, writes the data file, names it in the letter as its
+// mail-merge source and opens the letter.
 void serialLetterFrom(OfficeWeek& week, const WordTemplate& word)
 {
     DesktopOpenings desktop;
@@ -131,14 +134,23 @@ void serialLetterFrom(OfficeWeek& week, const WordTemplate& word)
     ASSERT_TRUE(choose.Given()) << "no file dialog";
     bringToFront(wizard);
 
-    ModalAnswer file([](QWidget* modal) { clickButton(modal, "Nein"); });
+    // The letter goes into a copy of the template, asked for before the data file is written; not filed.
+    const QString copy = QFileInfo(letter).dir().filePath(QStringLiteral("Brief-") + QFileInfo(letter).fileName());
+    QFile::remove(copy);
+    EachModalAnswer answers([&](QWidget* modal) {
+        if (qobject_cast<QFileDialog*>(modal))
+            officeweek_inspections::chooseFile(modal, copy);
+        else
+            clickButton(modal, "Nein");
+    });
     clickButton(wizard, "3) Brief bearbeiten");
     EXPECT_TRUE(week.takeBoxes().isEmpty());
     const QString data = GetProgramSettingStr(QStringLiteral("STEUERDATEI"));
     ASSERT_TRUE(QFile::exists(data)) << data.toStdString();
-    word.expectNamesData(word.content, office::testing::ReadFile(letter), data);
+    word.expectNamesData(word.content, office::testing::ReadFile(copy), data);
+    EXPECT_EQ(office::testing::ReadFile(letter), word.content) << "the template stays as it was";
     ASSERT_EQ(desktop.opened.size(), 1);
-    EXPECT_TRUE(desktop.opened.first().contains(letter)) << desktop.opened.first().toStdString();
+    EXPECT_TRUE(desktop.opened.first().contains(copy)) << desktop.opened.first().toStdString();
     week.screenshot(QStringLiteral("serienbrief-") + QFileInfo(letter).suffix());
     closeWindow(wizard);
 }

@@ -110,6 +110,8 @@ TEST_F(RtfGeneration, TagsAreReplacedByTheirValues)
         {"empty value leaves nothing", "A{\\b\\v '';}B", "AB", "AB"},
         {"joined groups", "{\\b\\v kunde.}{\\i\\v name;}", "{\\b Meier}", "Meier"},
         {"two tags in one group", "{\\v kunde.name;kunde.nr;}", "{Meier}{7}", "Meier7"},
+        {"blank between two groups", "{\\v kunde.nr;} {\\v kunde.name;}", "{7} {Meier}", "7 Meier"},
+        {"line break between two groups", "{\\v kunde.nr;}\r\n{\\v kunde.name;}", "{7}{Meier}", "7Meier"},
         {"value escaped", "{\\v 'a\\{b\\}\\\\';}", "{a\\{b\\}\\\\}", "a{b}\\"},
         {"owner value outside the code page", "{\\v omega;}", "{\\u937?mega}", "?mega"},
         {"inserted text", "{\\b\\v adresse;}.", "{\\b Herrn\\par Max \\{Muster\\}}.", "Herrn\nMax {Muster}."},

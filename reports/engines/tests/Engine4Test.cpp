@@ -399,6 +399,10 @@ TEST(Engine4Functions, TheEnginesFunctionsAreRegisteredOnce)
     Engine4Holder h;
     const int own = int(h.engine->UserFunctionList.size());
     EXPECT_TRUE(h.engine->UserFunctionList.last().first.contains(u"UF_PrepareEmail"));
+    // the designer's function list describes it in the words the report authors know
+    EXPECT_EQ(h.engine->UserFunctionList.last(),
+              qMakePair(s("function UF_PrepareEmail(EmailPermission: Integer; Dateiname, Email: String): String"),
+                        s("Erstellt den String zur Erkennung der Email für den Versand")));
     h.engine->AddUserFunctions({{s("function UF_Modul(A: String): String"), s("Modul")}});
     h.engine->AddUserFunctions({});
     EXPECT_EQ(h.engine->RegisteredFunctions.size(), own + 1);

@@ -28,6 +28,15 @@ const char* const kKehrbuchRows[] = {
     "'Fang Küche', 3511)",
     "INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, KEHRUNG, STK, KEHRTAG) VALUES (3711, 3711, 2026, "
     "'KB-T', 'FFSFFFTFFFTF', 2, '++1403++++++++')",
+    // two lines planned for December: the bathroom's swept on the 5th, the cellar's not yet
+    "INSERT INTO PLANLEISTUNG (ID, OBJEKT, KUNDE, LFDNR, BEZEICHNUNG) VALUES (3712, 'K-100', 'KB-1', 2, "
+    "'Fang Bad')",
+    "INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, KEHRUNG, STK, KEHRTAG) VALUES (3712, 3712, 2026, "
+    "'KB-T', 'FFFFFFFFFFFT', 1, '+++++++++++0512')",
+    "INSERT INTO PLANLEISTUNG (ID, OBJEKT, KUNDE, LFDNR, BEZEICHNUNG) VALUES (3713, 'K-100', 'KB-1', 3, "
+    "'Fang Keller')",
+    "INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, KEHRUNG, STK) VALUES (3713, 3713, 2026, "
+    "'KB-T', 'FFFFFFFFFFFT', 1)",
     "INSERT INTO FEUERSTAETTE (ID, OBJEKT, BEZEICHNUNG, TYPBEZEICHNUNG) VALUES (3811, 'K-100', '1', "
     "'Therme')",
     "INSERT INTO AUFGABEN (ID, OBJEKT, TERMINTYP, PERIODE, BEZEICHNUNG, REFERENZID, NAECHSTERTERMIN) VALUES "
@@ -64,14 +73,32 @@ TEST_F(KehrbuchTemplateTest, KehrbuchPrintsTheScheduleLineAndTheMonthQuantitiesO
               QVariantList{s("311/300")});
     const QString text = PrintToText(s("Kehrbuch"), nullptr, true);
     ASSERT_FALSE(text.isEmpty());
-    QString zeile;
-    for (const QString& line : text.split(u'\n'))
-        if (line.contains(s("Fang Küche"))) zeile = line.simplified();
-    ASSERT_FALSE(zeile.isEmpty()) << text.toStdString();
-    const QString schema = FormatKehrschema(s("FFSFFFTFFFTF"), QString(), 0).simplified();
-    // the line: name, schedule, the quantity in March, July and November, the last sweep, the party
-    EXPECT_TRUE(zeile.startsWith(s("Fang Küche ") + schema + s(" 2 2 2 14.03.2026 W1 Huber")))
-        << zeile.toStdString();
+    const auto zeileMit = [&text](const QString& name) {
+        for (const QString& line : text.split(u'\n'))
+            if (line.contains(name)) return line.simplified();
+        return QString();
+    };
+    // the header's last month and the last sweep's column stand apart
+    EXPECT_TRUE(zeileMit(s("Kehrschema")).contains(s("Dez Letzte Kehrung"))) << text.toStdString();
+    const struct
+    {
+        const char* name;
+        const char* schema;
+        const char* rest; // after the schedule: the months' quantities or sweep days, the last sweep, ...
+    } zeilen[] = {
+        // the day a sweep was done stands in its month, the quantity in the others
+        {"Fang Küche", "FFSFFFTFFFTF", " 14.03 2 2 14.03.2026 W1 Huber"},
+        {"Fang Bad", "FFFFFFFFFFFT", " 05.12 Dez 2026"},
+        // not swept yet: the quantity planned, nothing that looks like a sweep
+        {"Fang Keller", "FFFFFFFFFFFT", " 1 Dez 2026"},
+    };
+    for (const auto& z : zeilen) {
+        SCOPED_TRACE(z.name);
+        const QString zeile = zeileMit(s(z.name));
+        ASSERT_FALSE(zeile.isEmpty()) << text.toStdString();
+        const QString schema = FormatKehrschema(s(z.schema), QString(), 0).simplified();
+        EXPECT_TRUE(zeile.startsWith(s(z.name) + u' ' + schema + s(z.rest))) << zeile.toStdString();
+    }
     EXPECT_TRUE(text.contains(s("K-100"))) << text.toStdString();
     EXPECT_TRUE(text.contains(s("Josef Zach"))) << text.toStdString();
     QString feuer;
@@ -91,6 +118,16 @@ TEST_F(KehrbuchTemplateTest, KessellisteAndMaengellisteListTheAppliancesAndTheOp
               "(3921, 'K-100', '1', 'Abgasrohr undicht', '2026-03-02', '2026-04-30', 'J')"));
     Execute(s("INSERT INTO MANGEL (ID, OBJEKT, NUMMER, TEXT, ERSTELLDATUM, BEHEBUNGSDATUM) VALUES "
               "(3922, 'K-100', '1', 'Putztür fehlt', '2026-01-10', '2026-01-20')"));
+    // an object of the year whose only defect is remedied: no open defect, not on the defect list
+    for (const char* sql :
+         {"INSERT INTO PERSON (ID, VORNAME, NAME1, ADRESSE, HNR) VALUES (3013, 'Maria', 'Moser', 921, 11)",
+          "INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, AKTIVIERT) VALUES (3312, 'K-200', 'KB-1', 3013, 'J')",
+          "INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, BEWOHNER, PREISKLASSE, ARBEITSSTATUS, HK) VALUES "
+          "(3412, 'K-200', 2026, 'KB-1', 3013, 0, '000000000000', 0)",
+          "INSERT INTO OBJEKT_JAHR_RECH (ID, OBJEKT, JAHR, ABRMONAT) VALUES (3412, 'K-200', 2026, 0)",
+          "INSERT INTO MANGEL (ID, OBJEKT, NUMMER, TEXT, ERSTELLDATUM, BEHEBUNGSDATUM) VALUES "
+          "(3923, 'K-200', '2', 'Rauchrohr rostig', '2026-01-10', '2026-01-20')"})
+        Execute(QString::fromUtf8(sql));
     const struct
     {
         const char* report;
@@ -119,9 +156,15 @@ TEST_F(KehrbuchTemplateTest, KessellisteAndMaengellisteListTheAppliancesAndTheOp
         ASSERT_FALSE(zeile.isEmpty()) << text.toStdString();
         for (const QString& value : f.holds)
             EXPECT_TRUE(zeile.contains(value)) << zeile.toStdString();
-        if (f.left) EXPECT_FALSE(text.contains(QString::fromUtf8(f.left))) << text.toStdString();
+        if (f.left) {
+            EXPECT_FALSE(text.contains(QString::fromUtf8(f.left))) << text.toStdString();
+            EXPECT_FALSE(text.contains(s("K-200")) || text.contains(s("Maria Moser"))) << text.toStdString();
+        }
         catalogue.reset();
     }
-    Execute(s("DELETE FROM MANGEL WHERE ID IN (3921, 3922)"));
+    Execute(s("DELETE FROM MANGEL WHERE ID IN (3921, 3922, 3923)"));
+    for (const char* sql : {"DELETE FROM OBJEKT_JAHR_RECH WHERE ID = 3412", "DELETE FROM OBJEKT_JAHR WHERE ID = 3412",
+                            "DELETE FROM OBJEKT WHERE ID = 3312", "DELETE FROM PERSON WHERE ID = 3013"})
+        Execute(QString::fromUtf8(sql));
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
 }

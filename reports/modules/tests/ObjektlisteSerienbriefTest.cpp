@@ -37,6 +37,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
@@ -362,6 +363,13 @@ TEST_F(ObjektlisteSerienbriefTest, EditingTheLetterWritesTheDataFileWithTheScrip
     grid->OpenDialog = [&brief](const QString&, const QString&, const QString&, const QString&) {
         return brief;
     };
+    // the letter is written into a copy of the template, named when "3) Brief bearbeiten" asks for it
+    const auto kopieVon = [&folder](const QString& vorlage) {
+        return folder.filePath(s("Kopie-") + QFileInfo(vorlage).fileName());
+    };
+    grid->SaveDialog = [&](const QString&, const QString&, const QString&, const QString&) {
+        return kopieVon(brief);
+    };
     grid->BtnVorlage()->click();
 
     const struct
@@ -393,7 +401,7 @@ TEST_F(ObjektlisteSerienbriefTest, EditingTheLetterWritesTheDataFileWithTheScrip
         EXPECT_TRUE(inhalt.at(1).contains("L1")) << inhalt.at(1).toStdString();
         EXPECT_TRUE(inhalt.at(1).endsWith(fall.l1)) << inhalt.at(1).toStdString();
         ASSERT_EQ(shell.opened.size(), 1) << fall.datei;
-        EXPECT_TRUE(shell.opened.at(0).contains(brief)) << shell.opened.at(0).toStdString();
+        EXPECT_TRUE(shell.opened.at(0).contains(kopieVon(brief))) << shell.opened.at(0).toStdString();
     }
     // a .docx letter opened by the desktop's program names the data file as its mail-merge source
     const QByteArray letter = office::testing::DocxLetter("<w:zoom w:percent=\"100\"/>");
@@ -403,9 +411,10 @@ TEST_F(ObjektlisteSerienbriefTest, EditingTheLetterWritesTheDataFileWithTheScrip
     shell.opened.clear();
     grid->BtnBearbeiten()->click();
     const QString datei = folder.filePath(s("Steuerdat.rtf"));
-    EXPECT_EQ(office::testing::ReadFile(brief), office::WithMailMergeSource(letter, datei, nullptr));
+    EXPECT_EQ(office::testing::ReadFile(kopieVon(brief)), office::WithMailMergeSource(letter, datei, nullptr));
+    EXPECT_EQ(office::testing::ReadFile(brief), letter) << "the template stays as it was";
     ASSERT_EQ(shell.opened.size(), 1);
-    EXPECT_TRUE(shell.opened.at(0).contains(brief)) << shell.opened.at(0).toStdString();
+    EXPECT_TRUE(shell.opened.at(0).contains(kopieVon(brief))) << shell.opened.at(0).toStdString();
     SetProgramSetting(s("STEUERDATEI"), QVariant());
     delete window.data();
     Shell::setBackend(nullptr);

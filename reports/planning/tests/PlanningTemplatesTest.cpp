@@ -113,7 +113,8 @@ TEST_F(PlanningTemplatesTest, WorkingDaySheetCalendarAndMeasurementsPrintTheirDa
         const char* name;
         QStringList texte;
     } faelle[] = {
-        {"Tagesarbeitsblatt", {"02.03.2026", "T-100", "Gruber"}},
+        // the appointment's time under "Termin", the day headed by the employee's name
+        {"Tagesarbeitsblatt", {"02.03.2026", "09:00", "T-100", "Gruber", "Anna Berger"}},
         {"Kehrkalender", {"Montag, 02.03.2026", "T-100", "Nationalfeiertag"}},
         // the measured flue-gas temperature and O2 beside the loss computed from them
         {"Messprotokoll", {"04.05.2026", "T-100", "Vaillant ecoTEC", "163", "5,5", "6,5"}},

@@ -16,7 +16,9 @@
 #include "shell/windows/tests/AnswerModalDialog.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -140,6 +142,11 @@ public:
         frame->OpenDialog = [this](const QString&, const QString&, const QString&, const QString&) {
             return dir.filePath(s("brief.doc"));
         };
+        // The letter is written into a copy beside its template, "Brief-" and the template's name.
+        frame->SaveDialog = [this](const QString&, const QString&, const QString&, const QString&) {
+            const QFileInfo vorlage(frame->Vorlage());
+            return vorlage.dir().filePath(s("Brief-") + vorlage.fileName());
+        };
     }
     void TearDown() override
     {
@@ -200,7 +207,7 @@ TEST_F(GridSerienbriefAblageTest, TheTemplatesScriptShapesATabSeparatedFileAndTh
     AnswerModalDialog(s("BtnOK"), &titel, &name);
     frame->BtnBearbeiten()->click();
     EXPECT_EQ(titel, s("Serienbrief abspeichern?"));
-    EXPECT_EQ(name, s("brief.doc"));
+    EXPECT_EQ(name, s("Brief-brief.doc"));
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
 
     const QStringList lines = dataFileLines();
@@ -212,11 +219,48 @@ TEST_F(GridSerienbriefAblageTest, TheTemplatesScriptShapesATabSeparatedFileAndTh
     EXPECT_TRUE(lines[2].startsWith(s("\"1003\"\t\"Berger\"\t")));
     // the skipped record is neither in the file nor among the filed objects
     EXPECT_EQ(module.filedObjects, QStringList({s("1001"), s("1003")}));
-    EXPECT_EQ(module.filedName, s("brief.doc"));
+    EXPECT_EQ(module.filedName, s("Brief-brief.doc"));
     EXPECT_TRUE(frame->StoreAnswered());
     EXPECT_FALSE(frame->StoreFailed());
-    EXPECT_EQ(module.calls, QStringList({s("Store brief.doc Steuerdat.csv"), s("OpenLetter brief.doc 1"),
-                                         s("AttachDataSource Steuerdat.csv")}));
+    EXPECT_EQ(module.calls, QStringList({s("Store Brief-brief.doc Steuerdat.csv"),
+                                         s("OpenLetter Brief-brief.doc 1"), s("AttachDataSource Steuerdat.csv")}));
+}
+
+// A chosen template is never the letter's file: "3) Brief bearbeiten" asks for the copy first, the copy
+// cannot be the template itself, and without a copy nothing is written.
+TEST_F(GridSerienbriefAblageTest, TheLetterIsNeverWrittenIntoItsTemplate)
+{
+    chooseTemplate();
+    EXPECT_TRUE(frame->Ziel().isEmpty());
+    EXPECT_EQ(frame->LblZiel()->text(), s("Zieldatei:"));
+    const QString vorlage = dir.filePath(s("brief.doc"));
+    const struct
+    {
+        const char* name;
+        QString answer;
+        QStringList boxes;
+    } faelle[] = {
+        {"the template named as its own copy", vorlage,
+         {s("Die Zieldatei darf nicht die Vorlage selbst sein.\r\nBitte wählen Sie einen anderen Namen.")}},
+        {"the copy's dialog cancelled", QString(), {}},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        boxes.clear();
+        frame->SaveDialog = [&](const QString&, const QString&, const QString&, const QString&) {
+            return f.answer;
+        };
+        frame->BtnKopieren()->click();
+        EXPECT_TRUE(frame->Ziel().isEmpty());
+        frame->BtnBearbeiten()->click();
+        EXPECT_TRUE(frame->Ziel().isEmpty());
+        EXPECT_EQ(boxes, f.boxes + f.boxes);
+        EXPECT_FALSE(QFile::exists(dir.filePath(s("Steuerdat.csv"))));
+        EXPECT_TRUE(module.calls.isEmpty()) << module.calls.join(u'|').toStdString();
+    }
+    QFile f(vorlage);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("Vorlage"));
 }
 
 TEST_F(GridSerienbriefAblageTest, AnswersOfTheFilingQuestionAndTheirLetter)
@@ -230,8 +274,8 @@ TEST_F(GridSerienbriefAblageTest, AnswersOfTheFilingQuestionAndTheirLetter)
     };
     const Fall faelle[] = {
         {"Nein: not filed, opened without saving", "BtnCancel", true,
-         {s("OpenLetter brief.doc 0"), s("AttachDataSource Steuerdat.csv")}},
-        {"a failed filing leaves the letter closed", "BtnOK", false, {s("Store brief.doc Steuerdat.csv")}},
+         {s("OpenLetter Brief-brief.doc 0"), s("AttachDataSource Steuerdat.csv")}},
+        {"a failed filing leaves the letter closed", "BtnOK", false, {s("Store Brief-brief.doc Steuerdat.csv")}},
     };
     chooseTemplate();
     for (const Fall& f : faelle) {
@@ -282,8 +326,8 @@ TEST_F(GridSerienbriefAblageTest, AnRtfDataFileIsFiledAndAttachedAsWell)
     EXPECT_EQ(titel, s("Serienbrief abspeichern?"));
     EXPECT_TRUE(QFile::exists(dir.filePath(s("Steuerdat.rtf"))));
     EXPECT_EQ(module.filedObjects, QStringList({s("1001"), s("1002"), s("1003")}));
-    EXPECT_EQ(module.calls, QStringList({s("Store brief.doc Steuerdat.rtf"), s("OpenLetter brief.doc 1"),
-                                         s("AttachDataSource Steuerdat.rtf")}));
+    EXPECT_EQ(module.calls, QStringList({s("Store Brief-brief.doc Steuerdat.rtf"),
+                                         s("OpenLetter Brief-brief.doc 1"), s("AttachDataSource Steuerdat.rtf")}));
 }
 
 // A .docx letter names the data file as its mail-merge source before it opens; every other part stays.
@@ -312,18 +356,21 @@ TEST_F(GridSerienbriefAblageTest, ADocxLetterGetsItsDataFileAsMailMergeSource)
         AnswerModalDialog(s("BtnCancel"));
         frame->BtnBearbeiten()->click();
         const QString data = dir.filePath(s("Steuerdat.csv"));
-        const QByteArray written = office::testing::ReadFile(file);
+        const QString copy = dir.filePath(s("Brief-") + s(f.file));
+        const QByteArray written = office::testing::ReadFile(copy);
+        // the template itself stays as it was
+        EXPECT_EQ(office::testing::ReadFile(file), f.content);
         if (f.attached) {
             EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
             EXPECT_EQ(written, office::WithMailMergeSource(letter, data, nullptr));
             EXPECT_TRUE(written.size() > 0 && written != letter);
-            EXPECT_EQ(module.calls, QStringList({s("OpenLetter %1 0").arg(s(f.file)),
+            EXPECT_EQ(module.calls, QStringList({s("OpenLetter Brief-%1 0").arg(s(f.file)),
                                                  s("AttachDataSource Steuerdat.csv")}));
         } else {
             ASSERT_EQ(boxes.size(), 1);
-            EXPECT_TRUE(boxes[0].contains(file)) << boxes[0].toStdString();
+            EXPECT_TRUE(boxes[0].contains(copy)) << boxes[0].toStdString();
             EXPECT_EQ(written, f.content);
-            EXPECT_EQ(module.calls, QStringList({s("OpenLetter %1 0").arg(s(f.file))}));
+            EXPECT_EQ(module.calls, QStringList({s("OpenLetter Brief-%1 0").arg(s(f.file))}));
         }
     }
 }

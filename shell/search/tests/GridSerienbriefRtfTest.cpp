@@ -36,7 +36,8 @@ TEST(GridSerienbriefRtf, DataFileIsWrittenByCtrlToRtfWithEscapedLines)
         << rtf.toStdString();
 }
 
-// "1) Vorlage auswählen" offers Word documents and all files as the choices of the file dialog.
+// "1) Vorlage auswählen" offers Word documents (the shipped RTF template among them) and all files as
+// the choices of the file dialog.
 TEST(GridSerienbriefRtf, TheTemplateDialogOffersItsChoicesByName)
 {
     TFRGridSerienbrief frame;
@@ -56,6 +57,7 @@ TEST(GridSerienbriefRtf, TheTemplateDialogOffersItsChoicesByName)
     frame.BtnVorlage()->click();
     EXPECT_EQ(title, QStringLiteral("Vorlage auswählen"));
     EXPECT_EQ(choices,
-              (QStringList{QStringLiteral("Word-Dokumente (*.doc)"), QStringLiteral("Alle Dateien (*.*)")}));
+              (QStringList{QStringLiteral("Word-Dokumente (*.doc *.docx *.rtf)"),
+                           QStringLiteral("Alle Dateien (*.*)")}));
     EXPECT_TRUE(frame.Vorlage().isEmpty()) << "a cancelled dialog chooses nothing";
 }

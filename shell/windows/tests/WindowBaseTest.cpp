@@ -763,7 +763,10 @@ TEST_F(WindowBaseTest, CaptionYear)
         const char* before;
         const char* year;
         const char* after;
-    } cases[] = {{"Kunden", "2024", "Kunden - 2024"}, {"Kunden - 2024", "2025", "Kunden - 2025"}};
+    } cases[] = {{"Ruvexa-Texteditor", "2026", "Ruvexa-Texteditor - 2026"},
+                 {"Ruvexa-Texteditor - 2026", "2027", "Ruvexa-Texteditor - 2027"},
+                 {"Kunden", "2024", "Kunden - 2024"},
+                 {"Kunden - 2024", "2025", "Kunden - 2025"}};
     for (const Case& c : cases) {
         w->setWindowTitle(QString::fromUtf8(c.before));
         w->SetCaptionYear(QString::fromUtf8(c.year));
