@@ -18,6 +18,8 @@
 #include "shell/interfaces/WindowFactory.h"
 #include "shell/search/FrameKommaFilter.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QWidget>
 #include <memory>
 
@@ -437,13 +439,19 @@ void TDMBasisRechnung::GetTarifPreis(const QString& TarifNr, QVariant& HL, QVari
         TATarifPreis->Open();
         m_tarifPreisFuer = TarifNr;
     }
-    TATarifPreis->First();
-    if (TATarifPreis->IsEmpty()) {
-        HL = NL = QVariant();
+    // The price of the document's day (today for a header without a date): a price row dated later is
+    // announced, not valid yet. The rows come newest first, the lowest price class first within a day.
+    const data::Field* datum = TAMaster->Active() && !TAMaster->IsEmpty() ? brFeld(TAMaster, "DATUM") : nullptr;
+    const QDate stichtag =
+        datum && !datum->IsNull() ? datum->AsDateTime().date() : QDate::currentDate();
+    for (TATarifPreis->First(); !TATarifPreis->Eof(); TATarifPreis->Next()) {
+        const data::Field* gueltigAb = brFeld(TATarifPreis, "DATUM");
+        if (gueltigAb && !gueltigAb->IsNull() && gueltigAb->AsDateTime().date() > stichtag) continue;
+        HL = brWert(TATarifPreis, "HAUPTBETRAG");
+        NL = brWert(TATarifPreis, "NEBENBETRAG");
         return;
     }
-    HL = brWert(TATarifPreis, "HAUPTBETRAG");
-    NL = brWert(TATarifPreis, "NEBENBETRAG");
+    HL = NL = QVariant();
 }
 
 void TDMBasisRechnung::SaveSchemaTexte()

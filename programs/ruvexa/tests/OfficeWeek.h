@@ -110,6 +110,10 @@ void fibuJournals(OfficeWeek& week);    // the menu "FIBU" names each journal on
 void vatTenPercent(OfficeWeek& week);   // a tariff of 10 % on an invoice, printed with its tax per rate
 void checkedNumbers(OfficeWeek& week);  // IBANs and the creditor id refused where typed, an address's street
 void cancelTakenOver(OfficeWeek& week); // taken-over invoices cancelled from each place that offers it
+
+// The offer path beside the walk (OfficeWeekPathsOffers.cpp): hours and an article offered at the price
+// of the day, ordered, printed as offer, order confirmation and delivery note, and invoiced.
+void offerToInvoice(OfficeWeek& week);
 } // namespace officeweek
 
 // The clerk's ways of the set-up steps (OfficeWeekSetup.cpp), also taken by the money paths.
