@@ -129,6 +129,9 @@ void TFOBasisAngebot::buildAngebotsdaten()
     DBStatus = new TZPDBComboBox(PAAngebot);
     DBStatus->setObjectName(QStringLiteral("DBStatus"));
     DBStatus->SetItems(StatusTexte());
+    // Only the six statuses are an offer's status: a text typed over one gives the chosen status back
+    // instead of storing an undefined one.
+    DBStatus->SetMustFind(true);
     DBStatus->SetDataSource(SRMaster);
     DBStatus->SetDataField(QStringLiteral("STATUS"));
     DBStatus->OnGetValue = [this](QObject* s, QVariant& v) { DBStatusGetValue(s, v); };
