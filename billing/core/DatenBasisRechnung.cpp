@@ -22,8 +22,18 @@
 #include <QDateTime>
 #include <QWidget>
 #include <memory>
+#include <utility>
 
 namespace {
+
+// The titles of the line columns in the document windows, by field.
+constexpr std::pair<const char*, const char*> kZeilenTitel[] = {
+    {"TARIF", "Tarifnr"},     {"TARIFBEZ", "Leistungsbezeichnung"}, {"ZUSCHLAG", "Z.%"},
+    {"STK", "Stk"},           {"GM", "G/M"},                        {"NLPREIS", "NB"},
+    {"UST_PROZ", "%Ust"},     {"EKPREIS", "EKPreis"},               {"HLPREIS", "Betrag"},
+    {"EKNEBENPREIS", "EKNPr."}, {"ANZAHL", "Anz"},                  {"LFDNR", "Pos"},
+    {"EINHEITHL", "Einh."},
+};
 
 constexpr int kOptionBruttoRech = 97;
 // Accounts with fixed keys: the default revenue account of new lines, and the country's account whose
@@ -690,6 +700,9 @@ void TDMBasisRechnung::BindLeistAbrFields()
         };
     if (auto* tarif = dynamic_cast<data::StringField*>(brFeld(TALeistAbr, "TARIF")))
         tarif->SetEmptyStrToNull(true);
+    // A message about a value names the column the clerk typed it into, as the line grids title it.
+    for (const auto& [name, titel] : kZeilenTitel)
+        if (data::Field* f = brFeld(TALeistAbr, name)) f->SetDisplayLabel(QString::fromUtf8(titel));
     brPruefe(TALeistAbr, "TARIFTYP", "Unbekannter Tariftyp!", brTariftyp);
     brPruefe(TALeistAbr, "ANZAHL", "Anzahl muss >= 0 sein!", brNichtNegativ);
     brPruefe(TALeistAbr, "STK", "Stück muss >= 0 sein!", brNichtNegativ);

@@ -621,7 +621,7 @@ TEST_F(BasisRechnungTest, OnlyWholeNumbersOfAFilterListReachTheLookUp)
     EXPECT_EQ(dm->TarifFilter(), QString());
     // Every tariff, the two base tariffs of the price cap among them.
     EXPECT_EQ(tarife(), (QStringList{QStringLiteral("ART1"), QStringLiteral("ART2"), QStringLiteral("KDeckel"),
-                                     QStringLiteral("KDeckelManuell"), QStringLiteral("T150"),
+                                     QStringLiteral("KDeckelManuell"), QStringLiteral("STD"), QStringLiteral("T150"),
                                      QStringLiteral("T24"), QStringLiteral("T26"), QStringLiteral("TBAD")}));
 }
 
@@ -688,15 +688,21 @@ TEST_F(BasisRechnungTest, BadInputGetsTheFieldsMessageAndLeavesTheLineUnposted)
         EXPECT_EQ(zeile(fall.feld)->Value(), vorher);
         dm->TALeistAbr->Cancel();
     }
-    dm->TALeistAbr->Edit();
-    try {
-        zeile("ANZAHL")->SetText(QStringLiteral("drei"));
-        ADD_FAILURE() << "angenommen";
-    } catch (const std::exception& e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("'drei' ist kein gültiger")))
-            << e.what();
+    // A text that is no number is refused with the column's title, as the line grid shows it.
+    for (const auto& [feld, titel] : {std::pair{"ANZAHL", "'Anz'"}, std::pair{"STK", "'Stk'"},
+                                      std::pair{"HLPREIS", "'Betrag'"}}) {
+        SCOPED_TRACE(feld);
+        dm->TALeistAbr->Edit();
+        try {
+            zeile(feld)->SetText(QStringLiteral("drei"));
+            ADD_FAILURE() << "angenommen";
+        } catch (const std::exception& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("'drei' ist kein gültiger")))
+                << e.what();
+            EXPECT_TRUE(QString::fromUtf8(e.what()).endsWith(QString::fromUtf8(titel))) << e.what();
+        }
+        dm->TALeistAbr->Cancel();
     }
-    dm->TALeistAbr->Cancel();
     EXPECT_EQ(gespeichert(9312, "CAST(ANZAHL AS INTEGER) || ':' || CAST(STK AS INTEGER) || ':' || TARIFTYP"),
               QVariantList{QStringLiteral("3:1:5")});
 }
