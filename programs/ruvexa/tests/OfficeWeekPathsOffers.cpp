@@ -196,6 +196,8 @@ void offerToInvoice(OfficeWeek& week)
     EXPECT_EQ(week.stored(QStringLiteral("SELECT COUNT(*) FROM AUFTRAG WHERE OBJEKT = '%1'").arg(objekt)).toInt(),
               1)
         << "the offer's order";
+    EXPECT_EQ(week.stored(QStringLiteral("SELECT A.STATUS") + angebot).toString(), QStringLiteral("3"))
+        << "\"3 - Auftrag erteilt\"";
 
     // offer, order confirmation and delivery note from the form selection: each with the quantities typed
     {
@@ -261,6 +263,8 @@ void offerToInvoice(OfficeWeek& week)
                           rechnung)
                   .toString(),
               QStringLiteral("%1:20000:24000").arg(week.firm));
+    EXPECT_EQ(week.stored(QStringLiteral("SELECT A.STATUS") + angebot).toString(), QStringLiteral("6"))
+        << "\"6 - Rechnung erstellt\"";
     // one invoice number once
     EXPECT_EQ(week.stored(QStringLiteral("SELECT COUNT(*) FROM RECHNUNG WHERE RENR = '%1'").arg(renr)).toInt(), 1);
 
