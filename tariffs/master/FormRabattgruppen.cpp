@@ -42,7 +42,8 @@ TFORabattgruppen::TFORabattgruppen(QWidget* owner) : TFOBasisMain(owner, QString
 
     m_srMaster = new TZPDataSource(this);
     m_srMaster->setObjectName(QStringLiteral("SRMaster"));
-    m_grid = new TZPXDBGrid(this);
+    // The groups are typed in the grid itself.
+    m_grid = new TZPDBGrid(this);
     m_grid->setObjectName(QStringLiteral("Grid"));
     QList<TZPGridColumn> columns;
     for (const auto& [field, title] : {std::pair{"KURZBEZEICHNUNG", "Kurzbezeichnung"},

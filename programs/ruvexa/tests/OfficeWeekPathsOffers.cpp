@@ -269,11 +269,11 @@ void offerToInvoice(OfficeWeek& week)
     EXPECT_EQ(week.stored(QStringLiteral("SELECT COUNT(*) FROM RECHNUNG WHERE RENR = '%1'").arg(renr)).toInt(), 1);
 
     // the invoice printed with the quantities
-    const QSet<QWidget*> before = shownNow();
+    const QSet<QWidget*> before = clerk::shownNow();
     QAction* drucken = week.program.MainWindow()->MenuItem(QStringLiteral("MENDruckRechnung"));
     ASSERT_NE(drucken, nullptr);
     asTheProgram([&] { drucken->trigger(); });
-    auto* wizard = newWindow<TWIZRechnungsListe>(before, 30000);
+    auto* wizard = clerk::newWindow<TWIZRechnungsListe>(before, 30000);
     ASSERT_NE(wizard, nullptr) << week.takeBoxes().join(u'\n').toStdString();
     bringToFront(wizard);
     const QString text = officeweekmoney::printed(week, wizard, before, QStringLiteral("Angebotsweg-Rechnung"));

@@ -193,6 +193,14 @@ TEST_F(AngebotFenster, AStatusTypedOverIsNotStored)
     EXPECT_EQ(window->DBStatus->Text(), angText("1 - Angebot erstellt"));
     if (angebot->TAMaster->State() != data::DataSetState::Browse) angebot->TAMaster->Post();
     EXPECT_EQ(feld("STATUS").toString(), angText("1"));
+    // the list still chooses
+    edit->setFocus(Qt::MouseFocusReason);
+    window->DBStatus->DropDown();
+    window->DBStatus->Locate(angText("2 - "));
+    QTest::keyClick(window->DBStatus->List(), Qt::Key_Return);
+    layouttest::Settle();
+    if (angebot->TAMaster->State() != data::DataSetState::Browse) angebot->TAMaster->Post();
+    EXPECT_EQ(feld("STATUS").toString(), angText("2"));
 }
 
 // The footer shows the offer's sums as soon as a line is stored or deleted: the sums count the lines
