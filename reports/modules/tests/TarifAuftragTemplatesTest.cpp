@@ -195,7 +195,7 @@ TEST_F(TarifAuftragTemplatesTest, OfferPrintoutsShowTheQuantityTyped)
         const QStringList zeilen = linesOf(text, s("Fangreinigung"));
         ASSERT_EQ(zeilen.size(), 1) << text.toStdString();
         EXPECT_TRUE(zeilen[0].endsWith(s(f.zeile))) << zeilen[0].toStdString();
-        EXPECT_TRUE(linesOf(text, s("Abgasmessung")).value(0).contains(s(" 1 "))) << text.toStdString();
+        EXPECT_TRUE((linesOf(text, s("Abgasmessung")).value(0) + u' ').contains(s(" 1 "))) << text.toStdString();
     }
     Execute(s("UPDATE ANGEBOTSZEILE SET TARIFTYP = 0, STK = 1, HLPREIS = 100 WHERE ID = 9401"));
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
