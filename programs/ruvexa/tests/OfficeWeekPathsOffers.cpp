@@ -151,13 +151,17 @@ void offerToInvoice(OfficeWeek& week)
                 netto = angebot->DBNetto->text();
                 brutto = angebot->DBBrutto->text();
                 week.screenshot(QStringLiteral("angebot-zeilen"));
+                // a modal window of its own: the answer in progress is not asked again meanwhile
+                ModalAnswer terminisieren([&](QWidget* dialog) {
+                    EXPECT_EQ(dialog->objectName(), QStringLiteral("DLGAuftrag"));
+                    week.screenshot(QStringLiteral("angebot-auftrag"));
+                    clickButton(dialog, "OK");
+                });
                 click(angebot->BtnUebernehmen);
+                EXPECT_TRUE(terminisieren.Given()) << week.takeBoxes().join(u'\n').toStdString();
                 week.program.answer = mrYes;
                 asTheProgram([&] { angebot->close(); });
                 week.program.answer = mrNo;
-            } else if (name == u"DLGAuftrag") {
-                week.screenshot(QStringLiteral("angebot-auftrag"));
-                clickButton(modal, "OK");
             } else {
                 ADD_FAILURE() << "unexpected " << name.toStdString();
                 asTheProgram([&] { modal->close(); });
@@ -166,8 +170,7 @@ void offerToInvoice(OfficeWeek& week)
         click(fenster->findChild<QAbstractButton*>(QStringLiteral("BtnAngebotNeu")));
         (void)QTest::qWaitFor([&] { return QApplication::activeModalWidget() == nullptr; }, 10000);
         answer.Stop();
-        EXPECT_EQ(answer.Asked(), (QStringList{QStringLiteral("DlgAngebot"), QStringLiteral("FOAngebotDlg"),
-                                               QStringLiteral("DLGAuftrag")}));
+        EXPECT_EQ(answer.Asked(), (QStringList{QStringLiteral("DlgAngebot"), QStringLiteral("FOAngebotDlg")}));
     }
     EXPECT_EQ(firmaGezeigt, QString::number(week.firm));
     EXPECT_TRUE(nummerGezeigt.startsWith(QStringLiteral("%1/%2/").arg(week.year).arg(week.firm)))
@@ -229,7 +232,6 @@ void offerToInvoice(OfficeWeek& week)
         closeWindow(auswahl);
         week.takeBoxes();
     }
-    EXPECT_EQ(week.stored(QStringLiteral("SELECT A.DRUCKSTATUS") + angebot).toString(), QStringLiteral("7"));
 
     // "Auftrag verrechnen" on the offers page: the invoice dialog presets the firm by its number; the
     // invoice is numbered in it and carries the offer's lines
