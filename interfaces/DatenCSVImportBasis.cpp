@@ -34,8 +34,15 @@ QString schemaFileOf(const QString& FileName)
     return info.dir().filePath(bare + QStringLiteral(".schema"));
 }
 
+// The clerk knows the file's columns, not the table's fields: a value read from a column is named by
+// that column; a constant of the schema by its field.
 ECSVImportZeile refusedValue(const TZPReportOptionStream& Stream, const QString& Line, const QString& Reason)
 {
+    const QString spalte = csvschema::LineValue(Line).trimmed();
+    if (!spalte.isEmpty() && !csvschema::IsConstant(spalte))
+        return ECSVImportZeile(QStringLiteral("Zeile %1, Spalte „%2“: %3")
+                                   .arg(Stream.RecordLine())
+                                   .arg(spalte, Reason));
     return ECSVImportZeile(QStringLiteral("Zeile %1, Feld %2: %3")
                                .arg(Stream.RecordLine())
                                .arg(csvschema::LineName(Line), Reason));

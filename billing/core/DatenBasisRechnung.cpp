@@ -18,10 +18,22 @@
 #include "shell/interfaces/WindowFactory.h"
 #include "shell/search/FrameKommaFilter.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QWidget>
 #include <memory>
+#include <utility>
 
 namespace {
+
+// The titles of the line columns in the document windows, by field.
+constexpr std::pair<const char*, const char*> kZeilenTitel[] = {
+    {"TARIF", "Tarifnr"},     {"TARIFBEZ", "Leistungsbezeichnung"}, {"ZUSCHLAG", "Z.%"},
+    {"STK", "Stk"},           {"GM", "G/M"},                        {"NLPREIS", "NB"},
+    {"UST_PROZ", "%Ust"},     {"EKPREIS", "EKPreis"},               {"HLPREIS", "Betrag"},
+    {"EKNEBENPREIS", "EKNPr."}, {"ANZAHL", "Anz"},                  {"LFDNR", "Pos"},
+    {"EINHEITHL", "Einh."},
+};
 
 constexpr int kOptionBruttoRech = 97;
 // Accounts with fixed keys: the default revenue account of new lines, and the country's account whose
@@ -437,13 +449,19 @@ void TDMBasisRechnung::GetTarifPreis(const QString& TarifNr, QVariant& HL, QVari
         TATarifPreis->Open();
         m_tarifPreisFuer = TarifNr;
     }
-    TATarifPreis->First();
-    if (TATarifPreis->IsEmpty()) {
-        HL = NL = QVariant();
+    // The price of the document's day (today for a header without a date): a price row dated later is
+    // announced, not valid yet. The rows come newest first, the lowest price class first within a day.
+    const data::Field* datum = TAMaster->Active() && !TAMaster->IsEmpty() ? brFeld(TAMaster, "DATUM") : nullptr;
+    const QDate stichtag =
+        datum && !datum->IsNull() ? datum->AsDateTime().date() : QDate::currentDate();
+    for (TATarifPreis->First(); !TATarifPreis->Eof(); TATarifPreis->Next()) {
+        const data::Field* gueltigAb = brFeld(TATarifPreis, "DATUM");
+        if (gueltigAb && !gueltigAb->IsNull() && gueltigAb->AsDateTime().date() > stichtag) continue;
+        HL = brWert(TATarifPreis, "HAUPTBETRAG");
+        NL = brWert(TATarifPreis, "NEBENBETRAG");
         return;
     }
-    HL = brWert(TATarifPreis, "HAUPTBETRAG");
-    NL = brWert(TATarifPreis, "NEBENBETRAG");
+    HL = NL = QVariant();
 }
 
 void TDMBasisRechnung::SaveSchemaTexte()
@@ -682,6 +700,9 @@ void TDMBasisRechnung::BindLeistAbrFields()
         };
     if (auto* tarif = dynamic_cast<data::StringField*>(brFeld(TALeistAbr, "TARIF")))
         tarif->SetEmptyStrToNull(true);
+    // A message about a value names the column the clerk typed it into, as the line grids title it.
+    for (const auto& [name, titel] : kZeilenTitel)
+        if (data::Field* f = brFeld(TALeistAbr, name)) f->SetDisplayLabel(QString::fromUtf8(titel));
     brPruefe(TALeistAbr, "TARIFTYP", "Unbekannter Tariftyp!", brTariftyp);
     brPruefe(TALeistAbr, "ANZAHL", "Anzahl muss >= 0 sein!", brNichtNegativ);
     brPruefe(TALeistAbr, "STK", "Stück muss >= 0 sein!", brNichtNegativ);

@@ -113,8 +113,9 @@ public:
     // "Neuen Artikel anlegen" with the current line's texts, prices and account; after OK the line
     // takes the new article. Without the dialog the "not available" text is shown and nothing changes.
     void NewArticleFromLine();
-    // The main and secondary price of the tariff's newest price row (lowest price class of that date),
-    // as the fields show them; Null when the tariff has no price row.
+    // The main and secondary price of the tariff's newest price row valid on the header's DATUM (today
+    // when the header has none), lowest price class of that date, as the fields show them; Null when no
+    // price row is valid yet.
     void GetTarifPreis(const QString& TarifNr, QVariant& HL, QVariant& NL);
     // Remembers the current header's key and texts; a field the header lacks gives an empty text or Null.
     void SaveSchemaTexte();

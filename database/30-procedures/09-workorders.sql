@@ -391,3 +391,33 @@ END ^
 
 SET TERM ; ^
 COMMIT;
+
+/* Der Stand eines Angebots folgt seinem Weg: ein Angebot mit Termin ist beauftragt ("3"), eines mit Rechnung
+   verrechnet ("6"); ein früherer Stand, den das Fenster noch zeigt, weicht dem. Eine Rechnung, die es noch
+   gibt, bleibt dem Angebot, auch wenn ein älterer Stand des Angebots ohne sie gespeichert wird. */
+SET TERM ^ ;
+
+CREATE OR ALTER TRIGGER ANGEBOT_STATUS FOR ANGEBOT ACTIVE BEFORE INSERT OR UPDATE POSITION 10
+AS
+BEGIN
+  IF (UPDATING) THEN
+    IF (NEW.RECHID IS NULL AND OLD.RECHID IS NOT NULL) THEN
+      IF (EXISTS (SELECT 1 FROM RECHNUNG WHERE ID = OLD.RECHID)) THEN NEW.RECHID = OLD.RECHID;
+  IF (NEW.RECHID IS NOT NULL AND COALESCE(TRIM(NEW.STATUS), '1') IN ('1', '2', '3')) THEN
+    NEW.STATUS = '6';
+  ELSE IF (NEW.TERMINID IS NOT NULL AND COALESCE(TRIM(NEW.STATUS), '1') IN ('1', '2')) THEN
+    NEW.STATUS = '3';
+END ^
+
+/* Wird der Auftrag eines Angebots verrechnet, ist es das Angebot mit derselben Rechnung: es nennt sie und
+   wird kein zweites Mal verrechnet. */
+CREATE OR ALTER TRIGGER AUFTRAG_ANGEBOT_RECHNUNG FOR AUFTRAG ACTIVE AFTER UPDATE POSITION 20
+AS
+BEGIN
+  IF (NEW.RECHNUNGID IS NULL OR NEW.TERMINID IS NULL) THEN EXIT;
+  IF (NEW.RECHNUNGID IS NOT DISTINCT FROM OLD.RECHNUNGID) THEN EXIT;
+  UPDATE ANGEBOT SET RECHID = NEW.RECHNUNGID WHERE TERMINID = NEW.TERMINID AND RECHID IS NULL;
+END ^
+
+SET TERM ; ^
+COMMIT;

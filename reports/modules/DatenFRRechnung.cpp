@@ -558,6 +558,13 @@ TDMFRRechnung::TDMFRRechnung(QObject* owner) : TDMFRRechnungBasis(owner)
 
 TDMFRRechnung::~TDMFRRechnung()
 {
+    // The line set outlives this part of the module: it is closed when the base frees its children, and
+    // its handlers would then reach the text set and the calculations of a module that is gone.
+    if (TALeistung) {
+        TALeistung->AfterOpen = nullptr;
+        TALeistung->AfterClose = nullptr;
+        TALeistung->OnCalcFields = nullptr;
+    }
     delete m_store;
     m_store = nullptr;
 }

@@ -200,6 +200,16 @@ TDMAngebot::TDMAngebot(QObject* owner) : TDMBasisRechnung(owner)
         if (HatAngebot()) angSetze(&ds, "ANGEBOTID", wert("ID"));
     };
     TALeistAbr->AfterInsert = [this](data::DataSet& ds) { TALeistAbrAfterInsert(ds); };
+    // The offer's sums are the database's over its lines: the header is read again once a line is
+    // stored or gone, so that the window's footer shows what the lines make.
+    TALeistAbr->AfterPost = [this, nachPost = TALeistAbr->AfterPost](data::DataSet& ds) {
+        if (nachPost) nachPost(ds);
+        KopfSummenLesen();
+    };
+    TALeistAbr->AfterDelete = [this, nachLoeschen = TALeistAbr->AfterDelete](data::DataSet& ds) {
+        if (nachLoeschen) nachLoeschen(ds);
+        KopfSummenLesen();
+    };
     TALeistAbr->AfterOpen = [this](data::DataSet&) {
         BindLeistAbrFields();
         angSumme(TALeistAbr, GetOptionStr(kAngOptionBruttoRech) == QLatin1String("J"));
@@ -323,6 +333,11 @@ void TDMAngebot::OpenDataSets()
 }
 
 void TDMAngebot::AfterCreateRechnung(const QVariant&) {}
+
+void TDMAngebot::KopfSummenLesen()
+{
+    if (HatAngebot() && TAMaster->State() == data::DataSetState::Browse) TAMaster->Refresh();
+}
 
 bool TDMAngebot::HatAngebot() const
 {

@@ -70,6 +70,8 @@ public:
 
     // --- handlers
     void TALeistAbrAfterInsert(data::DataSet& DataSet);
+    // Reads the current offer's header again (its sums over the lines) while it is not being edited.
+    void KopfSummenLesen();
     void TALeistAbrCalcFields(data::DataSet& DataSet) override;
     void TAMasterBeforeDelete(data::DataSet& DataSet);
 

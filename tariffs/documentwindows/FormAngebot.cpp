@@ -129,6 +129,10 @@ void TFOBasisAngebot::buildAngebotsdaten()
     DBStatus = new TZPDBComboBox(PAAngebot);
     DBStatus->setObjectName(QStringLiteral("DBStatus"));
     DBStatus->SetItems(StatusTexte());
+    // Only the six statuses are an offer's status: they are chosen from the list, and letters typed over
+    // the status change nothing (a typed text would be stored as an undefined status).
+    DBStatus->SetMustFind(true);
+    DBStatus->InnerEdit()->setReadOnly(true);
     DBStatus->SetDataSource(SRMaster);
     DBStatus->SetDataField(QStringLiteral("STATUS"));
     DBStatus->OnGetValue = [this](QObject* s, QVariant& v) { DBStatusGetValue(s, v); };

@@ -42,7 +42,8 @@ TFORabattgruppen::TFORabattgruppen(QWidget* owner) : TFOBasisMain(owner, QString
 
     m_srMaster = new TZPDataSource(this);
     m_srMaster->setObjectName(QStringLiteral("SRMaster"));
-    m_grid = new TZPXDBGrid(this);
+    // The groups are typed in the grid itself.
+    m_grid = new TZPDBGrid(this);
     m_grid->setObjectName(QStringLiteral("Grid"));
     QList<TZPGridColumn> columns;
     for (const auto& [field, title] : {std::pair{"KURZBEZEICHNUNG", "Kurzbezeichnung"},
@@ -85,8 +86,9 @@ void TFORabattgruppen::AfterConstruction()
 void TFORabattgruppen::InitControls()
 {
     TFOBasisMain::InitControls();
-    SetToolButtons(ToolButton(tbSave));
-    SetEnabledToolButtons(ToolButton(tbSave));
+    const TToolButtons knoepfe = ToolButton(tbSave) | ToolButton(tbInsertLine) | ToolButton(tbDeleteLine);
+    SetToolButtons(knoepfe);
+    SetEnabledToolButtons(knoepfe);
     if (!GetDataModule()) {
         m_dm = ::CreateDataModule<TDMRabattgruppen>(this);
         SetDataModule(m_dm);
@@ -110,6 +112,32 @@ void TFORabattgruppen::BtnOKClick()
     if (!m_dm || !m_dm->TAAdrBuch->Active() || m_dm->TAAdrBuch->RecordCount() == 0) return;
     try {
         m_dm->SetLieferant(m_dm->TAAdrBuch->FieldByName(QStringLiteral("ID"))->Value());
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
+}
+
+void TFORabattgruppen::InsertLine()
+{
+    if (!m_dm || !m_dm->TAMaster->Active()) return;
+    try {
+        m_dm->TAMaster->Append();
+        m_dm->SetModified(true);
+        m_grid->SetSelectedColumn(0);
+        m_grid->setFocus();
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
+}
+
+void TFORabattgruppen::DeleteLine()
+{
+    if (!m_dm || !m_dm->TAMaster->Active() || m_dm->TAMaster->IsEmpty()) return;
+    TFOBasisMain::DeleteLine();
+    if (!DeleteLineConfirmed()) return;
+    try {
+        m_dm->TAMaster->Delete();
+        m_dm->SetModified(true);
     } catch (const std::exception& e) {
         ShowError(e);
     }

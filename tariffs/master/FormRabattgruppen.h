@@ -24,6 +24,10 @@ public:
     void DataModuleChanged() override;
     // Only the chosen supplier's groups.
     void BtnOKClick();
+    // A new group in the grid (F6), its short name first; the supplier is typed into its column.
+    void InsertLine() override;
+    // The group of the current row deleted (F7), after the question when the options ask it.
+    void DeleteLine() override;
 
     TDMRabattgruppen* Module() const { return m_dm; }
     TZPLookupEdit* EDLieferant() const { return m_edLieferant; }

@@ -20,12 +20,18 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
-const char* const kObjektSpalten[] = {
-    "OBJEKT",  "SUCHNAME", "ADRESSE", "NAME2", "NAME3", "TEL1",     "TEL2",      "FAX",        "EMAIL",
-    "STRASSE", "HNR",      "HNRTXT",  "PLZ",   "ORT",   "KEHRBUCH", "ROUTEKURZ", "ROUTENNAME", "OBJEKTTYP"};
+// The object list's columns with the titles the clerk reads.
+constexpr std::pair<const char*, const char*> kObjektSpalten[] = {
+    {"OBJEKT", "Objekt"},        {"SUCHNAME", "Name"},         {"ADRESSE", "Adresse"},
+    {"NAME2", "Name 2"},         {"NAME3", "Name 3"},          {"TEL1", "Telefon 1"},
+    {"TEL2", "Telefon 2"},       {"FAX", "Fax"},               {"EMAIL", "E-Mail"},
+    {"STRASSE", "Straße"},       {"HNR", "Hausnr."},           {"HNRTXT", "Zusatz"},
+    {"PLZ", "PLZ"},              {"ORT", "Ort"},               {"KEHRBUCH", "Kehrbuch"},
+    {"ROUTEKURZ", "Route"},      {"ROUTENNAME", "Routenname"}, {"OBJEKTTYP", "Objekttyp"}};
 
 QString warnText()
 {
@@ -230,9 +236,10 @@ void TFOTarifUeberblick::BtnAnzeigenClick()
         m_srMaster->SetDataSet(m_dm->TAMaster);
         m_frObjekte->SetDataSet(m_dm->TAObjekt);
         QList<TZPGridColumn> columns;
-        for (const char* name : kObjektSpalten) {
+        for (const auto& [name, titel] : kObjektSpalten) {
             TZPGridColumn c;
             c.FieldName = QString::fromLatin1(name);
+            c.Title = QString::fromUtf8(titel);
             columns << c;
         }
         m_frObjekte->GridMaster()->SetColumns(columns);

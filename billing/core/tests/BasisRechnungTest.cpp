@@ -58,6 +58,17 @@ const char* const kBasisZeilen[] = {
     "9, '01.01.2024', 999, 999)",
     "INSERT INTO TARIFPREIS (ID, TARIF, PREISKLASSE, DATUM, HAUPTBETRAG, NEBENBETRAG) VALUES (9407, 'ART2', "
     "0, '01.01.2024', 90, 0)",
+    // Hourly work priced from 2024, raised for 2026 and announced for 2099, with a dearer class of 2026.
+    "INSERT INTO TARIF (TARIFNR, NAME, TARIFTYP, KONTONAME, EINHEITHL) VALUES ('STD', 'Arbeitsstunde', 5, "
+    "164, 'h')",
+    "INSERT INTO TARIFPREIS (ID, TARIF, PREISKLASSE, DATUM, HAUPTBETRAG, NEBENBETRAG) VALUES (9411, 'STD', "
+    "0, '01.01.2024', 40, 4)",
+    "INSERT INTO TARIFPREIS (ID, TARIF, PREISKLASSE, DATUM, HAUPTBETRAG, NEBENBETRAG) VALUES (9412, 'STD', "
+    "0, '01.01.2026', 42, 5)",
+    "INSERT INTO TARIFPREIS (ID, TARIF, PREISKLASSE, DATUM, HAUPTBETRAG, NEBENBETRAG) VALUES (9413, 'STD', "
+    "9, '01.01.2026', 99, 9)",
+    "INSERT INTO TARIFPREIS (ID, TARIF, PREISKLASSE, DATUM, HAUPTBETRAG, NEBENBETRAG) VALUES (9414, 'STD', "
+    "0, '01.02.2099', 45, 6)",
     "INSERT INTO MUSTERRECHNUNG (ID, BEZEICHNUNG, TEXT, FUSSTEXT, BEITEXT, ERTRAGSGRUPPE, SKONTO) VALUES "
     "(9301, 'Vorlage A', 'Kopf A', 'Fuß A', 'Bei A', 3, 2)",
     "INSERT INTO MUSTERRECHNUNG (ID, BEZEICHNUNG) VALUES (9302, 'Vorlage B')",
@@ -113,6 +124,20 @@ public:
             ":TARIF, :TARIFBEZ, :TARIFTYP, :ISBRUTTO, :DETAILTEXT, :RECHNUNGSTEXT, :HLPREIS, :NLPREIS, "
             ":MINDESTPREIS, :ANZAHL, :ZUSCHLAG, :STK, :GM, :EINHEITHL, :EINHEITNL, :LFDNR, :EKPREIS, "
             ":EKNEBENPREIS)"));
+    }
+};
+
+// A document dated as an offer or an order is: its header has a DATUM.
+class DatierteZeilen : public MusterZeilen
+{
+public:
+    explicit DatierteZeilen(QObject* owner = nullptr) : MusterZeilen(owner) {}
+    void SetDatum(const QString& Datum)
+    {
+        TAMaster->Close();
+        TAMaster->SetSelectSQL(
+            QStringLiteral("SELECT MR.ID, MR.BEZEICHNUNG, CAST(%1 AS DATE) AS DATUM FROM MUSTERRECHNUNG MR")
+                .arg(Datum.isEmpty() ? QStringLiteral("NULL") : u'\'' + Datum + u'\''));
     }
 };
 
@@ -366,6 +391,43 @@ TEST_F(BasisRechnungTest, FillingHoldsOnlyForTheTariffJustChosenAndEndsAlsoOnFai
         fb::testing::ints({55, 91, 50, 50}));
 }
 
+// A line takes the price valid on the document's day: a price announced for later is not valid yet, a
+// dearer price class of the same day is not the standard one; a header without a date is priced today.
+TEST_F(BasisRechnungTest, ALineTakesThePriceOfTheDocumentsDay)
+{
+    std::unique_ptr<DatierteZeilen> datiert(CreateDataModule<DatierteZeilen>());
+    struct Fall
+    {
+        const char* datum; // the header's DATUM; null for a header without one (a template)
+        double hl, nl;     // 0: no price valid yet
+    };
+    const Fall faelle[] = {
+        {"31.12.2023", 0, 0},  {"15.06.2025", 40, 4}, {"01.01.2026", 42, 5},
+        {"18.12.2026", 42, 5}, {"01.02.2099", 45, 6}, {nullptr, 42, 5},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.datum ? fall.datum : "ohne Datum");
+        TDMBasisRechnung* m = datiert.get();
+        if (fall.datum)
+            datiert->SetDatum(QString::fromLatin1(fall.datum));
+        else
+            m = dm.get();
+        vorlage(9302, m);
+        m->TALeistAbr->Append();
+        waehleTarif("STD", m);
+        m->TALeistAbr->Post();
+        const QVariantList row = fb::testing::seenIn(
+            connection->DB(), *m->Trans,
+            QStringLiteral("SELECT HLPREIS, NLPREIS FROM MUSTER_PREIS WHERE ID = %1")
+                .arg(m->TALeistAbr->FieldByName(QStringLiteral("ID"))->AsInteger()));
+        ASSERT_EQ(row.size(), 2);
+        EXPECT_NEAR(row[0].toDouble(), fall.hl, 1e-9);
+        EXPECT_NEAR(row[1].toDouble(), fall.nl, 1e-9);
+        m->CancelEdits();
+        if (m->Trans->Active()) m->Trans->Rollback();
+    }
+}
+
 TEST_F(BasisRechnungTest, ADescriptionThatIsNoTariffNameMakesAFreeLineOnlyWithAutomaticFillIn)
 {
     sql(QStringLiteral("UPDATE MUSTER_PREIS SET LFDNR = 6 WHERE ID = 9311"));
@@ -559,7 +621,7 @@ TEST_F(BasisRechnungTest, OnlyWholeNumbersOfAFilterListReachTheLookUp)
     EXPECT_EQ(dm->TarifFilter(), QString());
     // Every tariff, the two base tariffs of the price cap among them.
     EXPECT_EQ(tarife(), (QStringList{QStringLiteral("ART1"), QStringLiteral("ART2"), QStringLiteral("KDeckel"),
-                                     QStringLiteral("KDeckelManuell"), QStringLiteral("T150"),
+                                     QStringLiteral("KDeckelManuell"), QStringLiteral("STD"), QStringLiteral("T150"),
                                      QStringLiteral("T24"), QStringLiteral("T26"), QStringLiteral("TBAD")}));
 }
 
@@ -626,15 +688,21 @@ TEST_F(BasisRechnungTest, BadInputGetsTheFieldsMessageAndLeavesTheLineUnposted)
         EXPECT_EQ(zeile(fall.feld)->Value(), vorher);
         dm->TALeistAbr->Cancel();
     }
-    dm->TALeistAbr->Edit();
-    try {
-        zeile("ANZAHL")->SetText(QStringLiteral("drei"));
-        ADD_FAILURE() << "angenommen";
-    } catch (const std::exception& e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("'drei' ist kein gültiger")))
-            << e.what();
+    // A text that is no number is refused with the column's title, as the line grid shows it.
+    for (const auto& [feld, titel] : {std::pair{"ANZAHL", "'Anz'"}, std::pair{"STK", "'Stk'"},
+                                      std::pair{"HLPREIS", "'Betrag'"}}) {
+        SCOPED_TRACE(feld);
+        dm->TALeistAbr->Edit();
+        try {
+            zeile(feld)->SetText(QStringLiteral("drei"));
+            ADD_FAILURE() << "angenommen";
+        } catch (const std::exception& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("'drei' ist kein gültiger")))
+                << e.what();
+            EXPECT_TRUE(QString::fromUtf8(e.what()).endsWith(QString::fromUtf8(titel))) << e.what();
+        }
+        dm->TALeistAbr->Cancel();
     }
-    dm->TALeistAbr->Cancel();
     EXPECT_EQ(gespeichert(9312, "CAST(ANZAHL AS INTEGER) || ':' || CAST(STK AS INTEGER) || ':' || TARIFTYP"),
               QVariantList{QStringLiteral("3:1:5")});
 }

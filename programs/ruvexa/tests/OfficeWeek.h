@@ -120,6 +120,9 @@ void defectRecorded(OfficeWeek& week);       // its entry in an inspection, on t
 void lettersChecked(OfficeWeek& week);       // the customer letter's window and its postcode beside the town
 void serialLetterFromTheShippedTemplate(OfficeWeek& week); // the shipped template, a copy, its fields' columns
 void streetAfterCorrections(OfficeWeek& week); // "Neue Straße" corrected before OK stores what it shows
+// The offer path beside the walk (OfficeWeekPathsOffers.cpp): hours and an article offered at the price
+// of the day, ordered, printed as offer, order confirmation and delivery note, and invoiced.
+void offerToInvoice(OfficeWeek& week);
 } // namespace officeweek
 
 // The field paths beside the walk (OfficeWeekPathsField.cpp) and the helpers of other step files they take.

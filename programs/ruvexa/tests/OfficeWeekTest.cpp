@@ -237,6 +237,7 @@ TEST_F(OfficeWeekTest, MoneyPathsBesideTheWalk)
                        {"Objektnummern", officeweek::propertyNumbers},
                        {"Firmennummern", officeweek::firmNumbers},
                        {"Geprüfte Nummern", officeweek::checkedNumbers},
+                       {"Angebot bis zur Rechnung", officeweek::offerToInvoice},
                    }));
 }
 

@@ -229,6 +229,19 @@ TEST_F(FRRechnung, BalanceAmountsToPayAndArrearsTextByRunParameters)
     }
 }
 
+// A module freed while its invoices and their lines are open (the report catalogue frees it with the
+// program) closes them without reaching a part of itself that is gone; the sanitizer build checks it.
+TEST_F(FRRechnung, AModuleFreedWithItsLinesOpenClosesThemQuietly)
+{
+    data::DataSet& ds = rechnung(8001);
+    ASSERT_TRUE(ds.Active());
+    module->TALeistung->Open();
+    ASSERT_TRUE(module->TALeistung->Active());
+    ASSERT_TRUE(module->TALeistungText->Active()) << "the detail text follows its lines";
+    module.reset();
+    EXPECT_EQ(module, nullptr);
+}
+
 TEST_F(FRRechnung, ConstructionResetsTheCopyParameter)
 {
     SetRunParameter(PARA_RECHNUNGSKOPIE, s("J"));

@@ -125,6 +125,9 @@ TEST_F(TarifAuftragTemplatesTest, TariflisteShowsEveryTariffWithItsPricesNetOrGr
         const QString text = PrintToText(s("Tarifliste"), nullptr, true);
         ASSERT_EQ(linesOf(text, s("T-A")).size(), 1) << text.toStdString();
         EXPECT_TRUE(linesOf(text, s("T-A"))[0].contains(s("Fangreinigung")));
+        // the firm heads the list
+        EXPECT_TRUE(text.section(u'\n', 0, 2).contains(s("Franz Huber"))) << text.toStdString();
+        EXPECT_TRUE(text.section(u'\n', 0, 3).contains(s("Anichstraße 5, 6020 Innsbruck"))) << text.toStdString();
         EXPECT_TRUE(linesOf(text, s("T-A"))[0].contains(s("4100 20 %"))) << text.toStdString();
         // the price rows follow their tariff: T-A before T-B, each with its own amount
         const qsizetype a = text.indexOf(s("T-A")), b = text.indexOf(s("T-B"));
@@ -167,6 +170,34 @@ TEST_F(TarifAuftragTemplatesTest, OfferPrintoutsShowTheChosenVariantAndMarkTheir
     EXPECT_TRUE(text.contains(s("Auftragsbestätigung Nr. 17/2026"))) << text.toStdString();
     catalogue.reset();
     EXPECT_EQ(druckstatus(), s("7"));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+}
+
+// The quantity typed on a line (2,5 hours) is what "Anzahl" prints beside its price and sum, on the offer,
+// the order confirmation and the delivery note alike.
+TEST_F(TarifAuftragTemplatesTest, OfferPrintoutsShowTheQuantityTyped)
+{
+    Execute(s("UPDATE ANGEBOTSZEILE SET TARIFTYP = 5, STK = 2.5, HLPREIS = 60 WHERE ID = 9401"));
+    const struct
+    {
+        const char* name;
+        const char* zeile; // how the line of 2,5 hours ends
+    } faelle[] = {
+        {"Angebot", "2,5 60,00 150,00"},
+        {"Auftrag", "2,5 60,00 150,00"},
+        {"Lieferschein", "Fangreinigung 2,5"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        ASSERT_TRUE(ImportTemplate(s(f.name)));
+        const QString text = PrintToText(s(f.name), nullptr, true);
+        catalogue.reset();
+        const QStringList zeilen = linesOf(text, s("Fangreinigung"));
+        ASSERT_EQ(zeilen.size(), 1) << text.toStdString();
+        EXPECT_TRUE(zeilen[0].endsWith(s(f.zeile))) << zeilen[0].toStdString();
+        EXPECT_TRUE((linesOf(text, s("Abgasmessung")).value(0) + u' ').contains(s(" 1 "))) << text.toStdString();
+    }
+    Execute(s("UPDATE ANGEBOTSZEILE SET TARIFTYP = 0, STK = 1, HLPREIS = 100 WHERE ID = 9401"));
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
 }
 

@@ -177,6 +177,53 @@ TEST_F(AngebotFenster, TheStatusComboShowsAndWritesTheStatus)
     }
 }
 
+// A text typed over the status is no status: leaving the combo gives the chosen one back, and nothing
+// undefined is stored.
+TEST_F(AngebotFenster, AStatusTypedOverIsNotStored)
+{
+    window->PageControl->setCurrentWidget(window->TSAbrechnung);
+    layouttest::Settle();
+    ASSERT_EQ(window->DBStatus->Text(), angText("1 - Angebot erstellt"));
+    QWidget* edit = window->DBStatus->InnerEdit();
+    edit->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, angText("erledigt"));
+    window->DBSkonto->setFocus(Qt::TabFocusReason);
+    layouttest::Settle();
+    EXPECT_EQ(window->DBStatus->Text(), angText("1 - Angebot erstellt"));
+    if (angebot->TAMaster->State() != data::DataSetState::Browse) angebot->TAMaster->Post();
+    EXPECT_EQ(feld("STATUS").toString(), angText("1"));
+    // the list still chooses
+    edit->setFocus(Qt::MouseFocusReason);
+    window->DBStatus->DropDown();
+    window->DBStatus->Locate(angText("2 - "));
+    QTest::keyClick(window->DBStatus->List(), Qt::Key_Return);
+    layouttest::Settle();
+    if (angebot->TAMaster->State() != data::DataSetState::Browse) angebot->TAMaster->Post();
+    EXPECT_EQ(feld("STATUS").toString(), angText("2"));
+}
+
+// The footer shows the offer's sums as soon as a line is stored or deleted: the sums count the lines
+// without a variant and those of the favoured one.
+TEST_F(AngebotFenster, TheFooterFollowsTheStoredLines)
+{
+    window->PageControl->setCurrentWidget(window->TSEinzelpositionen);
+    layouttest::Settle();
+    angebot->TALeistAbr->Append();
+    angebot->TALeistAbr->FieldByName(angText("TARIFBEZ"))->SetValue(angText("Montage"));
+    angebot->TALeistAbr->FieldByName(angText("HLPREIS"))->SetValue(50.0);
+    angebot->TALeistAbr->FieldByName(angText("STK"))->SetValue(2.5);
+    angebot->TALeistAbr->Post();
+    layouttest::Settle();
+    EXPECT_TRUE(window->DBNetto->text().contains(angText("125,00"))) << window->DBNetto->text().toStdString();
+    EXPECT_TRUE(window->DBBrutto->text().contains(angText("150,00"))) << window->DBBrutto->text().toStdString();
+    EXPECT_EQ(angebot->TALeistAbr->FieldByName(angText("TARIFBEZ"))->AsString(), angText("Montage"))
+        << "the stored line stays the current one";
+    angebot->TALeistAbr->Delete();
+    layouttest::Settle();
+    EXPECT_FALSE(window->DBBrutto->text().contains(angText("150,00"))) << window->DBBrutto->text().toStdString();
+}
+
 TEST_F(AngebotFenster, ThePrintStatusShowsOneLinePerPrintedKind)
 {
     const struct

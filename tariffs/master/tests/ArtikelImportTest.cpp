@@ -342,11 +342,11 @@ TEST_F(ArtikelImportTest, DamagedLinesAreSkippedWholeAndNamedInTheReport)
     const Fall faelle[] = {
         {"9;Kurz;3,60", "AAA000000009", "Zeile 3: 3 statt 5 Felder, die Zeile ist beschädigt."},
         {"10;Rohr; verzinkt;3,60;;", "AAA000000010", "Zeile 3: 6 statt 5 Felder, die Zeile ist beschädigt."},
-        {"11;Rohr;zwölf;;", "AAA000000011", "Zeile 3, Feld HAUPTBETRAG: „zwölf“ ist kein gültiger Betrag."},
+        {"11;Rohr;zwölf;;", "AAA000000011", "Zeile 3, Spalte „Preis“: „zwölf“ ist kein gültiger Betrag."},
         {"12;Rohr;3,60;X;zehn", "AAA000000012",
-         "Zeile 3, Feld RABATT: 'zehn' ist kein gültiger Gleitkommawert für Feld 'RABATT'"},
+         "Zeile 3, Spalte „Rabatt“: 'zehn' ist kein gültiger Gleitkommawert für Feld 'RABATT'"},
         // an existing article keeps its name and prices
-        {"1;Neuer Name;abc;;", "AAA000000001", "Zeile 3, Feld HAUPTBETRAG: „abc“ ist kein gültiger Betrag."},
+        {"1;Neuer Name;abc;;", "AAA000000001", "Zeile 3, Spalte „Preis“: „abc“ ist kein gültiger Betrag."},
     };
     for (const Fall& f : faelle) {
         boxes.clear();

@@ -172,6 +172,12 @@ TEST_F(TarifUeberblickTest, TheCheckBoxesOpenAndShowTheLists)
     EXPECT_TRUE(window->PAErsetzen()->isVisible());
     EXPECT_TRUE(dm()->TAObjekt->Active());
     EXPECT_TRUE(dm()->Leistungen->TAMaster->Active());
+    // The object list's columns carry titles the clerk reads, not the field names.
+    QAbstractItemModel* objekte = window->FRObjekte()->GridMaster()->model();
+    QStringList titel;
+    for (int c = 0; c < 6; ++c) titel << objekte->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(titel, (QStringList{QStringLiteral("Objekt"), QStringLiteral("Name"), QStringLiteral("Adresse"),
+                                  QStringLiteral("Name 2"), QStringLiteral("Name 3"), QStringLiteral("Telefon 1")}));
     EXPECT_EQ(layouttest::LayoutFaults(window.get()), QStringList());
     layouttest::SaveScreenshot(window.get(), QStringLiteral("TFOTarifUeberblick"));
     // Both lists have room to be seen.
