@@ -318,8 +318,9 @@ void DateEditMask::LeaveField(int from, int to)
         ReadDatePart(f.date);
         return;
     }
-    // A day or month out of range stays as typed: reading the date names it instead of moving it.
-    if (zero) m_text.replace(f.start, f.length, QStringLiteral("01"));
+    // A day or month out of range stays as typed, a typed 00 too: reading the date names it instead
+    // of moving it. Only a field left blank takes the first day or month.
+    if (value.isEmpty()) m_text.replace(f.start, f.length, QStringLiteral("01"));
 }
 
 void DateEditMask::RequireExistingDate(const QString& text) const
@@ -339,8 +340,12 @@ void DateEditMask::RequireExistingDate(const QString& text) const
     // A year that is not given or too small becomes the current one.
     if (y < 1900) y = GetCurrentYear();
     if (m >= 1 && m <= 12 && d >= 1 && d <= TZPDate::DaysInMonthOf(m, y)) return;
-    throw EConvertError(
-        QStringLiteral("Den %1 gibt es nicht. Bitte geben Sie ein gültiges Datum ein.").arg(text.trimmed()));
+    const QString label = FieldLabel ? FieldLabel() : QString();
+    if (label.isEmpty())
+        throw EConvertError(
+            QStringLiteral("Den %1 gibt es nicht. Bitte geben Sie ein gültiges Datum ein.").arg(text.trimmed()));
+    throw EConvertError(QStringLiteral("Den %1 gibt es nicht. Bitte geben Sie in Feld '%2' ein gültiges Datum ein.")
+                            .arg(text.trimmed(), label));
 }
 
 void DateEditMask::ReadDatePart(int date)

@@ -156,4 +156,58 @@ TEST(FieldHelpers, NumbersOutsideTheirFieldsRangeAreRefused)
     }
 }
 
+// A field with a range of its own refuses what lies outside it, and a text that is no number, naming
+// its label and that range; a date typed into it is no number of thousands. Nothing is stored.
+TEST(FieldHelpers, AFieldsOwnRangeIsNamedWithEveryRefusal)
+{
+    MemTable t;
+    t.FieldDefs().Add(QStringLiteral("AKONTO"), FieldType::Currency);
+    t.FieldDefs().Add(QStringLiteral("SPESEN"), FieldType::Currency);
+    t.FieldDefs().Add(QStringLiteral("JAHRE"), FieldType::SmallInt);
+    t.CreateDataSet();
+    t.AppendRecord({10.0, 5.0, 1});
+    SetValueRanges(t, {{"AKONTO", -9999999.99, 9999999.99}, {"SPESEN", 0, 9999.99}, {"JAHRE", 0, 30}});
+    t.FieldByName(QStringLiteral("AKONTO"))->SetControlLabel([] { return QStringLiteral("Saldo aus Vorpr."); });
+    t.FieldByName(QStringLiteral("SPESEN"))->SetControlLabel([] { return QStringLiteral("Mahnspesen"); });
+    t.FieldByName(QStringLiteral("JAHRE"))->SetControlLabel([] { return QStringLiteral("Alle … Jahre"); });
+    const QString saldo = QStringLiteral(" für Feld 'Saldo aus Vorpr.'. Der erlaubte Bereich ist -9.999.999,99 bis "
+                                         "9.999.999,99");
+    const QString spesen = QStringLiteral(" für Feld 'Mahnspesen'. Der erlaubte Bereich ist 0,00 bis 9.999,99");
+    const QString jahre = QStringLiteral(" für Feld 'Alle … Jahre'. Der erlaubte Bereich ist 0 bis 30");
+    const struct
+    {
+        const char* field;
+        QVariant value;
+        QString message; // empty: stored
+    } faelle[] = {
+        {"AKONTO", QStringLiteral("31.02.2026"), QStringLiteral("'31.02.2026' ist kein gültiger Gleitkommawert") + saldo},
+        {"AKONTO", QStringLiteral("31.022.026"), QStringLiteral("31.022.026 ist kein gültiger Wert") + saldo},
+        {"AKONTO", QStringLiteral("-1.234,50"), {}},
+        {"SPESEN", QStringLiteral("-5"), QStringLiteral("-5 ist kein gültiger Wert") + spesen},
+        {"SPESEN", QStringLiteral("abc"), QStringLiteral("'abc' ist kein gültiger Gleitkommawert") + spesen},
+        {"SPESEN", -0.01, QStringLiteral("-0,01 ist kein gültiger Wert") + spesen},
+        {"SPESEN", QStringLiteral("12,50"), {}},
+        {"JAHRE", QStringLiteral("-3"), QStringLiteral("-3 ist kein gültiger Wert") + jahre},
+        {"JAHRE", QStringLiteral("31"), QStringLiteral("31 ist kein gültiger Wert") + jahre},
+        {"JAHRE", QStringLiteral("drei"), QStringLiteral("'drei' ist kein gültiger Integerwert") + jahre},
+        {"JAHRE", QStringLiteral("30"), {}},
+    };
+    for (const auto& f : faelle) {
+        Field* field = t.FieldByName(QString::fromLatin1(f.field));
+        const QVariant before = field->Value();
+        t.Edit();
+        QString message;
+        try {
+            field->SetValue(f.value);
+        } catch (const std::exception& e) {
+            message = QString::fromUtf8(e.what());
+        }
+        EXPECT_EQ(message, f.message) << f.field << " " << f.value.toString().toStdString();
+        if (!f.message.isEmpty()) {
+            EXPECT_EQ(field->Value(), before) << f.field;
+        }
+        t.Cancel();
+    }
+}
+
 } // namespace
