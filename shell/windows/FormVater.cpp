@@ -193,6 +193,8 @@ void TFOVater::setVisible(bool visible)
         }
         // Before the first show: the window takes its size and its minimum from what it shows now.
         remeasureLayouts(this);
+        // Content larger than the screen scrolls in a window that fits the screen.
+        if (ScrollWhenLargerThanScreen(this, kFrameReserve)) remeasureLayouts(this);
     }
     QWidget::setVisible(visible);
 }

@@ -5,7 +5,11 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QRect>
+#include <QLayout>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
 
@@ -286,4 +290,52 @@ void PlaceAgainWhenFramed(QWidget* Window)
     if (!Window || !Window->windowHandle() || !currentFrameMargins(Window).isNull()) return;
     auto* watch = new FrameWatch(Window, FrameGeometry(Window), FrameMargins(Window));
     Window->windowHandle()->installEventFilter(watch);
+}
+
+namespace {
+
+// The scroll area of a window's whole content asks for the content's size (and the room of its bars),
+// not for Qt's default of a few dozen lines: the window's first size then fills the screen where the
+// content needs it.
+class WindowContentArea : public QScrollArea
+{
+public:
+    explicit WindowContentArea(QWidget* parent) : QScrollArea(parent) {}
+
+    QSize sizeHint() const override
+    {
+        if (!widget()) return QScrollArea::sizeHint();
+        return widget()->sizeHint().expandedTo(widget()->minimumSizeHint()) +
+               QSize(verticalScrollBar()->sizeHint().width(), horizontalScrollBar()->sizeHint().height());
+    }
+};
+
+} // namespace
+
+bool ScrollWhenLargerThanScreen(QWidget* Window, const QSize& Reserve)
+{
+    QLayout* content = Window ? Window->layout() : nullptr;
+    const QScreen* screen = Window ? screenOf(Window) : nullptr;
+    if (!content || !screen || Window->findChild<QScrollArea*>(QStringLiteral("Fensterinhalt"),
+                                                               Qt::FindDirectChildrenOnly))
+        return false;
+    const QSize room = screen->availableGeometry().size() - Reserve;
+    const QSize need = content->totalMinimumSize();
+    if (need.width() <= room.width() && need.height() <= room.height()) return false;
+    auto* area = new WindowContentArea(Window);
+    area->setObjectName(QStringLiteral("Fensterinhalt"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    auto* inner = new QWidget;
+    inner->setObjectName(QStringLiteral("FensterinhaltFlaeche"));
+    // The layout moves first: a control leaving a widget would leave that widget's layout too. The
+    // controls then keep their order, their own visibility and their places in the layout.
+    inner->setLayout(content);
+    for (QWidget* child : Window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child != area && !child->isWindow()) child->setParent(inner);
+    area->setWidget(inner);
+    auto* frame = new QVBoxLayout(Window);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->addWidget(area);
+    return true;
 }
