@@ -193,8 +193,12 @@ void TFOVater::setVisible(bool visible)
         }
         // Before the first show: the window takes its size and its minimum from what it shows now.
         remeasureLayouts(this);
-        // Content larger than the screen scrolls in a window that fits the screen.
-        if (ScrollWhenLargerThanScreen(this, kFrameReserve)) remeasureLayouts(this);
+        // Content larger than the screen scrolls in a window that fits the screen with the frame the
+        // window manager draws (a guess of it where none is known yet).
+        const QMargins frame = FrameMargins(this);
+        const QSize reserve = frame.isNull() ? kFrameReserve
+                                             : QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+        if (ScrollWhenLargerThanScreen(this, reserve)) remeasureLayouts(this);
     }
     QWidget::setVisible(visible);
 }
