@@ -297,17 +297,31 @@ namespace {
 // The scroll area of a window's whole content asks for the content's size (and the room of its bars),
 // not for Qt's default of a few dozen lines: the window's first size then fills the screen where the
 // content needs it.
+// Its least size is the content's as far as the screen has room: the window does not shrink below what
+// the screen can show (a window beside it then goes below it), nor grows beyond the screen.
 class WindowContentArea : public QScrollArea
 {
 public:
-    explicit WindowContentArea(QWidget* parent) : QScrollArea(parent) {}
+    WindowContentArea(QWidget* parent, const QSize& room) : QScrollArea(parent), m_room(room) {}
 
     QSize sizeHint() const override
     {
         if (!widget()) return QScrollArea::sizeHint();
-        return widget()->sizeHint().expandedTo(widget()->minimumSizeHint()) +
-               QSize(verticalScrollBar()->sizeHint().width(), horizontalScrollBar()->sizeHint().height());
+        return widget()->sizeHint().expandedTo(widget()->minimumSizeHint()) + bars();
     }
+    QSize minimumSizeHint() const override
+    {
+        if (!widget()) return QScrollArea::minimumSizeHint();
+        return (widget()->minimumSizeHint() + bars()).boundedTo(m_room);
+    }
+
+private:
+    QSize bars() const
+    {
+        return QSize(verticalScrollBar()->sizeHint().width(), horizontalScrollBar()->sizeHint().height());
+    }
+
+    QSize m_room;
 };
 
 } // namespace
@@ -322,7 +336,7 @@ bool ScrollWhenLargerThanScreen(QWidget* Window, const QSize& Reserve)
     const QSize room = screen->availableGeometry().size() - Reserve;
     const QSize need = content->totalMinimumSize();
     if (need.width() <= room.width() && need.height() <= room.height()) return false;
-    auto* area = new WindowContentArea(Window);
+    auto* area = new WindowContentArea(Window, room);
     area->setObjectName(QStringLiteral("Fensterinhalt"));
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
@@ -338,4 +352,13 @@ bool ScrollWhenLargerThanScreen(QWidget* Window, const QSize& Reserve)
     frame->setContentsMargins(0, 0, 0, 0);
     frame->addWidget(area);
     return true;
+}
+
+void FitIntoScreen(QWidget* Window, const QSize& Reserve)
+{
+    const QScreen* screen = Window ? screenOf(Window) : nullptr;
+    if (!screen) return;
+    const QSize room = screen->availableGeometry().size() - Reserve;
+    if (Window->width() <= room.width() && Window->height() <= room.height()) return;
+    Window->resize(Window->size().boundedTo(room).expandedTo(Window->minimumSize()));
 }

@@ -61,3 +61,6 @@ void PlaceAgainWhenFramed(QWidget* Window);
 // shows its content in a scroll area, so that the window fits the screen and every control can be
 // scrolled to; the content's layout and controls move into it unchanged. True when it did.
 bool ScrollWhenLargerThanScreen(QWidget* Window, const QSize& Reserve);
+// Makes a window larger than its screen's free area (less Reserve for the frame) smaller, down to its
+// minimum.
+void FitIntoScreen(QWidget* Window, const QSize& Reserve);

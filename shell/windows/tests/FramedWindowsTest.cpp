@@ -93,14 +93,16 @@ TEST(FramedWindows, AWindowPlacedBeforeItsFrameIsKnownEndsWithItsWholeFrameOnThe
 
 // A window whose content needs more room than the screen has (a large form at 1024 x 600 or 1366 x 768)
 // fits the screen with its whole frame and scrolls its content: every control can be scrolled to. A
-// window that fits keeps its content as it was laid out.
+// window that fits keeps its content as it was laid out, and shrinks to the screen where its code made
+// it larger.
 TEST(FramedWindows, AWindowLargerThanTheScreenFitsItAndScrollsItsContent)
 {
     SetMainStrip(nullptr);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    for (const bool larger : {true, false}) {
-        SCOPED_TRACE(larger);
-        TFOVater window(nullptr, larger ? QStringLiteral("FOGross") : QStringLiteral("FOKlein"));
+    for (const auto& [larger, sizedByCode] : {std::pair{true, false}, std::pair{false, false}, std::pair{false, true}}) {
+        SCOPED_TRACE(testing::Message() << larger << sizedByCode);
+        TFOVater window(nullptr, QStringLiteral("FOGross%1%2").arg(larger).arg(sizedByCode));
+        if (sizedByCode) window.resize(screen.size() + QSize(400, 300));
         auto* rows = new QGridLayout(&window);
         const QSize need = larger ? screen.size() + QSize(300, 200) : QSize(300, 200);
         auto* first = new QLineEdit(&window);
