@@ -102,6 +102,35 @@ TEST(FieldHelpers, MessagesNameTheFieldByLabelThenControlCaptionThenColumn)
     EXPECT_EQ(kennung->DisplayName(), QStringLiteral("KENNUNG"));
 }
 
+// A value given to a field of the table and the message that refuses it (empty: it is stored); a
+// refused value leaves the field as it was.
+struct ValueCase
+{
+    const char* field;
+    QVariant value;
+    QString message;
+};
+
+template <std::size_t N> void expectRefusals(MemTable& t, const ValueCase (&faelle)[N])
+{
+    for (const auto& f : faelle) {
+        Field* field = t.FieldByName(QString::fromLatin1(f.field));
+        const QVariant before = field->Value();
+        t.Edit();
+        QString message;
+        try {
+            field->SetValue(f.value);
+        } catch (const std::exception& e) {
+            message = QString::fromUtf8(e.what());
+        }
+        EXPECT_EQ(message, f.message) << f.field << " " << f.value.toString().toStdString();
+        if (!f.message.isEmpty()) {
+            EXPECT_EQ(field->Value(), before) << f.field;
+        }
+        t.Cancel();
+    }
+}
+
 // A number outside what its field holds is refused with the field's name and the range; nothing is
 // stored. Amounts hold what the program's money arithmetic holds, exact decimals what their precision
 // leaves beside the decimals.
@@ -119,12 +148,7 @@ TEST(FieldHelpers, NumbersOutsideTheirFieldsRangeAreRefused)
     preis->SetPrecision(9);
     const QString geld =
         QStringLiteral("Der erlaubte Bereich ist -922.337.203.685.477,00 bis 922.337.203.685.477,00");
-    const struct
-    {
-        const char* field;
-        QVariant value;
-        QString message; // empty: stored
-    } faelle[] = {
+    const ValueCase faelle[] = {
         {"BETRAG", QStringLiteral("99999999999999999999"),
          QStringLiteral("99999999999999999999 ist kein gültiger Wert für Feld 'Bruttopauschale'. ") + geld},
         {"BETRAG", QStringLiteral("922337203685477"), {}},
@@ -138,22 +162,7 @@ TEST(FieldHelpers, NumbersOutsideTheirFieldsRangeAreRefused)
          QStringLiteral("10000000 ist kein gültiger Wert für Feld 'PREIS'. Der erlaubte Bereich ist "
                         "-9.999.999,99 bis 9.999.999,99")},
     };
-    for (const auto& f : faelle) {
-        Field* field = t.FieldByName(QString::fromLatin1(f.field));
-        const QVariant before = field->Value();
-        t.Edit();
-        QString message;
-        try {
-            field->SetValue(f.value);
-        } catch (const std::exception& e) {
-            message = QString::fromUtf8(e.what());
-        }
-        EXPECT_EQ(message, f.message) << f.field << " " << f.value.toString().toStdString();
-        if (!f.message.isEmpty()) {
-            EXPECT_EQ(field->Value(), before) << f.field;
-        }
-        t.Cancel();
-    }
+    expectRefusals(t, faelle);
 }
 
 // A field with a range of its own refuses what lies outside it, and a text that is no number, naming
@@ -174,12 +183,7 @@ TEST(FieldHelpers, AFieldsOwnRangeIsNamedWithEveryRefusal)
                                          "9.999.999,99");
     const QString spesen = QStringLiteral(" für Feld 'Mahnspesen'. Der erlaubte Bereich ist 0,00 bis 9.999,99");
     const QString jahre = QStringLiteral(" für Feld 'Alle … Jahre'. Der erlaubte Bereich ist 0 bis 30");
-    const struct
-    {
-        const char* field;
-        QVariant value;
-        QString message; // empty: stored
-    } faelle[] = {
+    const ValueCase faelle[] = {
         {"AKONTO", QStringLiteral("31.02.2026"), QStringLiteral("'31.02.2026' ist kein gültiger Gleitkommawert") + saldo},
         {"AKONTO", QStringLiteral("31.022.026"), QStringLiteral("31.022.026 ist kein gültiger Wert") + saldo},
         {"AKONTO", QStringLiteral("-1.234,50"), {}},
@@ -192,22 +196,7 @@ TEST(FieldHelpers, AFieldsOwnRangeIsNamedWithEveryRefusal)
         {"JAHRE", QStringLiteral("drei"), QStringLiteral("'drei' ist kein gültiger Integerwert") + jahre},
         {"JAHRE", QStringLiteral("30"), {}},
     };
-    for (const auto& f : faelle) {
-        Field* field = t.FieldByName(QString::fromLatin1(f.field));
-        const QVariant before = field->Value();
-        t.Edit();
-        QString message;
-        try {
-            field->SetValue(f.value);
-        } catch (const std::exception& e) {
-            message = QString::fromUtf8(e.what());
-        }
-        EXPECT_EQ(message, f.message) << f.field << " " << f.value.toString().toStdString();
-        if (!f.message.isEmpty()) {
-            EXPECT_EQ(field->Value(), before) << f.field;
-        }
-        t.Cancel();
-    }
+    expectRefusals(t, faelle);
 }
 
 } // namespace
