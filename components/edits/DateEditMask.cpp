@@ -291,11 +291,13 @@ DateEditMask::Result DateEditMask::TypeChar(QChar c)
         return Result::Done;
     }
 
-    // A separator: the digits typed so far in the day or month field go right-aligned into it.
+    // A separator: the digits typed so far in the day or month field go right-aligned into it; a field
+    // without any stays blank (and so becomes the first day or month).
     const Field f = Fields()[FieldIndexAt(m_caret - 1)];
     QString typed = m_text.mid(f.start, m_caret - f.start);
     typed.remove(u' ');
-    m_text.replace(f.start, f.length, typed.rightJustified(f.length, u'0', true));
+    m_text.replace(f.start, f.length,
+                   typed.isEmpty() ? QString(f.length, u' ') : typed.rightJustified(f.length, u'0', true));
     m_caret = f.end() + 1;
     SelectCaret();
     LeaveField(f.start, m_caret);
