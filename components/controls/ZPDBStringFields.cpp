@@ -339,22 +339,12 @@ QString ControlCaption(const QWidget* control)
     return control->accessibleName();
 }
 
-bool TZPFieldDataLink::IsValidChar(QChar c) const
+bool TZPFieldDataLink::IsValidChar(QChar) const
 {
-    if (!Field()) return true;
-    const bool digitOrSign = (c >= u'0' && c <= u'9') || c == u'+' || c == u'-';
-    switch (Field()->DataType()) {
-    case data::FieldType::SmallInt:
-    case data::FieldType::Integer:
-    case data::FieldType::LargeInt:
-        return digitOrSign;
-    case data::FieldType::Float:
-    case data::FieldType::Currency:
-    case data::FieldType::BCD:
-        return digitOrSign || c == u',' || c == u'E' || c == u'e';
-    default:
-        return true;
-    }
+    // Every character reaches the text, also in a number field: swallowed keys turned a date typed
+    // there into a number ("31.02.2026" into 31022026) and letters into nothing, without a word. The
+    // field judges the whole text when it is written and names what it refuses.
+    return true;
 }
 
 // --------------------------------------------------------------------------- TZPStringFieldDataLink

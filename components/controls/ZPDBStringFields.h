@@ -91,7 +91,7 @@ public:
     virtual QString ControlText(bool focused);
     // Writes a typed text as the field's text.
     virtual void SetControlText(const QString& text);
-    // A character the field can hold in its text (numbers take digits, signs and the decimal comma).
+    // A character a key may put into the text; every one does (the field judges the whole text).
     virtual bool IsValidChar(QChar c) const;
 
     // The control the link serves: its caption in the window names the field in the data layer's

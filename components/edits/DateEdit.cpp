@@ -978,6 +978,7 @@ TExCustomDateEdit::TExCustomDateEdit(QWidget* parent)
     m_lastDate->LangType = m_langType;
     m_mask = std::make_unique<DateEditMask>(*m_firstDate, *m_lastDate);
     m_mask->OnDateChanged = [this] { DateChanged(); };
+    m_mask->FieldLabel = [this] { return ControlCaption(this); };
     // Dates set from outside rewrite the text.
     auto rewrite = [this] {
         if (m_mask->Busy()) return;

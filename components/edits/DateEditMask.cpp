@@ -291,11 +291,13 @@ DateEditMask::Result DateEditMask::TypeChar(QChar c)
         return Result::Done;
     }
 
-    // A separator: the digits typed so far in the day or month field go right-aligned into it.
+    // A separator: the digits typed so far in the day or month field go right-aligned into it; a field
+    // without any stays blank (and so becomes the first day or month).
     const Field f = Fields()[FieldIndexAt(m_caret - 1)];
     QString typed = m_text.mid(f.start, m_caret - f.start);
     typed.remove(u' ');
-    m_text.replace(f.start, f.length, typed.rightJustified(f.length, u'0', true));
+    m_text.replace(f.start, f.length,
+                   typed.isEmpty() ? QString(f.length, u' ') : typed.rightJustified(f.length, u'0', true));
     m_caret = f.end() + 1;
     SelectCaret();
     LeaveField(f.start, m_caret);
@@ -318,8 +320,9 @@ void DateEditMask::LeaveField(int from, int to)
         ReadDatePart(f.date);
         return;
     }
-    // A day or month out of range stays as typed: reading the date names it instead of moving it.
-    if (zero) m_text.replace(f.start, f.length, QStringLiteral("01"));
+    // A day or month out of range stays as typed, a typed 00 too: reading the date names it instead
+    // of moving it. Only a field left blank takes the first day or month.
+    if (value.isEmpty()) m_text.replace(f.start, f.length, QStringLiteral("01"));
 }
 
 void DateEditMask::RequireExistingDate(const QString& text) const
@@ -339,8 +342,12 @@ void DateEditMask::RequireExistingDate(const QString& text) const
     // A year that is not given or too small becomes the current one.
     if (y < 1900) y = GetCurrentYear();
     if (m >= 1 && m <= 12 && d >= 1 && d <= TZPDate::DaysInMonthOf(m, y)) return;
-    throw EConvertError(
-        QStringLiteral("Den %1 gibt es nicht. Bitte geben Sie ein gültiges Datum ein.").arg(text.trimmed()));
+    const QString label = FieldLabel ? FieldLabel() : QString();
+    if (label.isEmpty())
+        throw EConvertError(
+            QStringLiteral("Den %1 gibt es nicht. Bitte geben Sie ein gültiges Datum ein.").arg(text.trimmed()));
+    throw EConvertError(QStringLiteral("Den %1 gibt es nicht. Bitte geben Sie in Feld '%2' ein gültiges Datum ein.")
+                            .arg(text.trimmed(), label));
 }
 
 void DateEditMask::ReadDatePart(int date)

@@ -114,6 +114,9 @@ public:
 
     // After the dates were set from typed, stepped or pasted text.
     std::function<void()> OnDateChanged;
+    // The caption the window gives the edit: a refused day names it, so that the clerk knows which
+    // date to type again.
+    std::function<QString()> FieldLabel;
 
     ~DateEditMask();
     DateEditMask(const DateEditMask&) = delete;
@@ -130,8 +133,8 @@ private:
     };
     class BusyGuard;
 
-    // Raises EConvertError naming the text when its day or month does not exist (31 February, a
-    // month 13): such a date is never moved to another one.
+    // Raises EConvertError naming the text (and the field's label) when its day or month does not
+    // exist (31 February, a month 13, a day 00): such a date is never moved to another one.
     void RequireExistingDate(const QString& text) const;
     bool IsDigitPos(int index) const;
     int NextDigitPos(int index) const;

@@ -108,7 +108,7 @@ const MaskCase kMaskCases[] = {
     {"DaySeparatorMonthSeparatorYear", dtDateSingle, diDay, "", "5.3.2024", "05.03.2024", nullptr, ""},
     {"DecimalCommaEndsAFieldToo", dtDateSingle, diDay, "", "5,3,2024", "05.03.2024", nullptr, ""},
     {"DayAbove31StaysAsTyped", dtDateSingle, diDay, "", "32", "32.  .    ", " ", ""},
-    {"DayZeroBecomes01", dtDateSingle, diDay, "", "00", "01.  .    ", nullptr, ""},
+    {"DayZeroStaysAsTyped", dtDateSingle, diDay, "", "00", "00.  .    ", nullptr, ""},
     {"MonthAbove12StaysAsTyped", dtDateSingle, diDay, "", "0113", "01.13.    ", nullptr, ""},
     {"BlankDayBecomes01OnTheSeparator", dtDateSingle, diDay, "", ">.", "01.  .    ", nullptr, ""},
     {"TwentyNinthOfFebruaryInALeapYear", dtDateSingle, diDay, "", "29022024", "29.02.2024", nullptr, ""},
@@ -257,6 +257,10 @@ TEST(DateEditMaskDates, ADateThatDoesNotExistIsNamedAndChangesNoDate)
         {dtDateSingle, "", "01132024", "01.13.2024", "Den 01.13.2024 gibt es nicht."},
         // leaving with a blank year: no year has a 31 February
         {dtDateSingle, "05.03.2024", "31.02.~~~~L", "31.02.    ", "Den 31.02. gibt es nicht."},
+        // a typed 00 is no first day or month
+        {dtDateSingle, "05.03.2024", "00.00.0000", "00.00.0000", "Den 00.00.0000 gibt es nicht."},
+        {dtDateSingle, "", "00032024", "00.03.2024", "Den 00.03.2024 gibt es nicht."},
+        {dtDateSingle, "", "15002024", "15.00.2024", "Den 15.00.2024 gibt es nicht."},
         // the end of a range; its start was read before
         {dtDateRange, "", "1.2.2024-31042024", "01.02.2024-31.04.2024", "Den 31.04.2024 gibt es nicht."},
     };
@@ -278,6 +282,22 @@ TEST(DateEditMaskDates, ADateThatDoesNotExistIsNamedAndChangesNoDate)
         EXPECT_EQ(m.first.Date(), first) << f.keys;
         EXPECT_EQ(m.last.Date(), last) << f.keys;
     }
+}
+
+// In a window the refusal names the edit's label, so that the clerk knows which date to type again.
+TEST(DateEditMaskDates, ARefusedDayNamesTheFieldsLabel)
+{
+    MaskFixture f(dtDateSingle, QStringLiteral("05.03.2024"));
+    f.mask.FieldLabel = [] { return QStringLiteral("Datum"); };
+    try {
+        f.Run(QStringLiteral("31022026"));
+        ADD_FAILURE() << "no message";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("Den 31.02.2026 gibt es nicht. Bitte geben Sie in Feld 'Datum' ein gültiges Datum ein."));
+    }
+    EXPECT_EQ(f.mask.Text(), QStringLiteral("31.02.2026"));
+    EXPECT_EQ(f.first.Date(), QDate(2024, 3, 5));
 }
 
 TEST(DateEditMaskDates, APasteGivingAMonthThatDoesNotExistIsNamed)

@@ -888,6 +888,8 @@ TEST_F(DBDateEditTest, ADateThatDoesNotExistIsNamedAndTheFieldKeepsItsValue)
         {"31022024", "31.02.2024", 2},
         {"31042025", "31.04.2025", 2},
         {"31.02.", "31.02.    ", 1},
+        // a typed 00.00.0000 neither empties the date nor becomes another one
+        {"00000000", "00.00.0000", 2},
     };
     for (const Fall& f : faelle) {
         GoTo(2);
@@ -903,7 +905,8 @@ TEST_F(DBDateEditTest, ADateThatDoesNotExistIsNamedAndTheFieldKeepsItsValue)
         EXPECT_TRUE(edit->hasFocus()) << f.keys;
         EXPECT_EQ(edit->text(), QString::fromLatin1(f.text)) << f.keys;
         ASSERT_EQ(messages.size(), f.meldungen) << f.keys;
-        EXPECT_TRUE(messages.last().startsWith(QStringLiteral("Den 31.0"))) << messages.last().toStdString();
+        EXPECT_TRUE(messages.last().startsWith(QStringLiteral("Den ") + QString::fromLatin1(f.text).trimmed()))
+            << messages.last().toStdString();
         EXPECT_TRUE(messages.last().endsWith(
             QStringLiteral("gibt es nicht. Bitte geben Sie ein gültiges Datum ein.")));
         EXPECT_EQ(Pruefdatum()->AsDateTime(), QDateTime(QDate(2024, 3, 5), QTime(14, 30))) << f.keys;

@@ -530,8 +530,21 @@ TEST_F(BoundEditTest, ShowsDisplayTextAndEditsTheEditText)
     Type(amount, QStringLiteral("-"));
     EXPECT_EQ(amount->text(), QStringLiteral("-1234,5"));
     EXPECT_EQ(amount->selectedText(), QStringLiteral("1234,5"));
-    Type(amount, QStringLiteral("x")); // no character of an amount
-    EXPECT_EQ(amount->text(), QStringLiteral("-1234,5"));
+    // No character of an amount: it stands as typed, and leaving names the text instead of storing
+    // what is left of it; the field keeps its value and the edit the focus.
+    Type(amount, QStringLiteral("x"));
+    EXPECT_EQ(amount->text(), QStringLiteral("-x"));
+    messages.clear();
+    QTest::keyClick(amount, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_TRUE(amount->hasFocus());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().startsWith(QStringLiteral("'-x' ist kein gültiger Gleitkommawert für Feld ")))
+        << messages.first().toStdString();
+    EXPECT_DOUBLE_EQ(F("BETRAG")->AsFloat(), 1234.5);
+    amount->selectAll();
+    QTest::keyClick(amount, Qt::Key_Backspace);
+    Type(amount, QStringLiteral("-1234,5"));
     QTest::keyClick(amount, Qt::Key_Tab);
     EXPECT_DOUBLE_EQ(F("BETRAG")->AsFloat(), -1234.5);
     EXPECT_EQ(amount->text(), QStringLiteral("-1.234,50 €"));

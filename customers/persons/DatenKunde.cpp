@@ -277,6 +277,11 @@ void TDMKunde::TAMasterAfterOpen(data::DataSet& DataSet)
             f->SetCurrency(false);
             f->SetAttachString(QStringLiteral(" %"));
         }
+    // What the customer's numbers mean: a balance either way, fees and a cash discount never below
+    // nothing, the discount a share of the invoice.
+    data::SetValueRanges(DataSet, {{"AKONTO", -9999999.99, 9999999.99},
+                                   {"MAHNSPESEN", 0, 9999.99},
+                                   {"SKONTO", 0, 100}});
 }
 
 void TDMKunde::TAMasterAfterInsert(data::DataSet& DataSet)

@@ -1,6 +1,7 @@
 #include "customers/persons/FormKunde.h"
 
 #include "components/controls/ZPButton.h"
+#include "components/controls/ZPDBStringFields.h"
 #include "components/controls/ZPDBText.h"
 #include "components/controls/ZPDragButton.h"
 #include "components/controls/ZPPageControl.h"
@@ -12,12 +13,14 @@
 #include "customers/persons/DatenKunde.h"
 #include "customers/persons/EingabePerson.h"
 #include "customers/persons/FrameNummer.h"
+#include "customers/persons/FramePerson.h"
 #include "customers/persons/MessageEmailSyntax.h"
 #include "customers/persons/NeighbourSeams.h"
 #include "customers/persons/SepaMandatSeam.h"
 #include "foundation/data/NamedFields.h"
 #include "foundation/data/ZPDataSet.h"
 #include "foundation/data/ZPDataSource.h"
+#include "foundation/errors/MessageDlg.h"
 #include "foundation/errors/MessageIds.h"
 #include "foundation/errors/ProgramMessages.h"
 #include "foundation/modules/ModuleRegistry.h"
@@ -459,6 +462,21 @@ TEINPersonBezeichnung* TFOKunde::CreatePersonDialog()
 {
     TEINPersonBezeichnung* dialog = TFOMaskePerson::CreatePersonDialog();
     if (dialog && dialog->FRNummer) dialog->FRNummer->EDNummer->SetDataField(QStringLiteral("NUMMER"));
+    if (dialog && dialog->FRPerson) {
+        // A customer is found, written to and billed by name: without one the address is not taken
+        // and the dialog stays open on the name.
+        TFRPerson* person = dialog->FRPerson;
+        person->OnBeforeSave = [person, before = person->OnBeforeSave](bool& CanSave) {
+            if (person->EDName1->text().trimmed().isEmpty()) {
+                CanSave = false;
+                MessageDlg(QStringLiteral("Feld '%1' muss einen Wert haben").arg(ControlCaption(person->EDName1)),
+                           TMsgDlgType::Error, mbOK);
+                person->EDName1->setFocus();
+                return;
+            }
+            if (before) before(CanSave);
+        };
+    }
     return dialog;
 }
 

@@ -1,5 +1,6 @@
 #include "planning/appointments/FormTerminChangeBasis.h"
 
+#include "components/edits/ZPDateEdit.h"
 #include "components/planmodel/ZPDBSource.h"
 #include "customers/objects/DatenSchnellLeistung.h"
 #include "customers/objects/FrameGridLeistungen.h"
@@ -10,6 +11,7 @@
 #include "foundation/errors/MessageIds.h"
 #include "foundation/errors/ProgramMessages.h"
 #include "planning/appointments/DatenTerminChangeBasis.h"
+#include "planning/appointments/DialogDatumsfeld.h"
 #include "planning/appointments/TerminCodes.h"
 #include "planning/appointments/TerminEvidenzSeams.h"
 #include "platform/data/DataSet.h"
@@ -19,7 +21,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -105,20 +106,20 @@ TFOTerminChangeBasis::TFOTerminChangeBasis(QWidget* owner, const QString& name) 
     benenne(BtnSuchen, "BtnSuchen");
     LbPartei = new QLabel(QStringLiteral("Partei:"), this);
     EDPartei = box("EDPartei", true);
-    EDDatum = new QDateEdit(this);
+    // The program's date edit: a day that does not exist is named and stays for correcting, where a
+    // spin box's date moved to another day without a word.
+    EDDatum = new TZPDateEdit(this);
     benenne(EDDatum, "EDDatum");
-    EDDatum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    EDDatum->setCalendarPopup(true);
+    EDDatum->SetDefaultToday(false);
     LbStart = new QLabel(QStringLiteral("Start"), this);
     EDStart = box("EDStart", true);
     EDStart->addItems(Zeitliste());
     LbEnde = new QLabel(QStringLiteral("Ende"), this);
     EDEnde = box("EDEnde", true);
     EDEnde->addItems(Zeitliste());
-    EDEndDatum = new QDateEdit(this);
+    EDEndDatum = new TZPDateEdit(this);
     benenne(EDEndDatum, "EDEndDatum");
-    EDEndDatum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    EDEndDatum->setCalendarPopup(true);
+    EDEndDatum->SetDefaultToday(false);
     LbDauer = new QLabel(QStringLiteral("Dauer"), this);
     EDDauer = new QSpinBox(this);
     benenne(EDDauer, "EDDauer");
@@ -169,6 +170,8 @@ TFOTerminChangeBasis::TFOTerminChangeBasis(QWidget* owner, const QString& name) 
     RBEvidenzen->setVisible(FRGridEvidenzen != nullptr);
     BtnOK = new QPushButton(QStringLiteral("OK"), this);
     benenne(BtnOK, "BtnOK");
+    m_datumFeld = new DialogDatumsfeld(EDDatum, BtnOK);
+    m_endDatumFeld = new DialogDatumsfeld(EDEndDatum, BtnOK);
     BtnAbbruch = new QPushButton(QStringLiteral("Abbruch"), this);
     benenne(BtnAbbruch, "BtnAbbruch");
 
@@ -196,7 +199,10 @@ TFOTerminChangeBasis::TFOTerminChangeBasis(QWidget* owner, const QString& name) 
     datumZeile->addWidget(LbDauer);
     datumZeile->addWidget(EDDauer);
     datumZeile->addStretch(1);
-    felder->addWidget(beschriftung(QStringLiteral("Datum:")), zeile, 0);
+    QLabel* datum = beschriftung(QStringLiteral("Datum:"));
+    datum->setBuddy(EDDatum);
+    LbEnde->setBuddy(EDEndDatum);
+    felder->addWidget(datum, zeile, 0);
     felder->addLayout(datumZeile, zeile, 1);
     felder->addWidget(LbName2, zeile++, 3);
     auto* artZeile = new QHBoxLayout;
@@ -315,8 +321,8 @@ void TFOTerminChangeBasis::Zuruecksetzen()
     BtnSuchen->setEnabled(true);
     EDPartei->clear();
     EDPartei->setEditText(QString());
-    EDDatum->setDate(QDate::currentDate());
-    EDEndDatum->setDate(QDate::currentDate());
+    EDDatum->SetDate(QDate::currentDate());
+    EDEndDatum->SetDate(QDate::currentDate());
     SetZeit(EDStart, QTime(7, 0));
     SetZeit(EDEnde, QTime(7, 30));
     EDDauer->setValue(30);
@@ -393,13 +399,13 @@ bool TFOTerminChangeBasis::ZeitfensterSichtbar() const
 
 QDateTime TFOTerminChangeBasis::GetStart() const
 {
-    if (CBGanztags->isChecked()) return QDateTime(EDDatum->date(), QTime(0, 0));
-    return QDateTime(EDDatum->date(), Zeit(EDStart));
+    if (CBGanztags->isChecked()) return QDateTime(EDDatum->Date(), QTime(0, 0));
+    return QDateTime(EDDatum->Date(), Zeit(EDStart));
 }
 
 QDateTime TFOTerminChangeBasis::GetEnd() const
 {
-    if (CBGanztags->isChecked()) return QDateTime(EDEndDatum->date().addDays(1), QTime(0, 0));
+    if (CBGanztags->isChecked()) return QDateTime(EDEndDatum->Date().addDays(1), QTime(0, 0));
     return GetStart().addSecs(qint64(EDDauer->value()) * 60);
 }
 
@@ -540,8 +546,8 @@ void TFOTerminChangeBasis::NewForPlanner(TSPCustomSource* Source, const QString&
     m_planSource = Source;
     m_neu = true;
     m_laden = true;
-    EDDatum->setDate(Start.date());
-    EDEndDatum->setDate(Ende.date());
+    EDDatum->SetDate(Start.date());
+    EDEndDatum->SetDate(Ende.date());
     SetZeit(EDStart, Start.time() == QTime(0, 0) ? QTime(7, 0) : Start.time());
     EDDauer->setValue(30);
     LocateMitarbeiterName(Mitarbeiter);
@@ -562,8 +568,8 @@ void TFOTerminChangeBasis::LoadFromPlanItem(TZPPlanItem* Item)
     Zuruecksetzen();
     m_planItem = Item;
     m_laden = true;
-    EDDatum->setDate(Item->StartTime().date());
-    EDEndDatum->setDate(Item->EndTime().date());
+    EDDatum->SetDate(Item->StartTime().date());
+    EDEndDatum->SetDate(Item->EndTime().date());
     SetZeit(EDStart, Item->StartTime().time());
     EDDauer->setValue(int((Item->StartTime().msecsTo(Item->EndTime()) + 30000) / 60000));
     CBGanztags->setChecked(Item->AllDayEvent());
@@ -591,8 +597,8 @@ void TFOTerminChangeBasis::LoadFromDataSet(data::DataSet* DataSet)
     m_dataSet = DataSet;
     m_laden = true;
     const QDateTime datum = NamedValue(DataSet, "DATUM").toDateTime();
-    EDDatum->setDate(datum.date());
-    EDEndDatum->setDate(datum.date());
+    EDDatum->SetDate(datum.date());
+    EDEndDatum->SetDate(datum.date());
     EDDauer->setValue(NamedValue(DataSet, "ZEIT").toInt());
     const bool fenster = NamedValue(DataSet, "RICHTZEIT").toInt() != 0;
     if (fenster) {
@@ -626,6 +632,9 @@ void TFOTerminChangeBasis::LoadFromDataSet(data::DataSet* DataSet)
 int TFOTerminChangeBasis::SaveTermin()
 {
     TDMTerminChangeBasis* dm = Modul();
+    // A day the edit refused is never replaced by the one it held before.
+    if (!m_datumFeld->Pruefen(false)) return 0;
+    if (CBGanztags->isChecked() && !m_endDatumFeld->Pruefen(false)) return 0;
     const QVariant typ = KategorieID();
     // The checks come before anything is stored: a refusal keeps the savepoint and what the grids wrote.
     if (typ.toInt() == Termintyp::Kehrung && !tcfLeer(typ)) {
@@ -670,7 +679,7 @@ QVariant TFOTerminChangeBasis::SaveToDataSet()
     else
         ds->Edit();
     if (ZeitfensterSichtbar()) {
-        SetNamed(ds, "DATUM", QDateTime(EDDatum->date(), QTime(0, 0)));
+        SetNamed(ds, "DATUM", QDateTime(EDDatum->Date(), QTime(0, 0)));
         SetNamed(ds, "VONZEIT", tcfHHMM(Zeit(EDStart)));
         SetNamed(ds, "BISZEIT", tcfHHMM(Zeit(EDEnde)));
         SetNamed(ds, "RICHTZEIT", 1);

@@ -9,7 +9,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -17,10 +16,12 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QStackedWidget;
+class DialogDatumsfeld;
 class TDMTerminChangeBasis;
 class TFOSuche;
 class TFRGridLeistungen;
 class TSPCustomSource;
+class TZPDateEdit;
 class TZPPlanItem;
 class ITerminEvidenzenGrid;
 namespace data {
@@ -68,12 +69,12 @@ public:
     QPushButton* BtnSuchen = nullptr;
     QLabel* LbPartei = nullptr;
     QComboBox* EDPartei = nullptr;
-    QDateEdit* EDDatum = nullptr;
+    TZPDateEdit* EDDatum = nullptr;
     QLabel* LbStart = nullptr;
     QComboBox* EDStart = nullptr;
     QLabel* LbEnde = nullptr;
     QComboBox* EDEnde = nullptr;
-    QDateEdit* EDEndDatum = nullptr;
+    TZPDateEdit* EDEndDatum = nullptr;
     QLabel* LbDauer = nullptr;
     QSpinBox* EDDauer = nullptr;
     QCheckBox* CBGanztags = nullptr;
@@ -138,6 +139,9 @@ protected:
     TZPPlanItem* m_planItem = nullptr;
     TSPCustomSource* m_planSource = nullptr;
     QPointer<TFOSuche> m_suche;
+    // How the date edits were left: a refused day keeps the window open on it.
+    DialogDatumsfeld* m_datumFeld = nullptr;
+    DialogDatumsfeld* m_endDatumFeld = nullptr;
     QString m_objektGeladen;
     bool m_neu = false;
     bool m_laden = false;

@@ -451,15 +451,62 @@ void NumericField::SetDisplayFormat(const QString& format)
     PropertyChanged(false);
 }
 
+void NumericField::SetValueRange(double minValue, double maxValue)
+{
+    m_hasRange = true;
+    m_minValue = std::min(minValue, maxValue);
+    m_maxValue = std::max(minValue, maxValue);
+}
+
+QString NumericField::RangeText(double typeMin, double typeMax, int decimals) const
+{
+    const double lo = m_hasRange ? std::max(m_minValue, typeMin) : typeMin;
+    const double hi = m_hasRange ? std::min(m_maxValue, typeMax) : typeMax;
+    // A float column without a range of its own has none a clerk could use.
+    if (lo <= -std::numeric_limits<double>::max() || hi >= std::numeric_limits<double>::max()) return {};
+    const auto number = [decimals](double v) {
+        return decimals == 0 ? QString::number(qint64(v)) : FloatToStrNumber(v, decimals);
+    };
+    return QStringLiteral(". Der erlaubte Bereich ist %1 bis %2").arg(number(lo), number(hi));
+}
+
+void NumericField::RaiseNotANumber(const QString& text, const QString& kind, double typeMin, double typeMax,
+                                   int decimals) const
+{
+    // A date, letters or a sign typed into a number field are named whole, never read in part.
+    throw EDatabaseError(QStringLiteral("'%1' ist kein gültiger %2 für Feld '%3'").arg(text, kind, DisplayName()) +
+                         (m_hasRange ? RangeText(typeMin, typeMax, decimals) : QString()));
+}
+
+void NumericField::CheckRange(double value, const QString& typed, double typeMin, double typeMax,
+                              int decimals) const
+{
+    const double lo = m_hasRange ? std::max(m_minValue, typeMin) : typeMin;
+    const double hi = m_hasRange ? std::min(m_maxValue, typeMax) : typeMax;
+    if (std::isfinite(value) && value >= lo && value <= hi) return;
+    const QString shown = !typed.isEmpty() ? typed
+                          : decimals == 0 ? QString::number(qint64(value))
+                                          : FloatToStr(value);
+    throw EDatabaseError(QStringLiteral("%1 ist kein gültiger Wert für Feld '%2'").arg(shown, DisplayName()) +
+                         RangeText(typeMin, typeMax, decimals));
+}
+
 // ----------------------------------------------------------------------------------- IntegerField
 
 QVariant IntegerField::ToStorage(const QVariant& value) const
 {
+    const double lo = DataType() == FieldType::LargeInt   ? double(std::numeric_limits<qint64>::min())
+                      : DataType() == FieldType::SmallInt ? -32768.0
+                                                          : double(std::numeric_limits<int>::min());
+    const double hi = DataType() == FieldType::LargeInt   ? double(std::numeric_limits<qint64>::max())
+                      : DataType() == FieldType::SmallInt ? 32767.0
+                                                          : double(std::numeric_limits<int>::max());
     qint64 v = 0;
+    QString typed;
     if (value.typeId() == QMetaType::QString) {
-        const QString s = value.toString();
-        if (s.trimmed().isEmpty()) return {};
-        if (!TryStrToInt64(s, &v)) RaiseConversionError(s, QStringLiteral("Integerwert"));
+        typed = value.toString().trimmed();
+        if (typed.isEmpty()) return {};
+        if (!TryStrToInt64(typed, &v)) RaiseNotANumber(typed, QStringLiteral("Integerwert"), lo, hi, 0);
     } else if (value.typeId() == QMetaType::Bool) {
         v = value.toBool() ? 1 : 0;
     } else if (IsNumericValue(value)) {
@@ -469,18 +516,10 @@ QVariant IntegerField::ToStorage(const QVariant& value) const
         else
             v = roundEven(d);
     } else {
-        RaiseConversionError(VariantToText(value), QStringLiteral("Integerwert"));
+        RaiseNotANumber(VariantToText(value), QStringLiteral("Integerwert"), lo, hi, 0);
     }
+    CheckRange(double(v), typed.isEmpty() ? QString() : QString::number(v), lo, hi, 0);
     if (DataType() == FieldType::LargeInt) return QVariant(v);
-    const qint64 lo = DataType() == FieldType::SmallInt ? -32768 : std::numeric_limits<int>::min();
-    const qint64 hi = DataType() == FieldType::SmallInt ? 32767 : std::numeric_limits<int>::max();
-    if (v < lo || v > hi)
-        throw EDatabaseError(
-            QStringLiteral("%1 ist kein gültiger Wert für Feld '%2'. Der erlaubte Bereich ist %3 bis %4")
-                .arg(v)
-                .arg(DisplayName())
-                .arg(lo)
-                .arg(hi));
     return QVariant(int(v));
 }
 
@@ -562,30 +601,25 @@ void FloatField::SetCurrency(bool on)
 
 QVariant FloatField::ToStorage(const QVariant& value) const
 {
-    double d = 0;
-    QString typed;
-    if (value.typeId() == QMetaType::QString) {
-        typed = value.toString().trimmed();
-        if (typed.isEmpty()) return {};
-        if (!TryStrToFloat(typed, &d)) RaiseConversionError(typed, QStringLiteral("Gleitkommawert"));
-    } else if (IsNumericValue(value) || value.typeId() == QMetaType::Bool) {
-        d = ToDouble(value);
-    } else {
-        RaiseConversionError(VariantToText(value), QStringLiteral("Gleitkommawert"));
-    }
     // Amounts are computed as Currency: a larger one would be stored and later overflow every sum. An
     // exact decimal holds as many whole digits as its precision leaves beside its decimals.
     double limit = std::numeric_limits<double>::max();
     if (DataType() == FieldType::Currency) limit = kCurrencyLimit;
     if (DataType() == FieldType::BCD && m_precision > Size() && m_precision <= 18)
         limit = std::min(kCurrencyLimit, std::pow(10.0, m_precision - Size()) - std::pow(10.0, -Size()));
-    if (!std::isfinite(d) || std::fabs(d) > limit) {
-        const int decimals = DataType() == FieldType::BCD ? std::clamp(Size(), 0, 4) : 2;
-        throw EDatabaseError(
-            QStringLiteral("%1 ist kein gültiger Wert für Feld '%2'. Der erlaubte Bereich ist %3 bis %4")
-                .arg(typed.isEmpty() ? FloatToStr(d) : typed, DisplayName(),
-                     FloatToStrNumber(-limit, decimals), FloatToStrNumber(limit, decimals)));
+    const int decimals = DataType() == FieldType::BCD ? std::clamp(Size(), 0, 4) : 2;
+    double d = 0;
+    QString typed;
+    if (value.typeId() == QMetaType::QString) {
+        typed = value.toString().trimmed();
+        if (typed.isEmpty()) return {};
+        if (!TryStrToFloat(typed, &d)) RaiseNotANumber(typed, QStringLiteral("Gleitkommawert"), -limit, limit, decimals);
+    } else if (IsNumericValue(value) || value.typeId() == QMetaType::Bool) {
+        d = ToDouble(value);
+    } else {
+        RaiseNotANumber(VariantToText(value), QStringLiteral("Gleitkommawert"), -limit, limit, decimals);
     }
+    CheckRange(d, typed, -limit, limit, decimals);
     return d;
 }
 
@@ -877,6 +911,13 @@ std::unique_ptr<Field> CreateDefaultField(FieldType type)
     default:
         throw EDatabaseError(QStringLiteral("Feldtyp %1 wird nicht unterstützt").arg(typeText(type)));
     }
+}
+
+void SetValueRanges(DataSet& dataSet, std::initializer_list<ValueRange> ranges)
+{
+    for (const ValueRange& range : ranges)
+        if (auto* number = dynamic_cast<NumericField*>(dataSet.FindField(QString::fromLatin1(range.field))))
+            number->SetValueRange(range.minValue, range.maxValue);
 }
 
 } // namespace data

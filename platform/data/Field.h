@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 namespace data {
@@ -228,13 +229,30 @@ public:
     void SetDisplayFormat(const QString& format);
     const QString& EditFormat() const { return m_editFormat; }
     void SetEditFormat(const QString& format) { m_editFormat = format; }
+    // The values the field takes, as its window means them (a fee is never negative, a percentage
+    // lies between 0 and 100): a value outside is refused naming the field and this range. Without
+    // a range of its own the field takes what its column's type holds.
+    void SetValueRange(double minValue, double maxValue);
+    bool HasValueRange() const { return m_hasRange; }
+    double MinValue() const { return m_minValue; }
+    double MaxValue() const { return m_maxValue; }
 
 protected:
     explicit NumericField(FieldType type);
+    // Refuses a text that is no number, naming the field and, when it has one, its own range.
+    [[noreturn]] void RaiseNotANumber(const QString& text, const QString& kind, double typeMin, double typeMax,
+                                      int decimals) const;
+    // Refuses a value outside the field's own range, or outside [typeMin, typeMax] without one.
+    void CheckRange(double value, const QString& typed, double typeMin, double typeMax, int decimals) const;
 
 private:
+    QString RangeText(double typeMin, double typeMax, int decimals) const;
+
     QString m_displayFormat;
     QString m_editFormat;
+    bool m_hasRange = false;
+    double m_minValue = 0;
+    double m_maxValue = 0;
 };
 
 class IntegerField : public NumericField
@@ -387,5 +405,15 @@ public:
 
 // The class of field the data sets create for a column type by default.
 std::unique_ptr<Field> CreateDefaultField(FieldType type);
+
+// The ranges of the named number fields of an open data set (see NumericField::SetValueRange); a
+// data set creates its fields anew when it opens, so its after-open handler gives them.
+struct ValueRange
+{
+    const char* field;
+    double minValue;
+    double maxValue;
+};
+void SetValueRanges(DataSet& dataSet, std::initializer_list<ValueRange> ranges);
 
 } // namespace data

@@ -41,6 +41,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolButton>
+#include <algorithm>
 
 namespace tmf {
 
@@ -158,6 +159,8 @@ TMF::TMF(QWidget* parent) : QMainWindow(parent)
 
     buildMenus();
     buildToolBar();
+    // no data window yet
+    UpdateCommandStates();
     m_statusLine = new QStatusBar(this);
     m_statusLine->setObjectName(QStringLiteral("StatusLine"));
     m_statusLine->setSizeGripEnabled(false);
@@ -338,6 +341,7 @@ void TMF::AfterConstruction()
     RunStartBatch();
     if (TDM* dm = TDM::instance()) AddReportMenus(dm->MenuLists());
     RestoreSidePanels();
+    UpdateCommandStates();
 }
 
 bool TMF::RunStartBatch()
@@ -521,6 +525,8 @@ void TMF::windowDestroyed(QObject* Window)
     // The references to the window (active data window, object window, sort table) are guarded
     // pointers and clear themselves.
     m_windows.removeIf([Window](const QPointer<QWidget>& w) { return w.isNull() || w.data() == Window; });
+    // Once the window is wholly gone: while it is destroyed the guarded pointers may still see it.
+    QMetaObject::invokeMethod(this, [this] { UpdateCommandStates(); }, Qt::QueuedConnection);
 }
 
 // --- Active window and tool bar ---------------------------------------------------------------------
@@ -552,6 +558,7 @@ bool TMF::SetActiveWindow(QWidget* Window)
         m_sortTable->setProperty("MasterDataSet", QVariant::fromValue<QObject*>(master));
     }
     UpdateSaveButton();
+    UpdateCommandStates();
     CheckWindowMenuItem(Window);
     return true;
 }
@@ -578,7 +585,10 @@ TFOBasis* TMF::GetActiveDataWindow() const
 void TMF::UpdateToolBar()
 {
     TFOBasis* window = GetActiveDataWindow();
-    if (!window) return;
+    if (!window) {
+        UpdateCommandStates();
+        return;
+    }
     const TToolButtons shown = window->ToolButtons();
     const TToolButtons enabled = window->EnabledToolButtons();
     QToolButton* erledigungen = ToolButton(QStringLiteral("SBOpenErledigungen"));
@@ -595,6 +605,49 @@ void TMF::UpdateToolBar()
     if (erledigungen && erledigungenWasHidden && !erledigungen->isHidden())
         if (TDMHints* hints = TDMHints::instance()) hints->ShowTip(6, erledigungen);
     UpdateSaveButton();
+    UpdateCommandStates();
+}
+
+namespace {
+
+// The module of the data window that "Word Version" asks.
+bool answersWordVersion(TFOBasis* window)
+{
+    TWindowModule* module = window ? window->GetDataModule() : nullptr;
+    return module && module->inherits("TDMObjektEingabe");
+}
+
+} // namespace
+
+void TMF::UpdateCommandStates()
+{
+    TFOBasis* window = GetActiveDataWindow();
+    if (!window) {
+        // Without a data window its buttons have nothing to act on: they would look ready and do
+        // nothing. The buttons of the side windows need the object window or a data window alike.
+        QStringList buttons{QStringLiteral("SBAnlage")};
+        for (const tmf::BitRow& row : tmf::BitRows()) buttons << u8(row.Button);
+        for (const tmf::SidePanelRow& row : tmf::SidePanels())
+            if (row.Button) buttons << u8(row.Button);
+        for (const QString& name : buttons)
+            if (QToolButton* button = ToolButton(name)) button->setEnabled(false);
+    }
+    // The side windows' buttons outside the data window's sets act on it, or open a side window of the
+    // object window.
+    for (const tmf::SidePanelRow& row : tmf::SidePanels()) {
+        if (!row.Button || qstrcmp(row.Button, "SBAnlage") == 0) continue;
+        const bool inSets = std::any_of(tmf::BitRows().begin(), tmf::BitRows().end(),
+                                        [&row](const tmf::BitRow& bit) { return qstrcmp(bit.Button, row.Button) == 0; });
+        if (inSets) continue;
+        if (QToolButton* button = ToolButton(u8(row.Button)))
+            button->setEnabled(row.Opens ? !m_objectWindow.isNull() : window != nullptr);
+    }
+    TWindowModule* module = window ? window->GetDataModule() : nullptr;
+    const bool sortable = m_sortTable || (module && module->GetMasterDataSet());
+    if (QAction* item = MenuItem(QStringLiteral("MENSuchTab"))) item->setEnabled(sortable);
+    if (!window)
+        if (QToolButton* button = ToolButton(QStringLiteral("SBSuchTab"))) button->setEnabled(sortable);
+    if (QAction* item = MenuItem(QStringLiteral("MENWordVersion"))) item->setEnabled(answersWordVersion(window));
 }
 
 void TMF::UpdateSaveButton()
@@ -722,7 +775,7 @@ void TMF::itemClicked(QObject* Sender)
         QObject* module = window ? window->GetDataModule() : nullptr;
         QString version;
         // The property input module answers through its word-processor automation.
-        if (module && module->inherits("TDMObjektEingabe") &&
+        if (answersWordVersion(window) &&
             QMetaObject::invokeMethod(module, "WordVersion", Q_RETURN_ARG(QString, version)))
             MessageDlg(QStringLiteral("Verwendete Word-Version: ") + version, TMsgDlgType::Information, mbOK);
     } else {
@@ -812,6 +865,7 @@ void TMF::toggleSortTable()
 {
     if (m_sortTable) {
         m_sortTable->close();
+        UpdateCommandStates();
         return;
     }
     TFOBasis* window = GetActiveDataWindow();
@@ -825,9 +879,12 @@ void TMF::toggleSortTable()
     QWidget* table = CreateWindowOfClass(QStringLiteral("TLISuchtabelle"), this);
     if (!table) return;
     m_sortTable = table;
+    connect(table, &QObject::destroyed, this,
+            [this] { QMetaObject::invokeMethod(this, [this] { UpdateCommandStates(); }, Qt::QueuedConnection); });
     // The sort table reads the data set it sorts from this property.
     table->setProperty("MasterDataSet", QVariant::fromValue<QObject*>(master));
     table->show();
+    UpdateCommandStates();
 }
 
 // --- Companion programs -----------------------------------------------------------------------------

@@ -67,6 +67,10 @@ public:
     TFOBasis* GetActiveDataWindow() const;
     void UpdateToolBar();
     void UpdateSaveButton();
+    // Enables what acts on a data window only while it can act: the data window's buttons while one
+    // is open, "Sortiertabelle anzeigen" while the sort table is open or the data window has a master
+    // list, "Word Version" while the data window's module answers it.
+    void UpdateCommandStates();
 
     // Side panels of the object window: Which is a message id of the "&Anzeige" table, 0 for all
     // checked items.

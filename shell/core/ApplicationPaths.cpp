@@ -355,10 +355,10 @@ QString GetCompanionProgramFolder()
 QString ProgramFileIn(const QString& folder, const QString& exeName)
 {
     const QString file = folder + exeName;
-    if (!QFileInfo::exists(file) && exeName.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive) &&
-        QFileInfo::exists(folder + exeName.chopped(4)))
-        return folder + exeName.chopped(4);
-    return file;
+    if (QFileInfo::exists(file) || !exeName.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive)) return file;
+    // A program that is not there is named as it would be installed here, without the Windows
+    // ending: the message about it names a file the user can look for.
+    return folder + exeName.chopped(4);
 }
 
 QString ApplicationProgramFile(const QString& exeName)

@@ -70,8 +70,8 @@ int GetConfiguredPreisMask();
 bool StartCompanionProgram(const QString& exeName, const QString& parameters);
 // The companion folder: a sibling "Zusatzprogramme" of the application folder.
 QString GetCompanionProgramFolder();
-// The file of a program in a folder under its Windows name; on Linux the file may lack the ".exe", and
-// the name without it is taken when only that exists.
+// The file of a program in a folder under its Windows name when a file of that name is there, else
+// under the name without ".exe" (the program's name on Linux, also when it is missing).
 QString ProgramFileIn(const QString& folder, const QString& exeName);
 // The same in the application folder.
 QString ApplicationProgramFile(const QString& exeName);

@@ -197,6 +197,9 @@ void TFOVater::setVisible(bool visible)
         }
         // Before the first show: the window takes its size and its minimum from what it shows now.
         remeasureLayouts(this);
+        // Content larger than the screen scrolls in a window that fits the screen with the frame the
+        // window manager draws.
+        if (ScrollWhenLargerThanScreen(this, frameReserve())) remeasureLayouts(this);
     }
     QWidget::setVisible(visible);
 }
@@ -208,8 +211,12 @@ void TFOVater::showEvent(QShowEvent* event)
         // A window that neither its stored placement nor its code has sized takes the size its
         // content asks for. Qt's own first size keeps a window within two thirds of the screen, which
         // cuts a wide form; this one is bounded by the whole screen.
-        if (!RestorePlacement()) {
-            if (!testAttribute(Qt::WA_Resized)) resize(DefaultSize());
+        const bool restored = RestorePlacement();
+        if (!restored && !testAttribute(Qt::WA_Resized)) resize(DefaultSize());
+        // A size its code or a larger screen gave it shrinks to this screen, as far as its content lets
+        // it (content larger than the screen scrolls).
+        FitIntoScreen(this, frameReserve());
+        if (!restored) {
             // A window that serves another one opens beside it instead of where the window system
             // puts a new window, which may be over the record it is for.
             // Any other window opens below the main window's menu and tool bar, which stay in reach.
@@ -237,6 +244,14 @@ void TFOVater::showEvent(QShowEvent* event)
     const QList<QPointer<QWidget>> companions = companionsWaiting().take(this);
     for (const QPointer<QWidget>& companion : companions)
         if (companion) companion->show();
+}
+
+QSize TFOVater::frameReserve() const
+{
+    // the frame the window manager draws, a guess of it where none is known yet
+    const QMargins frame = FrameMargins(this);
+    if (frame.isNull()) return kFrameReserve;
+    return QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
 }
 
 QSize TFOVater::DefaultSize() const

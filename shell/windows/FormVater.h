@@ -92,6 +92,8 @@ protected:
 
 private:
     TZPAppStorage* formStorage() const;
+    // The room the window manager's frame takes around the window.
+    QSize frameReserve() const;
 
     TZPFormStorage* m_formStorage = nullptr;
     QPointer<QWidget> m_anchor;

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <QWidget>
 
 #include <string>
@@ -128,7 +129,10 @@ QString TDMHints::BalloonText() const
 void TDMHints::showBalloon(const QString& text, QWidget* control, int milliseconds)
 {
     if (!m_balloon) {
-        auto* frame = new QFrame(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
+        // A tool window of the program's window, not a tooltip: a tooltip window stands above every
+        // program's windows, while the tip belongs to the control of this program it points at.
+        auto* frame = new QFrame(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+        frame->setAttribute(Qt::WA_ShowWithoutActivating);
         frame->setObjectName(QStringLiteral("BalloonHint"));
         frame->setFrameShape(QFrame::Box);
         frame->setAutoFillBackground(true);
@@ -162,6 +166,10 @@ void TDMHints::showBalloon(const QString& text, QWidget* control, int millisecon
     for (QObject* former : formers)
         if (dynamic_cast<BalloonFollower*>(former)) delete former;
     if (control) new BalloonFollower(m_balloon, control);
+    // Kept above the window of its control only, as a dialog of that window is.
+    m_balloon->winId();
+    if (QWindow* balloon = m_balloon->windowHandle())
+        balloon->setTransientParent(control ? control->window()->windowHandle() : nullptr);
     m_balloon->show();
     m_balloon->raise();
     m_hideTimer->start(milliseconds);

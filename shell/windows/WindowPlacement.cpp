@@ -5,7 +5,11 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QRect>
+#include <QLayout>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
 
@@ -286,4 +290,75 @@ void PlaceAgainWhenFramed(QWidget* Window)
     if (!Window || !Window->windowHandle() || !currentFrameMargins(Window).isNull()) return;
     auto* watch = new FrameWatch(Window, FrameGeometry(Window), FrameMargins(Window));
     Window->windowHandle()->installEventFilter(watch);
+}
+
+namespace {
+
+// The scroll area of a window's whole content asks for the content's size (and the room of its bars),
+// not for Qt's default of a few dozen lines: the window's first size then fills the screen where the
+// content needs it.
+// Its least size is the content's as far as the screen has room: the window does not shrink below what
+// the screen can show (a window beside it then goes below it), nor grows beyond the screen.
+class WindowContentArea : public QScrollArea
+{
+public:
+    WindowContentArea(QWidget* parent, const QSize& room) : QScrollArea(parent), m_room(room) {}
+
+    QSize sizeHint() const override
+    {
+        if (!widget()) return QScrollArea::sizeHint();
+        return widget()->sizeHint().expandedTo(widget()->minimumSizeHint()) + bars();
+    }
+    QSize minimumSizeHint() const override
+    {
+        if (!widget()) return QScrollArea::minimumSizeHint();
+        return (widget()->minimumSizeHint() + bars()).boundedTo(m_room);
+    }
+
+private:
+    QSize bars() const
+    {
+        return QSize(verticalScrollBar()->sizeHint().width(), horizontalScrollBar()->sizeHint().height());
+    }
+
+    QSize m_room;
+};
+
+} // namespace
+
+bool ScrollWhenLargerThanScreen(QWidget* Window, const QSize& Reserve)
+{
+    QLayout* content = Window ? Window->layout() : nullptr;
+    const QScreen* screen = Window ? screenOf(Window) : nullptr;
+    if (!content || !screen || Window->findChild<QScrollArea*>(QStringLiteral("Fensterinhalt"),
+                                                               Qt::FindDirectChildrenOnly))
+        return false;
+    const QSize room = screen->availableGeometry().size() - Reserve;
+    const QSize need = content->totalMinimumSize();
+    if (need.width() <= room.width() && need.height() <= room.height()) return false;
+    auto* area = new WindowContentArea(Window, room);
+    area->setObjectName(QStringLiteral("Fensterinhalt"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    auto* inner = new QWidget;
+    inner->setObjectName(QStringLiteral("FensterinhaltFlaeche"));
+    // The layout moves first: a control leaving a widget would leave that widget's layout too. The
+    // controls then keep their order, their own visibility and their places in the layout.
+    inner->setLayout(content);
+    for (QWidget* child : Window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child != area && !child->isWindow()) child->setParent(inner);
+    area->setWidget(inner);
+    auto* frame = new QVBoxLayout(Window);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->addWidget(area);
+    return true;
+}
+
+void FitIntoScreen(QWidget* Window, const QSize& Reserve)
+{
+    const QScreen* screen = Window ? screenOf(Window) : nullptr;
+    if (!screen) return;
+    const QSize room = screen->availableGeometry().size() - Reserve;
+    if (Window->width() <= room.width() && Window->height() <= room.height()) return;
+    Window->resize(Window->size().boundedTo(room).expandedTo(Window->minimumSize()));
 }

@@ -3,6 +3,7 @@
 #include <QMargins>
 
 class QRect;
+class QSize;
 class QScreen;
 class QWidget;
 
@@ -55,3 +56,11 @@ void PlaceFrameAboveScreenBottom(QWidget* Window);
 // frame is known and differs, the frame goes where the placement meant it, made lower where the screen
 // leaves too little room, with the whole frame on the screen.
 void PlaceAgainWhenFramed(QWidget* Window);
+
+// A window whose content needs more room than its screen's free area has (less Reserve for the frame)
+// shows its content in a scroll area, so that the window fits the screen and every control can be
+// scrolled to; the content's layout and controls move into it unchanged. True when it did.
+bool ScrollWhenLargerThanScreen(QWidget* Window, const QSize& Reserve);
+// Makes a window larger than its screen's free area (less Reserve for the frame) smaller, down to its
+// minimum.
+void FitIntoScreen(QWidget* Window, const QSize& Reserve);

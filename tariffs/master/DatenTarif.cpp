@@ -113,6 +113,16 @@ TDMTarif::TDMTarif(QObject* owner) : TDMMasterPerson(owner)
     SetTarifSpalten(TarifSpalten());
     TAMaster->SetDeleteSQL(QStringLiteral("DELETE FROM TARIF WHERE TARIFNR = :OLD_TARIFNR"));
     TAMaster->BeforePost = [this](data::DataSet& ds) { TAMasterBeforePost(ds); };
+    TAMaster->AfterOpen = [this](data::DataSet& ds) {
+        // The times are minutes of work and never negative; a service repeats every 0 to 30 years,
+        // as the service's own check has it.
+        data::SetValueRanges(ds, {{"HAUPTZEIT", 0, 9999},
+                                  {"NEBENZEIT", 0, 9999},
+                                  {"SONDERZEIT", 0, 9999},
+                                  {"SCHMUTZARBEIT", 0, 9999},
+                                  {"JAHRESMODUS", 0, 30}});
+        TAMasterAfterOpen(ds);
+    };
 
     TAEingabe->SetSelectSQL(QStringLiteral("SELECT * FROM EINGABE WHERE TYP IN (40, 50) ORDER BY WERT"));
 

@@ -352,6 +352,8 @@ void TFOTarif::buildTarifstamm()
     schema->addSpacing(12);
     schema->addWidget(new QLabel(QStringLiteral("Alle"), org));
     QWidget* jahresmodus = AddDBEdit(org, nullptr, QString(), "JAHRESMODUS");
+    // The edit stands between "Alle" and "Jahre"; its messages name it by both.
+    jahresmodus->setAccessibleName(QStringLiteral("Alle … Jahre"));
     jahresmodus->setMaximumWidth(jahresmodus->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 16);
     schema->addWidget(jahresmodus);
     schema->addWidget(new QLabel(QStringLiteral("Jahre"), org));

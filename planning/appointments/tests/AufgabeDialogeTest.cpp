@@ -385,9 +385,12 @@ TEST_F(NeueAufgabe, ExecuteInsertsOnOkOnly)
     EXPECT_EQ(NamedValue(aufgaben, "FAELLIGBIS").toDate(), QDate(2024, 10, 1));
 }
 
-// What the date edit says of a day that does not exist, as the year is typed and as it is left.
-QString gibtEsNicht(const char* Tag)
+// What the date edit says of a day that does not exist, as the year is typed and as it is left; an edit
+// with a label of its own names it.
+QString gibtEsNicht(const char* Tag, const char* Feld = nullptr)
 {
+    if (Feld)
+        return s("Den %1 gibt es nicht. Bitte geben Sie in Feld '%2' ein gültiges Datum ein.").arg(s(Tag), s(Feld));
     return s("Den %1 gibt es nicht. Bitte geben Sie ein gültiges Datum ein.").arg(s(Tag));
 }
 
@@ -648,7 +651,8 @@ TEST_F(ArbeitEintragenImObjekt, ARefusedOrEmptyDayIsNotEnteredAndTheDialogStaysO
     dm->ArbeitEintragen(5);
     dm->Save();
     EXPECT_TRUE(offen);
-    EXPECT_EQ(meldungen, (QStringList{gibtEsNicht("31.04.2024"), gibtEsNicht("31.04.2024")}));
+    EXPECT_EQ(meldungen, (QStringList{gibtEsNicht("31.04.2024", "Arbeit erledigt am"),
+                                      gibtEsNicht("31.04.2024", "Arbeit erledigt am")}));
     EXPECT_EQ(kehrtag(), QString());
 
     // An emptied date is no day of work either; the day typed then is entered.

@@ -3,6 +3,7 @@
 // the order page, and the screen size.
 #include "planning/appointments/tests/TerminChangeTestdaten.h"
 
+#include "components/edits/ZPDateEdit.h"
 #include "database/testing/ModuleDatabaseTest.h"
 #include "foundation/data/NamedFields.h"
 #include "foundation/data/ZPDataSet.h"
@@ -105,7 +106,7 @@ TEST_F(ObjektTermine, ANewAppointmentOfTheEditorIsStoredAndTheListStandsOnIt)
         EXPECT_FALSE(editor->BtnSuchen->isVisibleTo(editor));
         editor->EDKategorie->setCurrentIndex(editor->EDKategorie->findText(s("Besprechung")));
         editor->EDMitarbeiter->setCurrentIndex(editor->EDMitarbeiter->findText(s("Anna Huber")));
-        editor->EDDatum->setDate(QDate(2024, 8, 20));
+        editor->EDDatum->SetDate(QDate(2024, 8, 20));
         editor->EDStart->setEditText(s("10:30"));
         editor->EDBezeichnung->setEditText(s("Termin im August"));
         editor->EDErinnerung->setCurrentText(s("1 Tag"));

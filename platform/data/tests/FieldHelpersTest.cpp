@@ -102,6 +102,35 @@ TEST(FieldHelpers, MessagesNameTheFieldByLabelThenControlCaptionThenColumn)
     EXPECT_EQ(kennung->DisplayName(), QStringLiteral("KENNUNG"));
 }
 
+// A value given to a field of the table and the message that refuses it (empty: it is stored); a
+// refused value leaves the field as it was.
+struct ValueCase
+{
+    const char* field;
+    QVariant value;
+    QString message;
+};
+
+template <std::size_t N> void expectRefusals(MemTable& t, const ValueCase (&faelle)[N])
+{
+    for (const auto& f : faelle) {
+        Field* field = t.FieldByName(QString::fromLatin1(f.field));
+        const QVariant before = field->Value();
+        t.Edit();
+        QString message;
+        try {
+            field->SetValue(f.value);
+        } catch (const std::exception& e) {
+            message = QString::fromUtf8(e.what());
+        }
+        EXPECT_EQ(message, f.message) << f.field << " " << f.value.toString().toStdString();
+        if (!f.message.isEmpty()) {
+            EXPECT_EQ(field->Value(), before) << f.field;
+        }
+        t.Cancel();
+    }
+}
+
 // A number outside what its field holds is refused with the field's name and the range; nothing is
 // stored. Amounts hold what the program's money arithmetic holds, exact decimals what their precision
 // leaves beside the decimals.
@@ -119,12 +148,7 @@ TEST(FieldHelpers, NumbersOutsideTheirFieldsRangeAreRefused)
     preis->SetPrecision(9);
     const QString geld =
         QStringLiteral("Der erlaubte Bereich ist -922.337.203.685.477,00 bis 922.337.203.685.477,00");
-    const struct
-    {
-        const char* field;
-        QVariant value;
-        QString message; // empty: stored
-    } faelle[] = {
+    const ValueCase faelle[] = {
         {"BETRAG", QStringLiteral("99999999999999999999"),
          QStringLiteral("99999999999999999999 ist kein gültiger Wert für Feld 'Bruttopauschale'. ") + geld},
         {"BETRAG", QStringLiteral("922337203685477"), {}},
@@ -138,22 +162,41 @@ TEST(FieldHelpers, NumbersOutsideTheirFieldsRangeAreRefused)
          QStringLiteral("10000000 ist kein gültiger Wert für Feld 'PREIS'. Der erlaubte Bereich ist "
                         "-9.999.999,99 bis 9.999.999,99")},
     };
-    for (const auto& f : faelle) {
-        Field* field = t.FieldByName(QString::fromLatin1(f.field));
-        const QVariant before = field->Value();
-        t.Edit();
-        QString message;
-        try {
-            field->SetValue(f.value);
-        } catch (const std::exception& e) {
-            message = QString::fromUtf8(e.what());
-        }
-        EXPECT_EQ(message, f.message) << f.field << " " << f.value.toString().toStdString();
-        if (!f.message.isEmpty()) {
-            EXPECT_EQ(field->Value(), before) << f.field;
-        }
-        t.Cancel();
-    }
+    expectRefusals(t, faelle);
+}
+
+// A field with a range of its own refuses what lies outside it, and a text that is no number, naming
+// its label and that range; a date typed into it is no number of thousands. Nothing is stored.
+TEST(FieldHelpers, AFieldsOwnRangeIsNamedWithEveryRefusal)
+{
+    MemTable t;
+    t.FieldDefs().Add(QStringLiteral("AKONTO"), FieldType::Currency);
+    t.FieldDefs().Add(QStringLiteral("SPESEN"), FieldType::Currency);
+    t.FieldDefs().Add(QStringLiteral("JAHRE"), FieldType::SmallInt);
+    t.CreateDataSet();
+    t.AppendRecord({10.0, 5.0, 1});
+    SetValueRanges(t, {{"AKONTO", -9999999.99, 9999999.99}, {"SPESEN", 0, 9999.99}, {"JAHRE", 0, 30}});
+    t.FieldByName(QStringLiteral("AKONTO"))->SetControlLabel([] { return QStringLiteral("Saldo aus Vorpr."); });
+    t.FieldByName(QStringLiteral("SPESEN"))->SetControlLabel([] { return QStringLiteral("Mahnspesen"); });
+    t.FieldByName(QStringLiteral("JAHRE"))->SetControlLabel([] { return QStringLiteral("Alle … Jahre"); });
+    const QString saldo = QStringLiteral(" für Feld 'Saldo aus Vorpr.'. Der erlaubte Bereich ist -9.999.999,99 bis "
+                                         "9.999.999,99");
+    const QString spesen = QStringLiteral(" für Feld 'Mahnspesen'. Der erlaubte Bereich ist 0,00 bis 9.999,99");
+    const QString jahre = QStringLiteral(" für Feld 'Alle … Jahre'. Der erlaubte Bereich ist 0 bis 30");
+    const ValueCase faelle[] = {
+        {"AKONTO", QStringLiteral("31.02.2026"), QStringLiteral("'31.02.2026' ist kein gültiger Gleitkommawert") + saldo},
+        {"AKONTO", QStringLiteral("31.022.026"), QStringLiteral("31.022.026 ist kein gültiger Wert") + saldo},
+        {"AKONTO", QStringLiteral("-1.234,50"), {}},
+        {"SPESEN", QStringLiteral("-5"), QStringLiteral("-5 ist kein gültiger Wert") + spesen},
+        {"SPESEN", QStringLiteral("abc"), QStringLiteral("'abc' ist kein gültiger Gleitkommawert") + spesen},
+        {"SPESEN", -0.01, QStringLiteral("-0,01 ist kein gültiger Wert") + spesen},
+        {"SPESEN", QStringLiteral("12,50"), {}},
+        {"JAHRE", QStringLiteral("-3"), QStringLiteral("-3 ist kein gültiger Wert") + jahre},
+        {"JAHRE", QStringLiteral("31"), QStringLiteral("31 ist kein gültiger Wert") + jahre},
+        {"JAHRE", QStringLiteral("drei"), QStringLiteral("'drei' ist kein gültiger Integerwert") + jahre},
+        {"JAHRE", QStringLiteral("30"), {}},
+    };
+    expectRefusals(t, faelle);
 }
 
 } // namespace

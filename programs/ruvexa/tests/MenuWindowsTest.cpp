@@ -95,6 +95,8 @@ QList<QWidget*> shownWindows()
         if (!w->isVisible() || qobject_cast<QMenu*>(w)) continue;
         const Qt::WindowType type = w->windowType();
         if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen) continue;
+        // the tip balloon is a tool window of the program's window, still a tip
+        if (w->objectName() == QLatin1String("BalloonHint")) continue;
         list << w;
     }
     return list;

@@ -525,6 +525,45 @@ TEST_F(MainWindowTest, ToolBarFollowsTheActiveDataWindowsSets)
     EXPECT_EQ(mf->SmsWindow(), sms);
 }
 
+// What acts on a data window is enabled only while it can act: with no data window the data window's
+// buttons, "Sortiertabelle anzeigen" and "Word Version" are disabled; a data window enables its buttons
+// and the sort table; when it goes they are disabled again. The buttons that open windows stay enabled.
+TEST_F(MainWindowTest, WhatActsOnADataWindowIsEnabledOnlyWhileOneIsOpen)
+{
+    const QStringList dataButtons{QStringLiteral("SBNeu"),        QStringLiteral("SBLosch"),
+                                  QStringLiteral("SBNeueZeile"),  QStringLiteral("SBDeleteZeile"),
+                                  QStringLiteral("SBPrior"),      QStringLiteral("SBNext"),
+                                  QStringLiteral("SBCancel"),     QStringLiteral("SBSave"),
+                                  QStringLiteral("SBSearch"),     QStringLiteral("SBTermine"),
+                                  QStringLiteral("BtnHistory"),   QStringLiteral("SBAnlage")};
+    const auto enabledNow = [&] {
+        QStringList enabled;
+        for (const QString& name : dataButtons)
+            if (QToolButton* b = mf->ToolButton(name); b && b->isEnabled()) enabled << name;
+        for (const char* item : {"MENSuchTab", "MENWordVersion"})
+            if (mf->MenuItem(QString::fromLatin1(item))->isEnabled()) enabled << QString::fromLatin1(item);
+        return enabled;
+    };
+    EXPECT_EQ(enabledNow(), QStringList());
+    for (const char* opens : {"SBKunde", "SBObjekt", "SBTarif"})
+        if (QToolButton* b = mf->ToolButton(QString::fromLatin1(opens))) EXPECT_TRUE(b->isEnabled()) << opens;
+
+    auto* kunde = static_cast<TFOBasis*>(open("MENKunde", "TFOKunde"));
+    ASSERT_TRUE(kunde);
+    kunde->SetToolButtons(ToolButton(tbNavigate) | ToolButton(tbNew) | ToolButton(tbDelete));
+    kunde->SetEnabledToolButtons(ToolButton(tbNavigate) | ToolButton(tbNew) | ToolButton(tbDelete));
+    activate(kunde);
+    // its sets' buttons, the side windows' buttons that act on it, and the sort table of its list
+    EXPECT_EQ(enabledNow(), (QStringList{QStringLiteral("SBNeu"), QStringLiteral("SBLosch"),
+                                         QStringLiteral("SBPrior"), QStringLiteral("SBNext"),
+                                         QStringLiteral("SBTermine"), QStringLiteral("BtnHistory"),
+                                         QStringLiteral("MENSuchTab")}));
+
+    delete kunde;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(enabledNow(), QStringList());
+}
+
 TEST_F(MainWindowTest, ReportOptionsRenameTheirMenuItems)
 {
     struct

@@ -34,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -120,6 +121,24 @@ TEST_F(SmallWindowsTest, TipShowsOnItsFirstFiveOccasionsAndNeverAgain)
     EXPECT_EQ(Registry::readInteger(RegistryRoot::CurrentUser, "Software\\Ruvexa\\Hints", "4", -1), 5);
     // Another tip keeps its own count.
     EXPECT_TRUE(hints.MayShowTip(6));
+}
+
+// The tip stands over the window of its control, not over other programs' windows: a tool window
+// that window carries, never a tooltip or stay-on-top window of the whole desktop.
+TEST_F(SmallWindowsTest, TheTipBelongsToTheWindowOfItsControl)
+{
+    TDMHints hints;
+    QWidget window;
+    auto* control = new QPushButton(QStringLiteral("Verlauf"), &window);
+    window.show();
+    hints.ShowTip(4, control);
+    QWidget* balloon = hints.BalloonHint();
+    ASSERT_NE(balloon, nullptr);
+    ASSERT_TRUE(balloon->isVisible());
+    EXPECT_EQ(balloon->windowType(), Qt::Tool);
+    EXPECT_FALSE(balloon->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    ASSERT_NE(balloon->windowHandle(), nullptr);
+    EXPECT_EQ(balloon->windowHandle()->transientParent(), window.windowHandle());
 }
 
 TEST_F(SmallWindowsTest, RegistryErrorSuppressesTheTip)

@@ -343,6 +343,22 @@ TEST_F(ApplicationPathsTest, CompanionProgramsStartWithTheirArgumentOrOfferTheDo
     EXPECT_TRUE(messages.isEmpty());
 }
 
+// A program is found under its Windows name or its name here; a missing one is named as it would be
+// installed here, so that its message names no Windows file in a Linux folder.
+TEST_F(ApplicationPathsTest, AProgramIsNamedAsItIsOrWouldBeInstalledHere)
+{
+    const QString programs = folder("prog/Zusatzprogramme");
+    for (const char* name : {"Blankora", "Altora.exe"}) {
+        QFile file(programs + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(ProgramFileIn(programs, "Blankora.exe"), programs + "Blankora");
+    EXPECT_EQ(ProgramFileIn(programs, "Altora.exe"), programs + "Altora.exe");
+    EXPECT_EQ(ProgramFileIn(programs, "Fegora.exe"), programs + "Fegora");
+    EXPECT_EQ(ProgramFileIn(programs, "Fegora"), programs + "Fegora");
+    EXPECT_EQ(ProgramFileIn(programs, "Setup.msi"), programs + "Setup.msi");
+}
+
 TEST_F(ApplicationPathsTest, DownloadQuestionAsksWithGermanButtons)
 {
     ASSERT_TRUE(UseGermanQtTexts());
