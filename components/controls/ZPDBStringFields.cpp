@@ -8,6 +8,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/GermanFormat.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -313,12 +314,55 @@ QString formRowCaption(const QLayout* layout, const QWidget* control)
             break;
         }
     }
+    if (const auto* row = qobject_cast<const QBoxLayout*>(layout);
+        row && (row->direction() == QBoxLayout::LeftToRight || row->direction() == QBoxLayout::RightToLeft)) {
+        // A row of caption and control: the label just before the control, not one behind another
+        // control of the row.
+        for (int i = 0; i < row->count(); ++i) {
+            QLayoutItem* item = row->itemAt(i);
+            const bool holds =
+                item->widget() == control || (item->layout() && layoutHolds(item->layout(), control));
+            if (!holds) continue;
+            for (int before = i - 1; before >= 0; --before) {
+                const QWidget* cell = row->itemAt(before)->widget();
+                if (!cell) continue; // a spacing or stretch between caption and control
+                const auto* text = qobject_cast<const QLabel*>(cell);
+                return text ? captionText(text->text()) : QString();
+            }
+            break;
+        }
+    }
     for (int i = 0; i < layout->count(); ++i)
         if (const QLayout* inner = layout->itemAt(i)->layout()) {
             const QString caption = formRowCaption(inner, control);
             if (!caption.isEmpty()) return caption;
         }
     return {};
+}
+
+// A control placed at its position without a layout: the label of the same parent nearest to its left
+// on its line (the label's height overlaps the control's middle).
+QString placedCaption(const QWidget* parent, const QWidget* control)
+{
+    const QRect place = control->geometry();
+    const QLabel* nearest = nullptr;
+    for (const QLabel* label : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        const QRect at = label->geometry();
+        if (at.right() > place.left() || at.top() > place.center().y() || at.bottom() < place.center().y())
+            continue;
+        if (!nearest || at.right() > nearest->geometry().right()) nearest = label;
+    }
+    if (!nearest) return {};
+    // a label with another control between it and this one captions that control
+    const int from = nearest->geometry().right();
+    for (const QWidget* other : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (other == control || other == nearest || qobject_cast<const QLabel*>(other)) continue;
+        const QRect at = other->geometry();
+        if (at.left() > from && at.right() < place.left() && at.top() <= place.center().y() &&
+            at.bottom() >= place.center().y())
+            return {};
+    }
+    return captionText(nearest->text());
 }
 
 } // namespace
@@ -329,8 +373,13 @@ QString ControlCaption(const QWidget* control)
     if (const QWidget* parent = control->parentWidget()) {
         for (const QLabel* label : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
             if (label->buddy() == control) return captionText(label->text());
-        if (const QLayout* layout = parent->layout()) {
+        const QLayout* layout = parent->layout();
+        if (layout) {
             const QString caption = formRowCaption(layout, control);
+            if (!caption.isEmpty()) return caption;
+        }
+        if ((!layout || !layoutHolds(layout, control)) && !qobject_cast<const QCheckBox*>(control)) {
+            const QString caption = placedCaption(parent, control);
             if (!caption.isEmpty()) return caption;
         }
     }

@@ -14,6 +14,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <functional>
@@ -802,6 +803,80 @@ TEST_F(BoundEditTest, AGridCellsRefusalNamesTheColumnTitle)
     table.Cancel();
     EXPECT_EQ(F("BETRAG")->AsFloat(), 1234.5);
     EXPECT_EQ(F("CENT")->AsInteger(), 1250);
+}
+
+// A caption in a row beside its control or placed left of it without a layout names the field too:
+// a too long text typed there is refused by the caption, not by the column.
+TEST_F(BoundEditTest, MessagesNameTheFieldByTheCaptionBesideItsControl)
+{
+    auto* form = window.Add<QWidget>();
+    form->setMinimumSize(400, 120);
+    auto* inZeile = new TZPDBEdit(form);
+    inZeile->SetDataSource(&source);
+    inZeile->SetDataField(QStringLiteral("NAME"));
+    auto* zeile = new QHBoxLayout(form);
+    zeile->addWidget(new QLabel(QStringLiteral("Bezeichnung:"), form));
+    zeile->addSpacing(8);
+    zeile->addWidget(inZeile);
+    auto* platz = window.Add<QWidget>();
+    platz->setMinimumSize(400, 60);
+    auto* gesetzt = new TZPDBEdit(platz);
+    gesetzt->SetDataSource(&source);
+    gesetzt->SetDataField(QStringLiteral("NAME"));
+    gesetzt->setGeometry(110, 10, 150, 24);
+    (new QLabel(QStringLiteral("Kurzbezeichnung"), platz))->setGeometry(8, 12, 95, 20);
+    window.Add<TZPEdit>();
+    Show();
+
+    const std::pair<QWidget*, const char*> faelle[] = {{inZeile, "Bezeichnung"}, {gesetzt, "Kurzbezeichnung"}};
+    for (const auto& [control, caption] : faelle) {
+        SCOPED_TRACE(caption);
+        Focus(control);
+        messages.clear();
+        QGuiApplication::clipboard()->setText(QString(31, u'x'));
+        QTest::keyClick(control, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(control, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(control, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(messages, QStringList{QStringLiteral("Der Text für Feld '%1' ist 31 Zeichen lang, erlaubt "
+                                                       "sind höchstens 30 Zeichen.")
+                                            .arg(QString::fromUtf8(caption))});
+        QTest::keyClick(control, Qt::Key_Escape);
+        table.Cancel();
+    }
+}
+
+// Beside a control, only the label just before it is its caption: not one before another control of
+// its row or its line, not one of another line.
+TEST(ControlCaptionTest, InARowOrAtItsPlaceTheCaptionIsTheLabelJustBeforeIt)
+{
+    QWidget window;
+    auto* spalten = new QVBoxLayout(&window);
+    auto* zeile = new QHBoxLayout;
+    spalten->addLayout(zeile);
+    zeile->addWidget(new QLabel(QStringLiteral("&PLZ / Ort:"), &window));
+    auto* plz = new QLineEdit(&window);
+    zeile->addWidget(plz);
+    auto* ort = new QLineEdit(&window);
+    zeile->addWidget(ort);
+    zeile->addStretch();
+
+    QWidget platz;
+    (new QLabel(QStringLiteral("Straße"), &platz))->setGeometry(8, 10, 60, 20);
+    auto* strasse = new QLineEdit(&platz);
+    strasse->setGeometry(70, 8, 120, 24);
+    auto* hnr = new QLineEdit(&platz);
+    hnr->setGeometry(200, 8, 40, 24);
+    auto* darunter = new QLineEdit(&platz);
+    darunter->setGeometry(70, 40, 120, 24);
+    auto* haken = new QCheckBox(QStringLiteral("Zustellung"), &platz);
+    haken->setGeometry(250, 8, 100, 24);
+
+    const std::pair<QWidget*, const char*> faelle[] = {{plz, "PLZ / Ort"},   {ort, ""},
+                                                       {strasse, "Straße"}, {hnr, ""},
+                                                       {darunter, ""},      {haken, "Zustellung"}};
+    for (const auto& [control, caption] : faelle)
+        EXPECT_EQ(ControlCaption(control), QString::fromUtf8(caption)) << caption;
 }
 
 TEST(ControlCaptionTest, TheCaptionIsTheBuddyTheFormRowOrTheCheckBoxText)
