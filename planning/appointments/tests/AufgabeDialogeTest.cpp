@@ -437,13 +437,13 @@ TEST_F(NeueAufgabe, ADayTheDateEditRefusesKeepsTheDialogOpenAndIsNeverStored)
         EXPECT_EQ(d->Execute(&aufgaben, 1), f.richtig != nullptr);
         EXPECT_TRUE(offen);
         EXPECT_TRUE(imDatum) << "the refused day is to be typed again";
-        // The edit names the day as its year is typed and as it is left; left for OK it has said all,
-        // left earlier OK says it once more.
-        QStringList erwartet{gibtEsNicht(f.falsch), gibtEsNicht(f.falsch)};
+        // The edit names the day and its caption "am:" beside it as its year is typed and as it is left;
+        // left for OK it has said all, left earlier OK says it once more.
+        QStringList erwartet{gibtEsNicht(f.falsch, "am"), gibtEsNicht(f.falsch, "am")};
         if (f.mitTab) erwartet << kBitteDatum;
         EXPECT_EQ(meldungen, erwartet);
         // The corrected day is taken without a word; Cancel leaves the edit, which names the day again.
-        EXPECT_EQ(boxes.mid(erwartet.size()), f.richtig ? QStringList() : QStringList{gibtEsNicht(f.falsch)});
+        EXPECT_EQ(boxes.mid(erwartet.size()), f.richtig ? QStringList() : QStringList{gibtEsNicht(f.falsch, "am")});
         if (!f.richtig) continue;
         const QDate tag = QDate::fromString(s(f.richtig), s("dd.MM.yyyy"));
         faellig << (f.letzte ? QVariant() : QVariant(tag));

@@ -486,7 +486,8 @@ void applianceTask(OfficeWeek& week)
             week.takeBoxes(),
             QStringList(
                 2,
-                QStringLiteral("Den %1 gibt es nicht. Bitte geben Sie ein gültiges Datum ein.").arg(noDay)))
+                QStringLiteral("Den %1 gibt es nicht. Bitte geben Sie in Feld 'am' ein gültiges Datum ein.")
+                    .arg(noDay)))
             << "the edit names the day as its year is typed and as it is left for OK";
         EXPECT_EQ(taskCount(), 0) << "a refused day stored a task";
         week.screenshot(QStringLiteral("appliance-task-refused-day"));

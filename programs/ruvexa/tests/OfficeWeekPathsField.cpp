@@ -164,6 +164,11 @@ void fieldMeasurements(OfficeWeek& week)
                                                            QStringLiteral("Feld-Messprotokoll.pdf"));
     for (const QString& line : {QStringLiteral("180 +4 +7,57"), QStringLiteral("120 +3 +4,57")})
         EXPECT_TRUE(text.contains(QRegularExpression(line))) << line.toStdString() << " in " << text.toStdString();
+    // Beside each: the CO judged (undiluted), its limit and the loss limit from the fuel's constants, and
+    // the verdict; the oil's CO above its limit fails, the gas appliance keeps its limits.
+    for (const QString& line : {QStringLiteral("180 +4 +7,57 .*\\b593 +300 +12,00 +nicht eingehalten"),
+                                QStringLiteral("120 +3 +4,57 .*\\b23 +300 +12,00 +eingehalten")})
+        EXPECT_TRUE(text.contains(QRegularExpression(line))) << line.toStdString() << " in " << text.toStdString();
     closeWindow(auswahl);
     closeWindow(objekt);
 }

@@ -116,8 +116,10 @@ TEST_F(PlanningTemplatesTest, WorkingDaySheetCalendarAndMeasurementsPrintTheirDa
         // the appointment's time under "Termin", the day headed by the employee's name
         {"Tagesarbeitsblatt", {"02.03.2026", "09:00", "T-100", "Gruber", "Anna Berger"}},
         {"Kehrkalender", {"Montag, 02.03.2026", "T-100", "Nationalfeiertag"}},
-        // the measured flue-gas temperature and O2 beside the loss computed from them
-        {"Messprotokoll", {"04.05.2026", "T-100", "Vaillant ecoTEC", "163", "5,5", "6,5"}},
+        // the measured flue-gas temperature and O2 beside the loss computed from them, and the columns
+        // of the limits and the verdict (empty for an appliance without a fuel)
+        {"Messprotokoll",
+         {"04.05.2026", "T-100", "Vaillant ecoTEC", "163", "5,5", "6,5", "Grenze CO", "Grenze Verl.", "Urteil"}},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
