@@ -373,6 +373,9 @@ QString ControlCaption(const QWidget* control)
     if (const QWidget* parent = control->parentWidget()) {
         for (const QLabel* label : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
             if (label->buddy() == control) return captionText(label->text());
+        // A name the window gives the control itself (the words around it) outweighs a label found
+        // beside it.
+        if (!control->accessibleName().isEmpty()) return control->accessibleName();
         const QLayout* layout = parent->layout();
         if (layout) {
             const QString caption = formRowCaption(layout, control);

@@ -871,10 +871,19 @@ TEST(ControlCaptionTest, InARowOrAtItsPlaceTheCaptionIsTheLabelJustBeforeIt)
     darunter->setGeometry(70, 40, 120, 24);
     auto* haken = new QCheckBox(QStringLiteral("Zustellung"), &platz);
     haken->setGeometry(250, 8, 100, 24);
+    // an edit between words the window names by both
+    auto* jahre = new QHBoxLayout;
+    spalten->addLayout(jahre);
+    jahre->addWidget(new QLabel(QStringLiteral("Alle"), &window));
+    auto* alle = new QLineEdit(&window);
+    alle->setAccessibleName(QStringLiteral("Alle … Jahre"));
+    jahre->addWidget(alle);
+    jahre->addWidget(new QLabel(QStringLiteral("Jahre"), &window));
 
     const std::pair<QWidget*, const char*> faelle[] = {{plz, "PLZ / Ort"},   {ort, ""},
                                                        {strasse, "Straße"}, {hnr, ""},
-                                                       {darunter, ""},      {haken, "Zustellung"}};
+                                                       {darunter, ""},      {haken, "Zustellung"},
+                                                       {alle, "Alle … Jahre"}};
     for (const auto& [control, caption] : faelle)
         EXPECT_EQ(ControlCaption(control), QString::fromUtf8(caption)) << caption;
 }
