@@ -268,7 +268,14 @@ DateEditMask::Result DateEditMask::TypeChar(QChar c)
             BlankRange(SelStart(), SelStart() + SelLength());
             m_caret = SelStart();
         }
-        const int pos = IsDigitPos(m_caret) ? m_caret : NextDigitPos(m_caret);
+        int pos = IsDigitPos(m_caret) ? m_caret : NextDigitPos(m_caret);
+        // A date without any digit yet is typed from its day on, wherever a click left the caret:
+        // otherwise the blank digits before it would be read as zeros and the typed date would shift
+        // into another one.
+        const int date = pos >= kMaskSecondDate ? kMaskSecondDate : 0;
+        const QString typed = m_text.mid(date, kMaskDateLength);
+        if (pos < MaxLength() && std::none_of(typed.begin(), typed.end(), [](QChar d) { return d.isDigit(); }))
+            pos = date;
         if (pos >= MaxLength()) {
             SelectCaret();
             return Result::Ignored;

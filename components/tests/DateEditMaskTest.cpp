@@ -112,6 +112,8 @@ const MaskCase kMaskCases[] = {
     {"MonthAbove12StaysAsTyped", dtDateSingle, diDay, "", "0113", "01.13.    ", nullptr, ""},
     {"BlankDayBecomes01OnTheSeparator", dtDateSingle, diDay, "", ">.", "01.  .    ", nullptr, ""},
     {"TwentyNinthOfFebruaryInALeapYear", dtDateSingle, diDay, "", "29022024", "29.02.2024", nullptr, ""},
+    // an empty date is typed from its day on, wherever the caret stood
+    {"BlankDateIsTypedFromTheDay", dtDateSingle, diDay, "", ">>>>2912", "29.12.    ", nullptr, ""},
     {"TypingOverADate", dtDateSingle, diDay, "01.01.2020", "1502", "15.02.2020", "2", ""},
     {"BlankYearIsTheCurrentYearOnLeaving", dtDateSingle, diDay, "", "12.05.L", "12.05.Y", nullptr, ""},
     {"TwoDigitYearIsTheCurrentYearOnLeaving", dtDateSingle, diDay, "", "12.05.24L", "12.05.Y", nullptr, ""},
@@ -253,6 +255,8 @@ TEST(DateEditMaskDates, ADateThatDoesNotExistIsNamedAndChangesNoDate)
         {dtDateSingle, "", "31042024", "31.04.2024", "Den 31.04.2024 gibt es nicht."},
         {dtDateSingle, "05.03.2024", "31022024", "31.02.2024", "Den 31.02.2024 gibt es nicht."},
         {dtDateSingle, "", "29022023", "29.02.2023", "Den 29.02.2023 gibt es nicht."},
+        // typed with the caret inside an empty date: the whole date is read, none shifted
+        {dtDateSingle, "", ">31022027", "31.02.2027", "Den 31.02.2027 gibt es nicht."},
         {dtDateSingle, "", "32012024", "32.01.2024", "Den 32.01.2024 gibt es nicht."},
         {dtDateSingle, "", "01132024", "01.13.2024", "Den 01.13.2024 gibt es nicht."},
         // leaving with a blank year: no year has a 31 February

@@ -914,3 +914,43 @@ TEST_F(DBDateEditTest, ADateThatDoesNotExistIsNamedAndTheFieldKeepsItsValue)
         ds->Cancel();
     }
 }
+
+// A clerk clicks into an empty date and types its eight digits: wherever the click left the caret, the
+// digits are read from the day on, so a date that does not exist is named and not shifted into another.
+TEST_F(DBDateEditTest, EightDigitsTypedIntoAnEmptyDateAreReadFromTheDay)
+{
+    const struct
+    {
+        const char* keys;
+        const char* text;
+        bool refused;
+    } faelle[] = {{"31022027", "31.02.2027", true}, {"28022027", "28.02.2027", false}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.keys);
+        GoTo(1);
+        Show();
+        Focus(edit);
+        messages.clear();
+        // the middle of the day's second digit
+        edit->setCursorPosition(1);
+        const int left = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        edit->setCursorPosition(2);
+        const int right = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint((left + right) / 2, edit->height() / 2));
+        QTest::keyClicks(edit, QString::fromLatin1(f.keys));
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(edit->text(), QString::fromLatin1(f.text));
+        if (f.refused) {
+            ASSERT_FALSE(messages.isEmpty());
+            EXPECT_EQ(messages.last(),
+                      QStringLiteral("Den 31.02.2027 gibt es nicht. Bitte geben Sie ein gültiges Datum ein."));
+            EXPECT_TRUE(Pruefdatum()->IsNull());
+            QTest::keyClick(edit, Qt::Key_Escape);
+        } else {
+            EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+            EXPECT_EQ(Pruefdatum()->AsDateTime().date(), QDate(2027, 2, 28));
+        }
+        ds->Cancel();
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "customers/objects/ObjektEingabeSeams.h"
 #include "customers/objects/ObjektLeistungSeams.h"
+#include "foundation/data/NamedComponents.h"
 #include "foundation/data/NamedFields.h"
 #include "foundation/data/ZPDataSet.h"
 #include "foundation/data/ZPQuery.h"
@@ -29,6 +30,10 @@ TDMObjektAngebot::TDMObjektAngebot(QObject* owner) : TDMObjektEingabe(owner)
     setObjectName(QStringLiteral("DMObjektAngebot"));
     SPGet_Records->SetSQL(kAngebotRecordsSelect);
     for (TZPDataSet* ds : {TAWohnung, TADokument, TAKontakt}) ds->SetMasterScrollDelay(kDetailWartezeit);
+    // An order made from an offer keeps the offer's appointment; the newest offer of it counts.
+    SPAngebotZumTermin = NamedQuery(this, "SPAngebotZumTermin",
+                                    QStringLiteral("SELECT FIRST 1 ID FROM ANGEBOT WHERE TERMINID = :TERMINID "
+                                                   "ORDER BY ID DESC"));
 }
 
 TDMObjektAngebot::~TDMObjektAngebot()
@@ -63,6 +68,7 @@ void TDMObjektAngebot::ApplyTransaction(TZPTransaction* Transaction)
     TDMObjektEingabe::ApplyTransaction(Transaction);
     for (TDMModuleVater* m : {m_angebot, m_auftrag, m_tour})
         if (m) m->SetTransaction(Transaction);
+    if (SPAngebotZumTermin) SPAngebotZumTermin->SetTransaction(Transaction);
 }
 
 void TDMObjektAngebot::PostEdits()
@@ -94,7 +100,9 @@ void TDMObjektAngebot::ZPSoruceMessage(TZPMessage& Mess)
     const QString key = Mess.Value.toString().trimmed().toUpper();
     if (key == QLatin1String("ANGEBOTID")) {
         QString antwort = QStringLiteral("0");
-        if (auto* angebot = qobject_cast<TDMVaterMaster*>(GetAngebot()))
+        if (m_auftraegeGezeigt)
+            antwort = AngebotDesAuftrags();
+        else if (auto* angebot = qobject_cast<TDMVaterMaster*>(GetAngebot()))
             if (data::DataSet* liste = angebot->TAMaster; liste->Active() && !liste->IsEmpty() && !NamedIsNull(liste, "ID"))
                 antwort = NamedText(liste, "ID");
         Mess.Value = antwort;
@@ -109,4 +117,23 @@ void TDMObjektAngebot::ZPSoruceMessage(TZPMessage& Mess)
         Mess.Result = 1;
         Mess.Handled = true;
     }
+}
+
+QString TDMObjektAngebot::AngebotDesAuftrags()
+{
+    auto* auftrag = qobject_cast<TDMVaterMaster*>(GetAuftrag());
+    data::DataSet* liste = auftrag ? auftrag->TAMaster : nullptr;
+    if (!liste || !liste->Active() || liste->IsEmpty() || NamedIsNull(liste, "TERMINID")) return QStringLiteral("0");
+    QString id = QStringLiteral("0");
+    try {
+        SPAngebotZumTermin->Close();
+        SPAngebotZumTermin->ParamByName(QStringLiteral("TERMINID")).SetValue(NamedValue(liste, "TERMINID"));
+        SPAngebotZumTermin->ExecQuery();
+        if (!SPAngebotZumTermin->Eof()) id = SPAngebotZumTermin->FieldByName(QStringLiteral("ID")).Value().toString();
+    } catch (const fb::Error& e) {
+        // No offer is named then: the printout prints none rather than another one.
+        if (IErrorHandler* handler = GlobalErrorHandler()) handler->HandleError(e, SPAngebotZumTermin);
+    }
+    SPAngebotZumTermin->Close();
+    return id;
 }

@@ -28,7 +28,17 @@ public:
     TDMModuleVater* GetAuftrag();
     TDMModuleVater* GetTour();
 
+    // The object window says whether its orders page is shown: there the printouts of offers, order
+    // confirmations and delivery notes ask for the offer the current order was made from, not for the
+    // current row of the offers page.
+    void SetAuftraegeGezeigt(bool Gezeigt) { m_auftraegeGezeigt = Gezeigt; }
+    // The offer the current order was made from (same appointment), "0" when there is none.
+    QString AngebotDesAuftrags();
+
+    TZPQuery* SPAngebotZumTermin = nullptr;
+
 private:
+    bool m_auftraegeGezeigt = false;
     TDMModuleVater* m_angebot = nullptr;
     TDMModuleVater* m_auftrag = nullptr;
     TDMModuleVater* m_tour = nullptr;

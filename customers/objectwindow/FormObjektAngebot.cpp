@@ -301,6 +301,7 @@ void TFOObjektAngebot::UpdateControls()
         const bool angebot = seite == m_tsAngebot;
         const bool auftrag = seite == m_tsAuftrag;
         const bool touren = seite == m_tsTouren;
+        GetAngebotModule()->SetAuftraegeGezeigt(auftrag);
         if (angebot)
             ActivateDataSources(kMaskAngebot);
         else if (auftrag)

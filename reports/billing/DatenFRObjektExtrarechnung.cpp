@@ -26,6 +26,11 @@ constexpr int kOptionZahlungsfrist = 92;
 // The extra kind of an extra invoice.
 constexpr int kExtraRechnung = 1;
 
+void keineMusterrechnung()
+{
+    MessageDlg(QStringLiteral("Musterrechnung nicht gefunden!"), TMsgDlgType::Error, mbOK);
+}
+
 QVariant exWert(const data::DataSet* ds, const char* name)
 {
     const data::Field* f = ds->FindField(QString::fromLatin1(name));
@@ -100,7 +105,10 @@ void TDMFRObjektExtrarechnung::SelectMusterrechnung(QString& Name, Currency& Bet
     Name.clear();
     Betrag = Currency();
     if (!m_schema->HasSchema()) {
+        // A new installation has no invoice template yet: the run could only fail, so the choice says
+        // so now, before any object is billed.
         MusterID = QVariant();
+        keineMusterrechnung();
         return;
     }
     std::unique_ptr<QWidget> fenster(CreateWindowOfClass(QStringLiteral("TFOSchemaDlg"), nullptr));
@@ -148,7 +156,7 @@ int TDMFRObjektExtrarechnung::CreateRechnungen()
         gefunden = false;
     }
     if (!gefunden) {
-        MessageDlg(QStringLiteral("Musterrechnung nicht gefunden!"), TMsgDlgType::Error, mbOK);
+        keineMusterrechnung();
         return -1;
     }
 

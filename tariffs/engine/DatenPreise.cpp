@@ -621,6 +621,9 @@ void TDMPreise::OptionChanged(int Nummer, const QVariant& Value)
         case 282:
             KundenrabattInZeile = optionIst(Value, u'J');
             break;
+        case 97:
+            PauschaleBrutto = optionIst(Value, u'J');
+            break;
         default:
             break;
         }

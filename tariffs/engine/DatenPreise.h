@@ -280,6 +280,9 @@ public:
     bool PauschalIgnorieren = false;
     int Rundungsmodus = 0;
     bool KundenrabattInZeile = false;
+    // The fixed prices of the service items are typed gross in the property window (option 97): their
+    // lines keep whole gross cents, as the flat amount of the property does.
+    bool PauschaleBrutto = false;
     bool Ganzjahr = false;
     Currency Netto;
     Currency Ust;

@@ -87,6 +87,11 @@ void TDMPreise::BuildLeistungZeilen(int Kennung)
         }
     };
     const auto zahl = [&](const char* name) { return zeilenZahl(R, name); };
+    // Rounding to 1/120 instead of cents, so that an amount typed gross keeps its cents once taxed.
+    const auto grossCents = [&] {
+        const int isBrutto = int(zahl("IsBrutto"));
+        if (isBrutto == 0 || isBrutto == 2) setz("IsBrutto", isBrutto + 1);
+    };
     const int tariftyp = int(p("Tariftyp"));
     const int verrechnungsart = int(zeilenZahl(L, "VERRECHNUNGSART"));
     const double d = Erschwernis;
@@ -302,8 +307,7 @@ void TDMPreise::BuildLeistungZeilen(int Kennung)
         break;
     case 4: {
         setz("KatArt", 0);
-        const int isBrutto = int(zahl("IsBrutto"));
-        if (isBrutto == 0 || isBrutto == 2) setz("IsBrutto", isBrutto + 1);
+        grossCents();
         ohneEinheiten();
         setz("LeistungNr", 0);
         setz("Kennzahl", 103);
@@ -471,6 +475,8 @@ void TDMPreise::BuildLeistungZeilen(int Kennung)
             setz("TarifTyp", 4);
             setz("HLPreis", zeilenZahl(L, "PAUSCHALE"));
             setz("NLPreis", 0);
+            // a fixed price typed gross is billed as typed: its net share is not cut to cents first
+            if (PauschaleBrutto) grossCents();
         }
         if (tariftyp == 23) {
             setz("Kennzahl", 109);

@@ -159,3 +159,38 @@ TEST_F(NachverrechnungWizard, FertigstellenLeadsToTheTemplateChoice)
     SchemaWahl::Antwort = mrOk;
     UnregisterWindowClass(s("TFOSchemaDlg"));
 }
+
+// A new installation has no invoice template: the template choice says so at once, before the run, and
+// the picker does not open on an empty list.
+TEST_F(NachverrechnungWizard, WithoutAnyTemplateTheChoiceSaysSoBeforeTheRun)
+{
+    auto sql = [](const char* statement) { temp->db().executeImmediate(QString::fromUtf8(statement)); };
+    sql("DELETE FROM MUSTER_PREIS WHERE MUSTERRECHNUNG = 7851");
+    sql("DELETE FROM MUSTERRECHNUNG WHERE ID = 7851");
+    struct Zurueck
+    {
+        ~Zurueck()
+        {
+            for (const char* statement : kNachZeilen)
+                if (QByteArray(statement).contains("MUSTER"))
+                    temp->db().executeImmediate(QString::fromUtf8(statement));
+        }
+    } zurueck;
+    RegisterWindowClass(s("TFOSchemaDlg"), [](QWidget*) -> QWidget* { return new SchemaWahl; });
+    SchemaWahl::Aufrufe = 0;
+    std::unique_ptr<TWIZExtrarechnung> w(TFOVater::CreateForm<TWIZExtrarechnung>());
+    w->show();
+
+    // "Fertigstellen" leads to the parameter page and its choice; "Auswählen" there says the same
+    w->BtnFertig->click();
+    ASSERT_EQ(w->PM->ActivePage(), w->TSParameter);
+    EXPECT_EQ(boxes, (QStringList{s("Musterrechnung nicht gefunden!")}));
+    boxes.clear();
+    w->BtnAuswaehlen->click();
+    EXPECT_EQ(boxes, (QStringList{s("Musterrechnung nicht gefunden!")}));
+    EXPECT_EQ(SchemaWahl::Aufrufe, 0);
+    EXPECT_TRUE(w->Extrarechnung()->MusterID.isNull());
+    EXPECT_EQ(w->LblMuster->text(), QString());
+    EXPECT_EQ(w->LblMusterBetrag->text(), s("0,00 €"));
+    UnregisterWindowClass(s("TFOSchemaDlg"));
+}

@@ -348,6 +348,44 @@ TEST_F(ObjektAngebotWindowTest, OrderWatcherTellsTheBusAboutTheCurrentOrder)
     EXPECT_EQ(gemeldet.last().toInt(), 6);
 }
 
+// The printouts of offers, order confirmations and delivery notes ask for the current offer: on the
+// orders page that is the offer the current order was made from (the same appointment).
+TEST_F(ObjektAngebotWindowTest, PrintoutsFromTheOrdersPagePrintTheOfferOfTheCurrentOrder)
+{
+    execute("INSERT INTO ANGEBOT (ID, ANNR, OBJEKT, KUNDE, STATUS, TERMINID) VALUES (1, 'A-1', 'P1', 'K1', '3', "
+            "901)");
+    execute("INSERT INTO ANGEBOT (ID, ANNR, OBJEKT, KUNDE, STATUS, TERMINID) VALUES (2, 'A-2', 'P1', 'K1', '3', "
+            "902)");
+    execute("INSERT INTO ANGEBOT (ID, ANNR, OBJEKT, KUNDE, STATUS) VALUES (3, 'A-3', 'P1', 'K1', '1')");
+    execute("INSERT INTO AUFTRAG (ID, OBJEKT, KUNDE, STATUS, TERMINID) VALUES (5, 'P1', 'K1', 3, 902)");
+    execute("INSERT INTO AUFTRAG (ID, OBJEKT, KUNDE, STATUS, TERMINID) VALUES (6, 'P1', 'K1', 3, 901)");
+    execute("INSERT INTO AUFTRAG (ID, OBJEKT, KUNDE, STATUS, TERMINID) VALUES (7, 'P1', 'K1', 3, NULL)");
+    execute("INSERT INTO AUFTRAG (ID, OBJEKT, KUNDE, STATUS, TERMINID) VALUES (8, 'P1', 'K1', 3, 903)");
+    open();
+    auto gefragt = [&] { return SendProgramMessage(MSG_GET_CURRENT_KEY, s("ANGEBOTID"), nullptr).toString(); };
+
+    tab(window->TSAngebot());
+    ASSERT_TRUE(window->AngebotSeite()->SRAngebot()->DataSet()->Locate(s("ID"), 3));
+    EXPECT_EQ(gefragt(), s("3")) << "the offers page: its current offer";
+
+    tab(window->TSAuftrag());
+    data::DataSet* liste = window->AuftragSeite()->SRAuftrag()->DataSet();
+    const struct
+    {
+        int auftrag;
+        const char* angebot;
+    } faelle[] = {{5, "2"}, {6, "1"}, {7, "0"}, {8, "0"}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.auftrag);
+        ASSERT_TRUE(liste->Locate(s("ID"), f.auftrag));
+        EXPECT_EQ(gefragt(), s(f.angebot));
+    }
+
+    tab(window->TSAngebot());
+    ASSERT_TRUE(window->AngebotSeite()->SRAngebot()->DataSet()->Locate(s("ID"), 3));
+    EXPECT_EQ(gefragt(), s("3")) << "back on the offers page";
+}
+
 TEST_F(ObjektAngebotWindowTest, ListKindOfTheSpecialWorkFrameGoesWithThePlacement)
 {
     RegisterTaskFrame();

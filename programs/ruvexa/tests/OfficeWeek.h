@@ -123,6 +123,9 @@ void streetAfterCorrections(OfficeWeek& week); // "Neue Straße" corrected befor
 // The offer path beside the walk (OfficeWeekPathsOffers.cpp): hours and an article offered at the price
 // of the day, ordered, printed as offer, order confirmation and delivery note, and invoiced.
 void offerToInvoice(OfficeWeek& week);
+// The delivery note from the orders page (OfficeWeekPathsLateOffers.cpp): an offer ordered from its window,
+// printed with the orders page shown as the offer of the current order.
+void deliveryNoteFromTheOrdersPage(OfficeWeek& week);
 } // namespace officeweek
 
 // The field paths beside the walk (OfficeWeekPathsField.cpp) and the helpers of other step files they take.

@@ -238,6 +238,7 @@ TEST_F(OfficeWeekTest, MoneyPathsBesideTheWalk)
                        {"Firmennummern", officeweek::firmNumbers},
                        {"Geprüfte Nummern", officeweek::checkedNumbers},
                        {"Angebot bis zur Rechnung", officeweek::offerToInvoice},
+                       {"Lieferschein von der Auftragsseite", officeweek::deliveryNoteFromTheOrdersPage},
                    }));
 }
 

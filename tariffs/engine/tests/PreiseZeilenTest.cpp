@@ -2,6 +2,7 @@
 // from a schema database and price rows of the test's own.
 #include "foundation/data/ZPDataSet.h"
 #include "foundation/data/ZPMemTab.h"
+#include "foundation/prices/PriceWrappers.h"
 #include "platform/data/Field.h"
 #include "tariffs/engine/tests/PreiseTestHilfen.h"
 
@@ -154,6 +155,28 @@ TEST_F(PreiseZeilenTest, RowOfEachKindByFixedPriceStateStoreysAndProRata)
         }
         engine->TARechnung->Cancel();
     }
+}
+
+// A fixed price typed gross in the property window (123,45 is stored as 102,875 net) is billed as
+// typed: its line rounds to 1/120 rather than cutting the net share to cents (102,88, taxed 123,46).
+TEST_F(PreiseZeilenTest, AFixedPriceTypedGrossKeepsItsGrossCents)
+{
+    const struct
+    {
+        const char* option97;
+        const char* brutto;
+    } faelle[] = {{"N", "123.46"}, {"J", "123.45"}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.option97);
+        engine->OptionChanged(97, QString::fromLatin1(f.option97));
+        vorbereiten("100", 41, {});
+        engine->BuildLeistungZeilen(0);
+        const int isBrutto = engine->TARechnung->FieldByName(QStringLiteral("IsBrutto"))->AsInteger();
+        const double netto = CalcNewPreis(false, 4, isBrutto, 1, 102.875, 0, 0, 1, 1, 1, 0);
+        EXPECT_EQ(QString::number(netto * 1.2, 'f', 2), QString::fromLatin1(f.brutto));
+        engine->TARechnung->Cancel();
+    }
+    engine->OptionChanged(97, QStringLiteral("N"));
 }
 
 TEST_F(PreiseZeilenTest, CommonFieldsAndTheDaysOfTheBilledMonths)
