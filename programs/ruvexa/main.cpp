@@ -94,8 +94,11 @@ int main(int argc, char** argv)
         // another program of the system is in its start-up: this one ends without a word
     } else if (auto* mainWindow = qobject_cast<TMF*>(container->MainWindow());
                rc == 0 && !ApplicationTerminated() && mainWindow) {
-        QObject::connect(mainWindow, &TMF::MainWindowClosed, &app, &QCoreApplication::quit,
-                         Qt::QueuedConnection);
+        // Once the main window has closed, the program ends: quit() would first ask every other shown
+        // window again, and one that refuses (a preview still preparing its pages when a termination
+        // signal closed the main window) would leave the program running with no main window.
+        QObject::connect(
+            mainWindow, &TMF::MainWindowClosed, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         termination.SetHandler([mainWindow](int) {
             // A report that is still preparing its preview's pages would keep the program alive, its
             // windows gone, until its last page.

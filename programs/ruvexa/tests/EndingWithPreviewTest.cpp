@@ -13,7 +13,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QProcess>
-#include <QRect>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -58,7 +58,7 @@ QSize sizeOf(const QString& window)
     return {values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT"))};
 }
 
-// Tariffs enough for a list of many pages, whose preparation outlasts the signal.
+// Tariffs enough for a list of thousands of pages, whose preparation outlasts the signal by far.
 constexpr int kTariffs = 100000;
 
 class EndingWithPreviewTest : public ::testing::Test
@@ -72,11 +72,15 @@ protected:
         program = dir.filePath("prog/Ruvexa");
         ASSERT_TRUE(QFile::copy(ruvexa::BuiltFile(RUVEXA_PROGRAM), program));
         QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        for (const char* files : {RUVEXA_PROGRAM_FILES, RUVEXA_REPORT_TEMPLATES})
+        const struct
+        {
+            const char* files;
+            const char* folder;
+        } shipped[] = {{RUVEXA_PROGRAM_FILES, "prog/"}, {RUVEXA_REPORT_TEMPLATES, "prog/Reports/"}};
+        for (const auto& [files, folder] : shipped)
             for (const QString& file : QString::fromUtf8(files).split(u'|', Qt::SkipEmptyParts))
                 ASSERT_TRUE(QFile::copy(ruvexa::BuiltFile(file.toUtf8().constData()),
-                                        dir.filePath((files == RUVEXA_PROGRAM_FILES ? "prog/" : "prog/Reports/") +
-                                                     QFileInfo(file).fileName())));
+                                        dir.filePath(QLatin1String(folder) + QFileInfo(file).fileName())));
         env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", dir.filePath("home"));
         env.insert("XDG_CONFIG_HOME", dir.filePath("home/.config"));
@@ -194,7 +198,7 @@ TEST_F(EndingWithPreviewTest, ATerminationSignalEndsTheProgramWhileALongPreviewI
     ASSERT_EQ(p.state(), QProcess::Running);
 
     ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
-    // a bound, not a timing: a program that keeps preparing its pages runs for minutes
+    // a bound, not a timing: a program that keeps preparing its pages, or whose end was refused, runs on
     ASSERT_TRUE(p.waitForFinished(30000)) << "the program did not end on SIGTERM with its preview open";
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
