@@ -94,9 +94,9 @@ int main(int argc, char** argv)
         // another program of the system is in its start-up: this one ends without a word
     } else if (auto* mainWindow = qobject_cast<TMF*>(container->MainWindow());
                rc == 0 && !ApplicationTerminated() && mainWindow) {
-        // Once the main window has closed, the program ends: quit() would first ask every other shown
-        // window again, and one that refuses (a preview still preparing its pages when a termination
-        // signal closed the main window) would leave the program running with no main window.
+        // Once the main window has closed, the program ends. quit() is only a request the application
+        // may turn down: when a termination signal closed the main window while a preview was still
+        // preparing its pages, the program ran on with no window left.
         QObject::connect(
             mainWindow, &TMF::MainWindowClosed, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         termination.SetHandler([mainWindow](int) {
