@@ -94,8 +94,11 @@ int main(int argc, char** argv)
         // another program of the system is in its start-up: this one ends without a word
     } else if (auto* mainWindow = qobject_cast<TMF*>(container->MainWindow());
                rc == 0 && !ApplicationTerminated() && mainWindow) {
-        QObject::connect(mainWindow, &TMF::MainWindowClosed, &app, &QCoreApplication::quit,
-                         Qt::QueuedConnection);
+        // Once the main window has closed, the program ends. quit() is only a request the application
+        // may turn down: when a termination signal closed the main window while a preview was still
+        // preparing its pages, the program ran on with no window left.
+        QObject::connect(
+            mainWindow, &TMF::MainWindowClosed, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         termination.SetHandler([mainWindow](int) {
             // A report that is still preparing its preview's pages would keep the program alive, its
             // windows gone, until its last page.
