@@ -26,6 +26,7 @@
 #include "platform/data/Field.h"
 #include "platform/firebird/testing/TempDatabase.h"
 #include "platform/office/WordProcessor.h"
+#include "platform/office/ZipParts.h"
 #include "platform/office/testing/OfficeFixtures.h"
 #include "platform/registry/Registry.h"
 #include "platform/shell/Shell.h"
@@ -272,6 +273,20 @@ TEST_F(ObjektlisteSerienbriefTest, ChoosingATemplateLoadsThePagesScriptWithTheLi
 
 namespace {
 
+// The parts of a zip archive by name, without the archive's time stamps.
+QList<QPair<QString, QByteArray>> zipParts(const QByteArray& archive)
+{
+    QList<QPair<QString, QByteArray>> parts;
+    const auto zip = office::ZipParts::Open(archive, 1 << 24, 1 << 26);
+    if (!zip) return parts;
+    for (const QString& name : zip->Names()) {
+        QByteArray content;
+        zip->Read(name, content);
+        parts.append({name, content});
+    }
+    return parts;
+}
+
 class SerienbriefShell : public ShellBackend
 {
 public:
@@ -411,7 +426,10 @@ TEST_F(ObjektlisteSerienbriefTest, EditingTheLetterWritesTheDataFileWithTheScrip
     shell.opened.clear();
     grid->BtnBearbeiten()->click();
     const QString datei = folder.filePath(s("Steuerdat.rtf"));
-    EXPECT_EQ(office::testing::ReadFile(kopieVon(brief)), office::WithMailMergeSource(letter, datei, nullptr));
+    // Compared by their parts: a zip archive stamps each part with the time it was written.
+    const auto written = zipParts(office::testing::ReadFile(kopieVon(brief)));
+    EXPECT_FALSE(written.isEmpty()) << "the copy is a .docx";
+    EXPECT_EQ(written, zipParts(office::WithMailMergeSource(letter, datei, nullptr)));
     EXPECT_EQ(office::testing::ReadFile(brief), letter) << "the template stays as it was";
     ASSERT_EQ(shell.opened.size(), 1);
     EXPECT_TRUE(shell.opened.at(0).contains(kopieVon(brief))) << shell.opened.at(0).toStdString();
